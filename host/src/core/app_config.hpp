@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/icon_group.hpp"
+#include "core/main_window_settings.hpp"
+#include "core/page_store.hpp"
+#include "core/product_identity.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace verimora {
+
+// Everything compiled into the program that start-up needs, built once.
+struct AppConfig {
+  ProductIdentity identity = kProductIdentity;
+  MainWindowSettings window = kMainWindowSettings;
+  PageStore pages;
+  IconGroup icon;
+  std::string productPageUrl;
+  std::size_t builtOnStackBytes = 0;  // stack of the thread that built it
+};
+
+// Builds the configuration on the calling thread. Throws on a damaged embedded table.
+AppConfig buildAppConfig();
+
+struct ConfigurationOutcome {
+  std::optional<AppConfig> config;
+  int exitStatus = 0;    // non-zero when `config` is empty
+  std::string message;   // for the standard error stream when it failed
+};
+
+// Builds the configuration on a dedicated thread with an 8 MiB stack
+// reservation and waits for it.
+ConfigurationOutcome buildConfigurationOnWorkerThread();
+
+inline constexpr int kConfigurationFailedStatus = 101;
+
+}  // namespace verimora

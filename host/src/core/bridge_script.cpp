@@ -1,0 +1,87 @@
+#include "core/bridge_script.hpp"
+
+namespace verimora {
+
+namespace {
+
+constexpr const char* kWebKitTransport = R"JS(
+  const send = (message) => {
+    const handlers = window.webkit && window.webkit.messageHandlers;
+    const handler = handlers && handlers.verimora;
+    if (!handler) return Promise.reject(new Error('Masaüstü köprüsü kullanılamıyor'));
+    return handler.postMessage(message).then((result) => (result === undefined ? null : result));
+  };
+)JS";
+
+constexpr const char* kHttpTransport = R"JS(
+  const send = async (message) => {
+    let response;
+    try {
+      response = await fetch('/__host/invoke', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body: message,
+        cache: 'no-store',
+        credentials: 'same-origin',
+      });
+    } catch (error) {
+      throw new Error('Sunucuya ulaşılamadı');
+    }
+    let reply;
+    try {
+      reply = await response.json();
+    } catch (error) {
+      throw new Error('Sunucu yanıtı okunamadı (HTTP ' + response.status + ')');
+    }
+    if (reply && reply.ok === true) return reply.result === undefined ? null : reply.result;
+    throw new Error(reply && typeof reply.error === 'string' ? reply.error : 'HTTP ' + response.status);
+  };
+)JS";
+
+constexpr const char* kBridgeHead = R"JS((() => {
+  'use strict';
+  if (Object.prototype.hasOwnProperty.call(window, 'verimoraHost')) return;
+)JS";
+
+constexpr const char* kBridgeTail = R"JS(
+  const asError = (reason) => {
+    if (reason instanceof Error) return reason;
+    if (typeof reason === 'string') return new Error(reason);
+    if (reason && typeof reason.message === 'string') return new Error(reason.message);
+    return new Error(String(reason));
+  };
+  const invoke = (name, args) => {
+    if (typeof name !== 'string' || name === '') {
+      return Promise.reject(new Error('Komut adı boş olamaz'));
+    }
+    let message;
+    try {
+      message = JSON.stringify({ name, args: args === undefined || args === null ? {} : args });
+    } catch (error) {
+      return Promise.reject(new Error('Komut bağımsız değişkenleri JSON olarak yazılamadı'));
+    }
+    try {
+      return send(message).catch((reason) => { throw asError(reason); });
+    } catch (error) {
+      return Promise.reject(asError(error));
+    }
+  };
+  Object.defineProperty(window, 'verimoraHost', {
+    value: Object.freeze({ invoke }),
+    enumerable: false,
+    configurable: false,
+    writable: false,
+  });
+})();
+)JS";
+
+}  // namespace
+
+std::string bridgeScript(BridgeTransport transport) {
+  std::string script = kBridgeHead;
+  script += transport == BridgeTransport::WebKitMessageHandler ? kWebKitTransport : kHttpTransport;
+  script += kBridgeTail;
+  return script;
+}
+
+}  // namespace verimora

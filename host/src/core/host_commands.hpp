@@ -1,0 +1,64 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace verimora {
+
+// How a command settles the page's pending promise.
+class CommandReply {
+ public:
+  static CommandReply resolve(nlohmann::json result = nullptr) {
+    return CommandReply(true, std::move(result), {});
+  }
+  static CommandReply reject(std::string text) { return CommandReply(false, nullptr, std::move(text)); }
+
+  bool ok() const { return ok_; }
+  const nlohmann::json& result() const { return result_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  CommandReply(bool ok, nlohmann::json result, std::string error)
+      : ok_(ok), result_(std::move(result)), error_(std::move(error)) {}
+
+  bool ok_;
+  nlohmann::json result_;
+  std::string error_;
+};
+
+using CommandHandler = std::function<CommandReply(const nlohmann::json& args)>;
+
+// Exact-name table of the commands the page may invoke through the bridge.
+class HostCommandTable {
+ public:
+  // Adds or replaces the handler for `name`.
+  void add(std::string name, CommandHandler handler);
+
+  bool contains(std::string_view name) const;
+
+  // Never throws: an unknown name or a throwing handler becomes a rejection.
+  CommandReply dispatch(std::string_view name, const nlohmann::json& args) const noexcept;
+
+  // Parses a bridge message `{"name": "...", "args": {...}}` and dispatches it.
+  CommandReply dispatchMessage(std::string_view messageJson) const noexcept;
+
+ private:
+  std::map<std::string, CommandHandler, std::less<>> handlers_;
+};
+
+// What the standard commands need from the program that hosts them.
+struct HostCommandOptions {
+  std::string productPageUrl;              // opened by open_product_page
+  std::string openerProgram = "xdg-open";  // the system's address opener
+  std::function<void()> onPageReady = {};  // called for every page_ready
+};
+
+// The command table both programs install: app_info, page_ready, open_product_page.
+HostCommandTable makeHostCommands(HostCommandOptions options);
+
+}  // namespace verimora

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+namespace verimora {
+
+// The one window the program opens. Sizes are logical pixels.
+struct MainWindowSettings {
+  std::string_view label = "main";
+  std::string_view startPage = "index.html";
+  std::string_view title = "Verimora PRO Demo";
+  int width = 1440;
+  int height = 900;
+  int minWidth = 900;
+  int minHeight = 700;
+  bool centred = true;
+  bool resizable = true;
+  bool startsMaximised = false;
+  bool decorations = true;
+  bool developerTools = false;
+  bool zoomShortcuts = false;
+};
+
+inline constexpr MainWindowSettings kMainWindowSettings{};
+
+}  // namespace verimora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace verimora {
+
+struct LaunchResult {
+  pid_t pid = -1;
+  std::string error;  // the operating system's description when the start failed
+  bool ok() const { return pid > 0; }
+};
+
+// Starts argv[0] (searched in PATH unless it holds a "/") with the given
+// arguments, no shell in between, and returns once the process has started.
+// The child is reaped in the background so it never lingers as a zombie.
+LaunchResult launchDetached(const std::vector<std::string>& argv);
+
+}  // namespace verimora

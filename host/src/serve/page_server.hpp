@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/host_commands.hpp"
+#include "core/page_store.hpp"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace httplib {
+class Server;
+}
+
+namespace verimora {
+
+// Loopback HTTP server for the page: answers page requests from the page store
+// (with the bridge injected into the start page) and host commands posted by
+// that page to /__host/invoke.
+class PageServer {
+ public:
+  PageServer(const PageStore& pages, const HostCommandTable& commands);
+  ~PageServer();
+  PageServer(const PageServer&) = delete;
+  PageServer& operator=(const PageServer&) = delete;
+
+  // Binds 127.0.0.1:port (0 picks a free port). Returns the bound port, or -1.
+  int bind(int port);
+
+  // The page origin once bound, e.g. "http://127.0.0.1:8123".
+  const std::string& origin() const { return origin_; }
+
+  // Serves until stop() is called from another thread.
+  bool run();
+  void stop();
+
+ private:
+  void installRoutes();
+
+  const PageStore& pages_;
+  const HostCommandTable& commands_;
+  std::unique_ptr<httplib::Server> server_;
+  std::string origin_;
+  std::string hostHeader_;
+  std::string bridge_;
+  std::mutex commandMutex_;  // commands run one at a time, as on the desktop's main thread
+};
+
+// Returns `html` with `<script>bridge</script>` placed before any other script:
+// right after the opening <head> tag, or at the very start without one.
+std::string injectBridge(std::string_view html, std::string_view bridge);
+
+}  // namespace verimora

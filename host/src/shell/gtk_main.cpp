@@ -1,0 +1,86 @@
+// Desktop program: builds the configuration, opens the main window and runs the
+// event loop until the window is closed.
+
+#include "core/app_config.hpp"
+#include "core/host_commands.hpp"
+#include "shell/gtk_main_window.hpp"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kStartFailedStatus = 1;
+
+[[noreturn]] void failStart(const std::string& reason) {
+  std::fprintf(stderr, "Verimora PRO Demo başlatılamadı: %s\n", reason.c_str());
+  std::fflush(stderr);
+  std::_Exit(kStartFailedStatus);
+}
+
+// Shuts off WebKit's remote inspector, which would otherwise let another
+// process debug the page when these variables are set.
+void blockOutsideDebugging() {
+  for (const char* variable : {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER"}) {
+    g_unsetenv(variable);
+  }
+}
+
+struct EventLoop {
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  ~EventLoop() { g_main_loop_unref(loop); }
+};
+
+}  // namespace
+
+int main(int /*argc*/, char** /*argv*/) {
+  blockOutsideDebugging();
+
+  auto outcome = verimora::buildConfigurationOnWorkerThread();
+  if (!outcome.config) {
+    std::fprintf(stderr, "%s\n", outcome.message.c_str());
+    return outcome.exitStatus;
+  }
+  const verimora::AppConfig& config = *outcome.config;
+
+  // The command line is not ours to read: GTK gets no arguments either.
+  g_set_prgname(std::string(config.identity.packageName).c_str());
+  g_set_application_name(std::string(config.identity.productName).c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    failStart("ekrana bağlanılamadı (DISPLAY veya WAYLAND_DISPLAY yok ya da erişilemiyor)");
+  }
+
+  std::unique_ptr<verimora::gtk::MainWindow> window;
+  verimora::HostCommandOptions commandOptions{
+      .productPageUrl = config.productPageUrl,
+      .onPageReady = [&window] {
+        if (window) window->markPageReady();
+      },
+  };
+  const auto commands = verimora::makeHostCommands(std::move(commandOptions));
+
+  EventLoop eventLoop;
+  window = std::make_unique<verimora::gtk::MainWindow>(
+      config, commands, [&eventLoop] { g_main_loop_quit(eventLoop.loop); },
+      [](const std::string& reason) { failStart(reason); });
+
+  for (int stopSignal : {SIGTERM, SIGINT}) {
+    g_unix_signal_add(
+        stopSignal,
+        [](gpointer opaque) -> gboolean {
+          static_cast<verimora::gtk::MainWindow*>(opaque)->requestClose();
+          return G_SOURCE_CONTINUE;
+        },
+        window.get());
+  }
+
+  window->show();
+  g_main_loop_run(eventLoop.loop);
+  window.reset();
+  return 0;
+}

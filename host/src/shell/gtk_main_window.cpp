@@ -1,0 +1,269 @@
+#include "shell/gtk_main_window.hpp"
+
+#include "core/bridge_script.hpp"
+#include "shell/gtk_page_scheme.hpp"
+
+#include <gdk/gdkkeysyms.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace verimora::gtk {
+
+namespace {
+
+std::string lowercaseScheme(const char* uri) {
+  const char* scheme = g_uri_peek_scheme(uri);  // already lower case, or null
+  return scheme != nullptr ? scheme : "";
+}
+
+// Hands an address to the desktop's default handler (browser, mail program).
+void openOutside(const char* uri) {
+  g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
+}
+
+bool isZoomKey(guint keyval) {
+  static constexpr std::array kZoomKeys{GDK_KEY_plus,        GDK_KEY_equal,   GDK_KEY_minus, GDK_KEY_underscore,
+                                        GDK_KEY_KP_Add,      GDK_KEY_KP_Subtract, GDK_KEY_0, GDK_KEY_KP_0};
+  return std::find(kZoomKeys.begin(), kZoomKeys.end(), keyval) != kZoomKeys.end();
+}
+
+bool isDeveloperToolsKey(const GdkEventKey* event) {
+  const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  const guint key = gdk_keyval_to_lower(event->keyval);
+  if (key == GDK_KEY_F12) return true;
+  return modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK) &&
+         (key == GDK_KEY_i || key == GDK_KEY_j || key == GDK_KEY_c);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands, std::function<void()> onClosed,
+                       std::function<void(const std::string&)> onFatal)
+    : config_(config),
+      commands_(commands),
+      onClosed_(std::move(onClosed)),
+      onFatal_(std::move(onFatal)),
+      contentManager_(webkit_user_content_manager_new()),
+      settings_(webkit_settings_new()) {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  registerPageScheme(context, config_.pages);
+
+  const std::string bridge = bridgeScript(BridgeTransport::WebKitMessageHandler);
+  WebKitUserScript* script =
+      webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(contentManager_.get(), script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_.get(),
+                                                                          kBridgeHandlerName, nullptr);
+  g_signal_connect(contentManager_.get(), "script-message-with-reply-received::verimora",
+                   G_CALLBACK(onScriptMessage), this);
+
+  webkit_settings_set_enable_developer_extras(settings_.get(), FALSE);
+  webkit_settings_set_enable_javascript(settings_.get(), TRUE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings_.get(), FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings_.get(), FALSE);
+
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  const auto& settings = config_.window;
+  const std::string title(settings.title);
+  gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), settings.width, settings.height);
+  GdkGeometry hints{};
+  hints.min_width = settings.minWidth;
+  hints.min_height = settings.minHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(GTK_WINDOW(window_), settings.resizable);
+  gtk_window_set_decorated(GTK_WINDOW(window_), settings.decorations);
+  applyIcon();
+
+  webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                          contentManager_.get(), "settings", settings_.get(), nullptr));
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
+
+  g_signal_connect(webView_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(webView_, "context-menu", G_CALLBACK(onContextMenu), this);
+  g_signal_connect(webView_, "scroll-event", G_CALLBACK(onScroll), this);
+  g_signal_connect(webView_, "load-changed", G_CALLBACK(onLoadChanged), this);
+  g_signal_connect(webView_, "load-failed", G_CALLBACK(onLoadFailed), this);
+  g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(onKeyPress), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+
+  webkit_web_view_load_uri(webView_, kStartPageUri);
+}
+
+MainWindow::~MainWindow() {
+  if (window_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(window_);
+  }
+  g_signal_handlers_disconnect_by_data(contentManager_.get(), this);
+}
+
+void MainWindow::show() {
+  gtk_widget_show_all(window_);
+  gtk_widget_grab_focus(GTK_WIDGET(webView_));
+}
+
+void MainWindow::applyIcon() {
+  gint systemWidth = 0;
+  gint systemHeight = 0;
+  if (!gtk_icon_size_lookup(GTK_ICON_SIZE_DND, &systemWidth, &systemHeight)) systemWidth = 0;
+  const int size = windowIconSize(systemWidth);
+  const RgbaImage& image = config_.icon.imageForSize(size);
+
+  GBytes* pixels = g_bytes_new(image.pixels.data(), image.pixels.size());
+  ObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, image.width,
+                                                        image.height, image.width * 4));
+  g_bytes_unref(pixels);
+  if (image.width != size) {
+    pixbuf = ObjectPtr<GdkPixbuf>(gdk_pixbuf_scale_simple(pixbuf.get(), size, size, GDK_INTERP_HYPER));
+  }
+  gtk_window_set_icon(GTK_WINDOW(window_), pixbuf.get());
+}
+
+void MainWindow::requestClose() {
+  if (window_ == nullptr) return;
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    auto* widget = GTK_WIDGET(item->data);
+    if (widget != window_ && GTK_IS_DIALOG(widget) && gtk_widget_get_visible(widget)) {
+      gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
+    }
+  }
+  g_list_free(toplevels);
+  // Close from an idle callback so a dialog's own loop has unwound first.
+  g_idle_add(
+      [](gpointer window) -> gboolean {
+        gtk_window_close(GTK_WINDOW(window));
+        g_object_unref(window);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(window_));
+}
+
+void MainWindow::markPageReady() {
+  if (window_ == nullptr) return;
+  GdkWindow* surface = gtk_widget_get_window(window_);
+  if (surface == nullptr) return;
+  const gulong ready = 1;
+  gdk_property_change(surface, gdk_atom_intern_static_string("_VERIMORA_PAGE_READY"),
+                      gdk_atom_intern_static_string("CARDINAL"), 32, GDK_PROP_MODE_REPLACE,
+                      reinterpret_cast<const guchar*>(&ready), 1);
+}
+
+gboolean MainWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* message,
+                                     WebKitScriptMessageReply* reply, gpointer opaque) {
+  auto* self = static_cast<MainWindow*>(opaque);
+  CommandReply outcome = CommandReply::reject("Komut iletisi metin olmalı");
+  if (jsc_value_is_string(message)) {
+    gchar* text = jsc_value_to_string(message);
+    outcome = self->commands_.dispatchMessage(text);
+    g_free(text);
+  }
+  if (outcome.ok()) {
+    JSCValue* value = jsc_value_new_from_json(jsc_value_get_context(message), outcome.result().dump().c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+  } else {
+    webkit_script_message_reply_return_error_message(reply, outcome.error().c_str());
+  }
+  return TRUE;
+}
+
+gboolean MainWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                    gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const std::string scheme = lowercaseScheme(uri);
+
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && (scheme == kPageScheme || scheme == "about")) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  // The window only ever shows our own page: mail links go to the mail
+  // program, web addresses to the default browser, everything else nowhere.
+  if (scheme == "mailto" || scheme == "http" || scheme == "https") openOutside(uri);
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+gboolean MainWindow::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                   gpointer) {
+  // Keep editing and copying; drop anything that inspects, reloads or navigates.
+  static constexpr std::array kKept{
+      WEBKIT_CONTEXT_MENU_ACTION_COPY,          WEBKIT_CONTEXT_MENU_ACTION_CUT,
+      WEBKIT_CONTEXT_MENU_ACTION_PASTE,         WEBKIT_CONTEXT_MENU_ACTION_DELETE,
+      WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL,    WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS,
+      WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND, WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING,
+      WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING, WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD,
+      WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT,
+  };
+  GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+  for (GList* item = items; item != nullptr; item = item->next) {
+    auto* menuItem = static_cast<WebKitContextMenuItem*>(item->data);
+    const auto action = webkit_context_menu_item_get_stock_action(menuItem);
+    if (std::find(kKept.begin(), kKept.end(), action) == kKept.end()) {
+      webkit_context_menu_remove(menu, menuItem);
+    }
+  }
+  g_list_free(items);
+  // Leading or trailing separators may remain; an otherwise empty menu is not shown.
+  bool anyAction = false;
+  for (GList* item = webkit_context_menu_get_items(menu); item != nullptr; item = item->next) {
+    anyAction = anyAction || !webkit_context_menu_item_is_separator(static_cast<WebKitContextMenuItem*>(item->data));
+  }
+  return anyAction ? FALSE : TRUE;
+}
+
+gboolean MainWindow::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+  if (control && isZoomKey(event->keyval)) return TRUE;
+  return isDeveloperToolsKey(event) ? TRUE : FALSE;
+}
+
+gboolean MainWindow::onScroll(GtkWidget*, GdkEventScroll* event, gpointer) {
+  return (event->state & GDK_CONTROL_MASK) != 0 ? TRUE : FALSE;
+}
+
+void MainWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer opaque) {
+  if (event == WEBKIT_LOAD_FINISHED) static_cast<MainWindow*>(opaque)->startPageLoaded_ = true;
+}
+
+gboolean MainWindow::onLoadFailed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, gpointer opaque) {
+  auto* self = static_cast<MainWindow*>(opaque);
+  if (!self->startPageLoaded_ && std::string_view(uri) == kStartPageUri &&
+      !g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED)) {
+    self->onFatal_(std::string("başlangıç sayfası açılamadı: ") + error->message);
+  }
+  return FALSE;
+}
+
+void MainWindow::onWebProcessTerminated(WebKitWebView* webView, WebKitWebProcessTerminationReason reason,
+                                        gpointer opaque) {
+  auto* self = static_cast<MainWindow*>(opaque);
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+  if (!self->startPageLoaded_) {
+    self->onFatal_("web görünümü süreci başlatılamadı");
+    return;
+  }
+  // The page keeps what must survive in the host's store; showing it again is
+  // better than leaving a blank window.
+  webkit_web_view_load_uri(webView, kStartPageUri);
+}
+
+void MainWindow::onDestroy(GtkWidget*, gpointer opaque) {
+  auto* self = static_cast<MainWindow*>(opaque);
+  self->window_ = nullptr;
+  self->webView_ = nullptr;
+  if (self->onClosed_) self->onClosed_();
+}
+
+}  // namespace verimora::gtk

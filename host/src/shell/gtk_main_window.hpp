@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/app_config.hpp"
+#include "core/host_commands.hpp"
+#include "shell/gtk_object.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+namespace verimora::gtk {
+
+// The one main window with its web view showing the page store's start page.
+class MainWindow {
+ public:
+  // `onClosed` runs once the window is gone; `onFatal` when the web view cannot
+  // show the start page. `config` and `commands` must outlive the window.
+  MainWindow(const AppConfig& config, const HostCommandTable& commands, std::function<void()> onClosed,
+             std::function<void(const std::string&)> onFatal);
+  ~MainWindow();
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  void show();
+
+  // Closes the window as the user's close button would, after dismissing any
+  // dialog (a print dialog runs its own loop) that sits in front of it.
+  void requestClose();
+
+  // Marks the toplevel as showing a running page, for tools that watch the window.
+  void markPageReady();
+
+ private:
+  static gboolean onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                  gpointer self);
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer self);
+  static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                gpointer self);
+  static gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer self);
+  static gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer self);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, gpointer self);
+  static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+  static void onDestroy(GtkWidget*, gpointer self);
+
+  void applyIcon();
+
+  const AppConfig& config_;
+  const HostCommandTable& commands_;
+  std::function<void()> onClosed_;
+  std::function<void(const std::string&)> onFatal_;
+  ObjectPtr<WebKitUserContentManager> contentManager_;
+  ObjectPtr<WebKitSettings> settings_;
+  GtkWidget* window_ = nullptr;   // owned by GTK until destroyed
+  WebKitWebView* webView_ = nullptr;  // child of window_
+  bool startPageLoaded_ = false;
+};
+
+}  // namespace verimora::gtk

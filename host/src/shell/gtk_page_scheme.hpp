@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/page_store.hpp"
+
+#include <webkit2/webkit2.h>
+
+namespace verimora::gtk {
+
+// The page origin is verimora://app; the start page is its index.html.
+inline constexpr const char* kPageScheme = "verimora";
+inline constexpr const char* kStartPageUri = "verimora://app/index.html";
+
+// Answers every verimora:// request of `context` from `pages`, which must
+// outlive the context. Marks the scheme secure and CORS-enabled.
+void registerPageScheme(WebKitWebContext* context, const PageStore& pages);
+
+}  // namespace verimora::gtk

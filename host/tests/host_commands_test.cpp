@@ -1,0 +1,146 @@
+#include "core/host_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace verimora {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(HostCommandTableTest, UnknownNamesAndFailingHandlersReject) {
+  HostCommandTable table;
+  table.add("ok", [](const nlohmann::json& args) { return CommandReply::resolve(args); });
+  table.add("throws", [](const nlohmann::json&) -> CommandReply { throw std::runtime_error("disk dolu"); });
+  table.add("throws_other", [](const nlohmann::json&) -> CommandReply { throw 42; });
+
+  const auto unknown = table.dispatch("open_product_pag", {});
+  EXPECT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error(), "Bilinmeyen komut: \"open_product_pag\"");
+
+  const auto thrown = table.dispatch("throws", {});
+  EXPECT_FALSE(thrown.ok());
+  EXPECT_NE(thrown.error().find("disk dolu"), std::string::npos) << thrown.error();
+
+  const auto thrownOther = table.dispatch("throws_other", {});
+  EXPECT_FALSE(thrownOther.ok());
+  EXPECT_FALSE(thrownOther.error().empty());
+
+  EXPECT_FALSE(table.dispatch("OK", {}).ok()) << "names match exactly";
+  const auto echoed = table.dispatch("ok", {{"a", 1}});
+  ASSERT_TRUE(echoed.ok());
+  EXPECT_EQ(echoed.result(), (nlohmann::json{{"a", 1}}));
+}
+
+TEST(HostCommandTableTest, BridgeMessagesAreParsedBeforeDispatch) {
+  HostCommandTable table;
+  table.add("echo", [](const nlohmann::json& args) { return CommandReply::resolve(args); });
+  const struct {
+    const char* message;
+    bool ok;
+    nlohmann::json result;
+  } cases[] = {
+      {R"({"name":"echo","args":{"x":[1,2]}})", true, {{"x", {1, 2}}}},
+      {R"({"name":"echo"})", true, nlohmann::json::object()},
+      {R"({"name":"echo","args":null})", true, nlohmann::json::object()},
+      {R"({"name":"nope","args":{}})", false, nullptr},
+      {R"({"args":{}})", false, nullptr},
+      {R"({"name":7})", false, nullptr},
+      {R"(["echo"])", false, nullptr},
+      {R"({"name":"echo",)", false, nullptr},
+      {"", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto reply = table.dispatchMessage(c.message);
+    EXPECT_EQ(reply.ok(), c.ok) << c.message;
+    if (c.ok) {
+      EXPECT_EQ(reply.result(), c.result) << c.message;
+    } else {
+      EXPECT_FALSE(reply.error().empty()) << c.message;
+    }
+  }
+}
+
+TEST(HostCommandsTest, AppInfoAndPageReady) {
+  int readyCalls = 0;
+  const auto table = makeHostCommands({.productPageUrl = "https://verimora.example/p",
+                                       .onPageReady = [&readyCalls] { ++readyCalls; }});
+  const auto info = table.dispatch("app_info", {});
+  ASSERT_TRUE(info.ok());
+  EXPECT_EQ(info.result(), (nlohmann::json{{"name", "Verimora PRO Demo"},
+                                           {"version", "1.2.22"},
+                                           {"identifier", "com.verimora.pro.demo"}}));
+  const auto ready = table.dispatch("page_ready", {});
+  ASSERT_TRUE(ready.ok());
+  EXPECT_TRUE(ready.result().is_null());
+  EXPECT_EQ(readyCalls, 1);
+}
+
+class OpenProductPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("verimora-opener-" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // An opener that records how many arguments it got and what they were.
+  fs::path recordingOpener() {
+    const auto script = dir_ / "opener";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << (dir_ / "args.tmp").string()
+                          << "\"\nmv \"" << (dir_ / "args.tmp").string() << "\" \"" << (dir_ / "args").string()
+                          << "\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+  }
+
+  std::string waitForRecordedArguments() {
+    const auto file = dir_ / "args";
+    for (int attempt = 0; attempt < 1000 && !fs::exists(file); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::stringstream text;
+    text << std::ifstream(file).rdbuf();
+    return text.str();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(OpenProductPageTest, StartsTheOpenerWithTheAddressAsItsOnlyArgument) {
+  // Shell metacharacters prove that no shell sits between us and the opener.
+  const std::string url = "https://verimora.example/pro page;touch pwned$(id)";
+  const auto table = makeHostCommands({.productPageUrl = url, .openerProgram = recordingOpener().string()});
+  const auto reply = table.dispatch("open_product_page", {});
+  ASSERT_TRUE(reply.ok()) << reply.error();
+  EXPECT_TRUE(reply.result().is_null());
+  EXPECT_EQ(waitForRecordedArguments(), "1\n" + url + "\n");
+  EXPECT_FALSE(fs::exists(dir_ / "pwned"));
+}
+
+TEST_F(OpenProductPageTest, MissingOpenerRejectsWithTheSystemText) {
+  const struct {
+    std::string opener;
+    std::string text;
+  } cases[] = {
+      {(dir_ / "missing-opener").string(), std::strerror(ENOENT)},
+      {"verimora-no-such-opener-in-path", std::strerror(ENOENT)},
+      {dir_.string(), std::strerror(EACCES)},  // a folder cannot be run
+  };
+  for (const auto& c : cases) {
+    const auto table = makeHostCommands({.productPageUrl = "https://verimora.example", .openerProgram = c.opener});
+    const auto reply = table.dispatch("open_product_page", {});
+    EXPECT_FALSE(reply.ok()) << c.opener;
+    EXPECT_EQ(reply.error(), c.text) << c.opener;
+  }
+}
+
+}  // namespace
+}  // namespace verimora

@@ -1,0 +1,131 @@
+// window_test PROGRAM SCREENSHOT
+//
+// Runs the desktop program on the current X display (started under xvfb-run)
+// and checks its window as a user would meet it: title, size, minimum size,
+// position, a running page, and a clean exit when the window is closed.
+
+#include "x11_probe.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using verimora::x11::Connection;
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
+  std::fflush(stdout);
+  if (!ok) ++failures;
+}
+
+pid_t spawn(std::vector<std::string> argv) {
+  std::vector<char*> args;
+  for (auto& arg : argv) args.push_back(arg.data());
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  return pid;
+}
+
+// Exit status of `pid`, or nullopt when it is still running after `timeout`.
+std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(10ms);
+  }
+  return std::nullopt;
+}
+
+void stop(pid_t pid) {
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+bool waitForPageReady(Display* display, Window window, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (verimora::x11::hasProperty(display, window, "_VERIMORA_PAGE_READY")) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+void closedByWindowManager(const Connection& x, const std::string& program, const std::string& screenshot) {
+  // Arguments are ignored by the program; passing some proves it.
+  const pid_t pid = spawn({program, "--inspect", "--display=:4242", "fazla metin"});
+  check(pid > 0, "program starts");
+  if (pid <= 0) return;
+
+  const auto window = verimora::x11::waitForWindow(x.get(), "Verimora PRO Demo", 60s);
+  check(window.has_value(), "window titled \"Verimora PRO Demo\" is shown");
+  if (!window) return stop(pid);
+
+  const auto frame = verimora::x11::geometry(x.get(), *window);
+  check(frame.width == 1440 && frame.height == 900,
+        "window is 1440 x 900 (got " + std::to_string(frame.width) + " x " + std::to_string(frame.height) + ")");
+  const int screenWidth = DisplayWidth(x.get(), DefaultScreen(x.get()));
+  const int screenHeight = DisplayHeight(x.get(), DefaultScreen(x.get()));
+  check(frame.x == (screenWidth - 1440) / 2 && frame.y == (screenHeight - 900) / 2,
+        "window is centred (at " + std::to_string(frame.x) + ", " + std::to_string(frame.y) + ")");
+  const auto minimum = verimora::x11::minimumSizeHint(x.get(), *window);
+  check(minimum && minimum->width == 900 && minimum->height == 700, "minimum size hint is 900 x 700");
+
+  check(waitForPageReady(x.get(), *window, 60s), "page script runs and reaches the host through the bridge");
+
+  std::filesystem::create_directories(std::filesystem::path(screenshot).parent_path());
+  std::this_thread::sleep_for(500ms);  // let the first frame paint
+  const pid_t importer = spawn({"import", "-window", std::to_string(*window), screenshot});
+  check(importer > 0 && waitForExit(importer, 30s) == 0, "screenshot taken: " + screenshot);
+
+  verimora::x11::sendDeleteWindow(x.get(), *window);
+  const auto status = waitForExit(pid, 30s);
+  check(status == 0, "closing the window ends the process with status 0");
+  if (!status) stop(pid);
+}
+
+void closedBySignal(const Connection& x, const std::string& program, int signal, const char* name) {
+  const pid_t pid = spawn({program});
+  const auto window = verimora::x11::waitForWindow(x.get(), "Verimora PRO Demo", 60s);
+  if (!window) {
+    check(false, std::string("window for the ") + name + " run");
+    return stop(pid);
+  }
+  kill(pid, signal);
+  const auto status = waitForExit(pid, 30s);
+  check(status == 0, std::string(name) + " closes the window and exits with status 0");
+  if (!status) stop(pid);
+  check(!verimora::x11::findWindow(x.get(), "Verimora PRO Demo"), std::string("no window remains after ") + name);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: window_test PROGRAM SCREENSHOT\n");
+    return 2;
+  }
+  const Connection x;
+  closedByWindowManager(x, argv[1], argv[2]);
+  closedBySignal(x, argv[1], SIGTERM, "SIGTERM");
+  closedBySignal(x, argv[1], SIGINT, "SIGINT");
+  std::printf("%s\n", failures == 0 ? "window test passed" : "window test FAILED");
+  return failures == 0 ? 0 : 1;
+}
