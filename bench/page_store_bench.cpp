@@ -31,8 +31,11 @@ int main() {
     storedTotal += asset.compressed().size();
     contentTotal += asset.contentSize();
     std::printf("%-52s %12zu %12zu %7.1f%% %11.1f µs\n", std::string(asset.path()).c_str(), asset.compressed().size(),
-                asset.contentSize(), 100.0 * static_cast<double>(asset.compressed().size()) / static_cast<double>(asset.contentSize()), micros[kRuns / 2]);
+                asset.contentSize(),
+                100.0 * static_cast<double>(asset.compressed().size()) / static_cast<double>(asset.contentSize()),
+                micros[kRuns / 2]);
   }
-  std::printf("%-52s %12zu %12zu %7.1f%%\n", "total", storedTotal, contentTotal, 100.0 * static_cast<double>(storedTotal) / static_cast<double>(contentTotal));
+  std::printf("%-52s %12zu %12zu %7.1f%%\n", "total", storedTotal, contentTotal,
+              100.0 * static_cast<double>(storedTotal) / static_cast<double>(contentTotal));
   return 0;
 }

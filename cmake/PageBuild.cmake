@@ -22,6 +22,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E touch ${PAGE_BUILD_STAMP}
   DEPENDS ${PAGE_SOURCES}
           ${CMAKE_SOURCE_DIR}/vite.config.ts
+          ${CMAKE_SOURCE_DIR}/tsconfig.json
+          ${CMAKE_SOURCE_DIR}/package.json
           ${CMAKE_SOURCE_DIR}/package-lock.json
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   COMMENT "Building the page with Vite"

@@ -9,9 +9,7 @@ namespace verimora {
 namespace {
 
 TEST(ConfigurationThreadTest, RunsOnItsOwnThreadWithTheReservedStack) {
-  const struct {
-    std::size_t reserved;
-  } cases[] = {{kConfigurationStackBytes}, {24u * 1024u * 1024u}};
+  const struct { std::size_t reserved; } cases[] = {{kConfigurationStackBytes}, {24u * 1024u * 1024u}};
   for (const auto& c : cases) {
     std::thread::id ranOn;
     std::size_t stackBytes = 0;

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace verimora {
 namespace {
@@ -70,13 +70,13 @@ TEST(HostCommandTableTest, BridgeMessagesAreParsedBeforeDispatch) {
 
 TEST(HostCommandsTest, AppInfoAndPageReady) {
   int readyCalls = 0;
-  const auto table = makeHostCommands({.productPageUrl = "https://verimora.example/p",
-                                       .onPageReady = [&readyCalls] { ++readyCalls; }});
+  const auto table = makeHostCommands(
+      {.productPageUrl = "https://verimora.example/p", .onPageReady = [&readyCalls] { ++readyCalls; }});
   const auto info = table.dispatch("app_info", {});
   ASSERT_TRUE(info.ok());
-  EXPECT_EQ(info.result(), (nlohmann::json{{"name", "Verimora PRO Demo"},
-                                           {"version", "1.2.22"},
-                                           {"identifier", "com.verimora.pro.demo"}}));
+  EXPECT_EQ(
+      info.result(),
+      (nlohmann::json{{"name", "Verimora PRO Demo"}, {"version", "1.2.22"}, {"identifier", "com.verimora.pro.demo"}}));
   const auto ready = table.dispatch("page_ready", {});
   ASSERT_TRUE(ready.ok());
   EXPECT_TRUE(ready.result().is_null());

@@ -51,8 +51,8 @@ TEST(PageStoreTest, RootAndEmptyPathServeTheStartPage) {
 
 TEST(PageStoreTest, LookupIsExact) {
   const auto store = PageStore::embedded();
-  for (const char* path : {"/nope.html", "index.html", "/INDEX.HTML", "/index.html?x=1", "/index.html/",
-                           "//index.html", "/assets", "/assets/"}) {
+  for (const char* path : {"/nope.html", "index.html", "/INDEX.HTML", "/index.html?x=1", "/index.html/", "//index.html",
+                           "/assets", "/assets/"}) {
     EXPECT_EQ(store.find(path), nullptr) << path;
   }
 }

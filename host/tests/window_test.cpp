@@ -6,15 +6,15 @@
 
 #include "x11_probe.hpp"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <vector>
 

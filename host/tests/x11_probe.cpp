@@ -102,8 +102,8 @@ bool hasProperty(Display* display, Window window, const char* name) {
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  const bool present = XGetWindowProperty(display, window, atom, 0, 1, False, AnyPropertyType, &type, &format,
-                                          &count, &after, &data) == Success &&
+  const bool present = XGetWindowProperty(display, window, atom, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                                          &after, &data) == Success &&
                        type != None;
   if (data != nullptr) XFree(data);
   return present;

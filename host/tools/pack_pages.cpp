@@ -5,7 +5,8 @@
 //   pack_pages --symbol kIconEntries --file SOURCE=/path --out FILE.cpp
 //
 // With --root every regular file under DIR becomes an entry named by its path
-// relative to DIR. The output is rewritten only when its text changes.
+// relative to DIR. The output is replaced atomically, so an interrupted build
+// never leaves half a table behind.
 
 #include <brotli/encode.h>
 
@@ -46,9 +47,8 @@ std::string compress(const std::string& content, bool text) {
   std::string out(BrotliEncoderMaxCompressedSize(content.size()), '\0');
   std::size_t outSize = out.size();
   const bool ok = BrotliEncoderCompress(
-      BROTLI_MAX_QUALITY, BROTLI_MAX_WINDOW_BITS, text ? BROTLI_MODE_TEXT : BROTLI_MODE_GENERIC,
-      content.size(), reinterpret_cast<const uint8_t*>(content.data()), &outSize,
-      reinterpret_cast<uint8_t*>(out.data()));
+      BROTLI_MAX_QUALITY, BROTLI_MAX_WINDOW_BITS, text ? BROTLI_MODE_TEXT : BROTLI_MODE_GENERIC, content.size(),
+      reinterpret_cast<const uint8_t*>(content.data()), &outSize, reinterpret_cast<uint8_t*>(out.data()));
   if (!ok) throw std::runtime_error("Brotli compression failed");
   out.resize(outSize);
   return out;
@@ -77,8 +77,7 @@ std::string generate(const std::string& symbol, const std::vector<Input>& inputs
     out << "// " << inputs[i].path << ": " << content.size() << " -> " << packed.size() << " bytes\n"
         << "const unsigned char kData" << i << "[] = {";
     for (std::size_t b = 0; b < packed.size(); ++b) {
-      out << (b % 24 == 0 ? "\n" : "") << static_cast<unsigned>(static_cast<unsigned char>(packed[b]))
-          << ',';
+      out << (b % 24 == 0 ? "\n" : "") << static_cast<unsigned>(static_cast<unsigned char>(packed[b])) << ',';
     }
     out << "\n};\n\n";
   }
@@ -87,8 +86,8 @@ std::string generate(const std::string& symbol, const std::vector<Input>& inputs
       << "extern const std::size_t " << symbol << "Count;\n\n"
       << "const PageAssetData " << symbol << "[] = {\n";
   for (std::size_t i = 0; i < inputs.size(); ++i) {
-    out << "    {" << cppString(inputs[i].path) << ", kData" << i << ", sizeof kData" << i << ", "
-        << contentSizes[i] << "u},\n";
+    out << "    {" << cppString(inputs[i].path) << ", kData" << i << ", sizeof kData" << i << ", " << contentSizes[i]
+        << "u},\n";
   }
   if (inputs.empty()) out << "    {\"\", nullptr, 0, 0},\n";
   out << "};\n\nconst std::size_t " << symbol << "Count = " << inputs.size() << ";\n\n"
@@ -139,7 +138,6 @@ int run(int argc, char** argv) {
   }
 
   const std::string text = generate(symbol, inputs);
-  if (fs::exists(outFile) && readFile(outFile) == text) return 0;
   fs::create_directories(outFile.parent_path());
   const fs::path temporary = outFile.string() + ".tmp";
   {

@@ -36,8 +36,8 @@ AppConfig buildAppConfig() {
 ConfigurationOutcome buildConfigurationOnWorkerThread() {
   ConfigurationOutcome outcome;
   try {
-    const bool started = runOnThreadWithStack(kConfigurationStackBytes,
-                                              [&outcome] { outcome.config.emplace(buildAppConfig()); });
+    const bool started =
+        runOnThreadWithStack(kConfigurationStackBytes, [&outcome] { outcome.config.emplace(buildAppConfig()); });
     if (!started) {
       outcome.exitStatus = kConfigurationFailedStatus;
       outcome.message = "unable to create thread with 8MiB stack";

@@ -26,8 +26,8 @@ AppConfig buildAppConfig();
 
 struct ConfigurationOutcome {
   std::optional<AppConfig> config;
-  int exitStatus = 0;    // non-zero when `config` is empty
-  std::string message;   // for the standard error stream when it failed
+  int exitStatus = 0;   // non-zero when `config` is empty
+  std::string message;  // for the standard error stream when it failed
 };
 
 // Builds the configuration on a dedicated thread with an 8 MiB stack

@@ -11,12 +11,9 @@ void HostCommandTable::add(std::string name, CommandHandler handler) {
   handlers_.insert_or_assign(std::move(name), std::move(handler));
 }
 
-bool HostCommandTable::contains(std::string_view name) const {
-  return handlers_.find(name) != handlers_.end();
-}
+bool HostCommandTable::contains(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
 
-CommandReply HostCommandTable::dispatch(std::string_view name,
-                                        const nlohmann::json& args) const noexcept {
+CommandReply HostCommandTable::dispatch(std::string_view name, const nlohmann::json& args) const noexcept {
   try {
     const auto it = handlers_.find(name);
     if (it == handlers_.end()) {
@@ -55,12 +52,11 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
     if (onPageReady) onPageReady();
     return CommandReply::resolve();
   });
-  table.add("open_product_page",
-            [url = options.productPageUrl, opener = options.openerProgram](const nlohmann::json&) {
-              const auto launched = launchDetached({opener, url});
-              if (!launched.ok()) return CommandReply::reject(launched.error);
-              return CommandReply::resolve();
-            });
+  table.add("open_product_page", [url = options.productPageUrl, opener = options.openerProgram](const nlohmann::json&) {
+    const auto launched = launchDetached({opener, url});
+    if (!launched.ok()) return CommandReply::reject(launched.error);
+    return CommandReply::resolve();
+  });
   return table;
 }
 

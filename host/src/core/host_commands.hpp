@@ -13,9 +13,7 @@ namespace verimora {
 // How a command settles the page's pending promise.
 class CommandReply {
  public:
-  static CommandReply resolve(nlohmann::json result = nullptr) {
-    return CommandReply(true, std::move(result), {});
-  }
+  static CommandReply resolve(nlohmann::json result = nullptr) { return CommandReply(true, std::move(result), {}); }
   static CommandReply reject(std::string text) { return CommandReply(false, nullptr, std::move(text)); }
 
   bool ok() const { return ok_; }

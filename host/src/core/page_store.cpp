@@ -48,12 +48,10 @@ std::string_view contentTypeForPath(std::string_view path) {
   return "application/octet-stream";
 }
 
-std::vector<std::uint8_t> brotliDecode(std::span<const unsigned char> compressed,
-                                       std::size_t expectedSize) {
+std::vector<std::uint8_t> brotliDecode(std::span<const unsigned char> compressed, std::size_t expectedSize) {
   std::vector<std::uint8_t> out(expectedSize);
   std::size_t decodedSize = expectedSize;
-  const auto result = BrotliDecoderDecompress(compressed.size(), compressed.data(),
-                                              &decodedSize, out.data());
+  const auto result = BrotliDecoderDecompress(compressed.size(), compressed.data(), &decodedSize, out.data());
   if (result != BROTLI_DECODER_RESULT_SUCCESS || decodedSize != expectedSize) {
     throw std::runtime_error("sayfa deposundaki kayıt açılamadı (bozuk Brotli verisi)");
   }
@@ -62,9 +60,7 @@ std::vector<std::uint8_t> brotliDecode(std::span<const unsigned char> compressed
 
 std::string_view PageAsset::contentType() const { return contentTypeForPath(path()); }
 
-std::vector<std::uint8_t> PageAsset::decode() const {
-  return brotliDecode(compressed(), contentSize());
-}
+std::vector<std::uint8_t> PageAsset::decode() const { return brotliDecode(compressed(), contentSize()); }
 
 PageStore::PageStore(std::span<const PageAssetData> entries) {
   assets_.reserve(entries.size());
@@ -77,9 +73,7 @@ PageStore::PageStore(std::span<const PageAssetData> entries) {
   }
 }
 
-PageStore PageStore::embedded() {
-  return PageStore({generated::kPageEntries, generated::kPageEntriesCount});
-}
+PageStore PageStore::embedded() { return PageStore({generated::kPageEntries, generated::kPageEntriesCount}); }
 
 const PageAsset* PageStore::find(std::string_view path) const {
   const auto it = index_.find(normalisePath(path));

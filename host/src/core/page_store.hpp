@@ -12,10 +12,10 @@ namespace verimora {
 
 // One compressed file as the build step lays it out in the generated table.
 struct PageAssetData {
-  const char* path;                   // begins with "/"
-  const unsigned char* compressed;    // Brotli stream
+  const char* path;                 // begins with "/"
+  const unsigned char* compressed;  // Brotli stream
   std::size_t compressedSize;
-  std::size_t contentSize;            // bytes after decompression
+  std::size_t contentSize;  // bytes after decompression
 };
 
 // A read-only view of one embedded file.
@@ -24,9 +24,7 @@ class PageAsset {
   explicit PageAsset(const PageAssetData& data) : data_(&data) {}
 
   std::string_view path() const { return data_->path; }
-  std::span<const unsigned char> compressed() const {
-    return {data_->compressed, data_->compressedSize};
-  }
+  std::span<const unsigned char> compressed() const { return {data_->compressed, data_->compressedSize}; }
   std::size_t contentSize() const { return data_->contentSize; }
   std::string_view contentType() const;
 
@@ -60,7 +58,6 @@ class PageStore {
 std::string_view contentTypeForPath(std::string_view path);
 
 // Brotli-decodes `compressed`, which must expand to exactly `expectedSize` bytes.
-std::vector<std::uint8_t> brotliDecode(std::span<const unsigned char> compressed,
-                                       std::size_t expectedSize);
+std::vector<std::uint8_t> brotliDecode(std::span<const unsigned char> compressed, std::size_t expectedSize);
 
 }  // namespace verimora

@@ -1,10 +1,10 @@
 #include "core/process_launcher.hpp"
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
 
 extern char** environ;

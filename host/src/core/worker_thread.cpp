@@ -1,7 +1,7 @@
 #include "core/worker_thread.hpp"
 
-#include <exception>
 #include <pthread.h>
+#include <exception>
 
 namespace verimora {
 

@@ -59,8 +59,8 @@ PageServer::PageServer(const PageStore& pages, const HostCommandTable& commands)
 PageServer::~PageServer() = default;
 
 int PageServer::bind(int port) {
-  const int bound = port == 0 ? server_->bind_to_any_port("127.0.0.1")
-                              : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
+  const int bound =
+      port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
   if (bound > 0) {
     hostHeader_ = "127.0.0.1:" + std::to_string(bound);
     origin_ = "http://" + hostHeader_;
@@ -86,8 +86,8 @@ void PageServer::installRoutes() {
     }
     auto bytes = asset->decode();
     if (asset->path() == "/index.html") {
-      const auto html = injectBridge(
-          std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), bridge_);
+      const auto html =
+          injectBridge(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), bridge_);
       response.set_content(html, std::string(asset->contentType()));
     } else {
       response.set_content(reinterpret_cast<const char*>(bytes.data()), bytes.size(),

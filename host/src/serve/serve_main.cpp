@@ -7,13 +7,13 @@
 #include "core/host_commands.hpp"
 #include "serve/page_server.hpp"
 
+#include <pthread.h>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <pthread.h>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
   std::error_code io;
   std::filesystem::create_directories(options->dataDir, io);
   if (io) {
-    std::cerr << "verimora-serve: veri klasörü oluşturulamadı: " << options->dataDir.string() << ": "
-              << io.message() << '\n';
+    std::cerr << "verimora-serve: veri klasörü oluşturulamadı: " << options->dataDir.string() << ": " << io.message()
+              << '\n';
     return 1;
   }
 

@@ -58,9 +58,10 @@ int main(int /*argc*/, char** /*argv*/) {
   std::unique_ptr<verimora::gtk::MainWindow> window;
   verimora::HostCommandOptions commandOptions{
       .productPageUrl = config.productPageUrl,
-      .onPageReady = [&window] {
-        if (window) window->markPageReady();
-      },
+      .onPageReady =
+          [&window] {
+            if (window) window->markPageReady();
+          },
   };
   const auto commands = verimora::makeHostCommands(std::move(commandOptions));
 

@@ -19,13 +19,11 @@ std::string lowercaseScheme(const char* uri) {
 }
 
 // Hands an address to the desktop's default handler (browser, mail program).
-void openOutside(const char* uri) {
-  g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr);
-}
+void openOutside(const char* uri) { g_app_info_launch_default_for_uri_async(uri, nullptr, nullptr, nullptr, nullptr); }
 
 bool isZoomKey(guint keyval) {
-  static constexpr std::array kZoomKeys{GDK_KEY_plus,        GDK_KEY_equal,   GDK_KEY_minus, GDK_KEY_underscore,
-                                        GDK_KEY_KP_Add,      GDK_KEY_KP_Subtract, GDK_KEY_0, GDK_KEY_KP_0};
+  static constexpr std::array kZoomKeys{GDK_KEY_plus,   GDK_KEY_equal,       GDK_KEY_minus, GDK_KEY_underscore,
+                                        GDK_KEY_KP_Add, GDK_KEY_KP_Subtract, GDK_KEY_0,     GDK_KEY_KP_0};
   return std::find(kZoomKeys.begin(), kZoomKeys.end(), keyval) != kZoomKeys.end();
 }
 
@@ -33,8 +31,7 @@ bool isDeveloperToolsKey(const GdkEventKey* event) {
   const auto modifiers = event->state & gtk_accelerator_get_default_mod_mask();
   const guint key = gdk_keyval_to_lower(event->keyval);
   if (key == GDK_KEY_F12) return true;
-  return modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK) &&
-         (key == GDK_KEY_i || key == GDK_KEY_j || key == GDK_KEY_c);
+  return modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK) && (key == GDK_KEY_i || key == GDK_KEY_j || key == GDK_KEY_c);
 }
 
 }  // namespace
@@ -51,15 +48,14 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
   registerPageScheme(context, config_.pages);
 
   const std::string bridge = bridgeScript(BridgeTransport::WebKitMessageHandler);
-  WebKitUserScript* script =
-      webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(contentManager_.get(), script);
   webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_.get(),
-                                                                          kBridgeHandlerName, nullptr);
-  g_signal_connect(contentManager_.get(), "script-message-with-reply-received::verimora",
-                   G_CALLBACK(onScriptMessage), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(contentManager_.get(), kBridgeHandlerName,
+                                                                         nullptr);
+  g_signal_connect(contentManager_.get(), "script-message-with-reply-received::verimora", G_CALLBACK(onScriptMessage),
+                   this);
 
   webkit_settings_set_enable_developer_extras(settings_.get(), FALSE);
   webkit_settings_set_enable_javascript(settings_.get(), TRUE);
@@ -118,8 +114,8 @@ void MainWindow::applyIcon() {
   const RgbaImage& image = config_.icon.imageForSize(size);
 
   GBytes* pixels = g_bytes_new(image.pixels.data(), image.pixels.size());
-  ObjectPtr<GdkPixbuf> pixbuf(gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, image.width,
-                                                        image.height, image.width * 4));
+  ObjectPtr<GdkPixbuf> pixbuf(
+      gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, image.width, image.height, image.width * 4));
   g_bytes_unref(pixels);
   if (image.width != size) {
     pixbuf = ObjectPtr<GdkPixbuf>(gdk_pixbuf_scale_simple(pixbuf.get(), size, size, GDK_INTERP_HYPER));
@@ -157,8 +153,8 @@ void MainWindow::markPageReady() {
                       reinterpret_cast<const guchar*>(&ready), 1);
 }
 
-gboolean MainWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* message,
-                                     WebKitScriptMessageReply* reply, gpointer opaque) {
+gboolean MainWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                                     gpointer opaque) {
   auto* self = static_cast<MainWindow*>(opaque);
   CommandReply outcome = CommandReply::reject("Komut iletisi metin olmalı");
   if (jsc_value_is_string(message)) {
@@ -195,16 +191,21 @@ gboolean MainWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   return TRUE;
 }
 
-gboolean MainWindow::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
-                                   gpointer) {
+gboolean MainWindow::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
   // Keep editing and copying; drop anything that inspects, reloads or navigates.
   static constexpr std::array kKept{
-      WEBKIT_CONTEXT_MENU_ACTION_COPY,          WEBKIT_CONTEXT_MENU_ACTION_CUT,
-      WEBKIT_CONTEXT_MENU_ACTION_PASTE,         WEBKIT_CONTEXT_MENU_ACTION_DELETE,
-      WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL,    WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS,
-      WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND, WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING,
-      WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING, WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD,
-      WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD, WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT,
+      WEBKIT_CONTEXT_MENU_ACTION_COPY,
+      WEBKIT_CONTEXT_MENU_ACTION_CUT,
+      WEBKIT_CONTEXT_MENU_ACTION_PASTE,
+      WEBKIT_CONTEXT_MENU_ACTION_DELETE,
+      WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL,
+      WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS,
+      WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND,
+      WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING,
+      WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING,
+      WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD,
+      WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD,
+      WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT,
   };
   GList* items = g_list_copy(webkit_context_menu_get_items(menu));
   for (GList* item = items; item != nullptr; item = item->next) {

@@ -54,7 +54,7 @@ class MainWindow {
   std::function<void(const std::string&)> onFatal_;
   ObjectPtr<WebKitUserContentManager> contentManager_;
   ObjectPtr<WebKitSettings> settings_;
-  GtkWidget* window_ = nullptr;   // owned by GTK until destroyed
+  GtkWidget* window_ = nullptr;       // owned by GTK until destroyed
   WebKitWebView* webView_ = nullptr;  // child of window_
   bool startPageLoaded_ = false;
 };

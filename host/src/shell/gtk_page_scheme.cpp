@@ -42,8 +42,8 @@ void onPageRequest(WebKitURISchemeRequest* request, gpointer userData) {
     // Each request gets its own buffer; GBytes frees it when WebKit is done.
     auto* content = new std::vector<std::uint8_t>(asset->decode());
     GBytes* bytes = g_bytes_new_with_free_func(
-        content->data(), content->size(),
-        [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); }, content);
+        content->data(), content->size(), [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); },
+        content);
     const std::string contentType(asset->contentType());
     finishWithBytes(request, bytes, contentType.c_str(), 200, "OK");
   } catch (const std::exception& e) {
@@ -56,8 +56,7 @@ void onPageRequest(WebKitURISchemeRequest* request, gpointer userData) {
 }  // namespace
 
 void registerPageScheme(WebKitWebContext* context, const PageStore& pages) {
-  webkit_web_context_register_uri_scheme(context, kPageScheme, onPageRequest,
-                                         const_cast<PageStore*>(&pages), nullptr);
+  webkit_web_context_register_uri_scheme(context, kPageScheme, onPageRequest, const_cast<PageStore*>(&pages), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);

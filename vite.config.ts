@@ -1,0 +1,62 @@
+import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
+
+/** Build-time settings handed to the page; see web/logic/config.ts for the page side. */
+const buildSettings = {
+  productPageUrl: settingFromEnv(
+    'VERIMORA_PRODUCT_PAGE_URL',
+    'https://verimora.example/verimora-pro',
+  ),
+  feedbackBaseUrl: settingFromEnv('VERIMORA_FEEDBACK_BASE_URL', 'https://verimora.example'),
+  supportEmail: settingFromEnv('VERIMORA_SUPPORT_EMAIL', 'destek@verimora.example'),
+  rightsNotice: settingFromEnv('VERIMORA_RIGHTS_NOTICE', '© 2026 Verimora. Tüm hakları saklıdır.'),
+};
+
+for (const [key, value] of Object.entries(buildSettings)) {
+  if ((key === 'productPageUrl' || key === 'feedbackBaseUrl') && !value.startsWith('https://')) {
+    throw new Error(`${key} must be a secure (https://) address, got "${value}"`);
+  }
+}
+
+// An empty value counts as unset so that an empty CMake cache variable keeps the default.
+function settingFromEnv(name: string, fallback: string): string {
+  const value = process.env[name];
+  return value === undefined || value === '' ? fallback : value;
+}
+
+// Every emitted file is `<stem>-<8-character hash>.<ext>`, which the page store expects.
+const hashedName = 'assets/[name]-[hash:8]';
+
+export default defineConfig({
+  root: fileURLToPath(new URL('./web', import.meta.url)),
+  base: './',
+  publicDir: false,
+  define: {
+    __VERIMORA_PRODUCT_PAGE_URL__: JSON.stringify(buildSettings.productPageUrl),
+    __VERIMORA_FEEDBACK_BASE_URL__: JSON.stringify(buildSettings.feedbackBaseUrl),
+    __VERIMORA_SUPPORT_EMAIL__: JSON.stringify(buildSettings.supportEmail),
+    __VERIMORA_RIGHTS_NOTICE__: JSON.stringify(buildSettings.rightsNotice),
+  },
+  build: {
+    outDir: fileURLToPath(new URL('./build/web-dist', import.meta.url)),
+    emptyOutDir: true,
+    assetsDir: 'assets',
+    // Images stay separate files so the page store holds each one as its own entry.
+    assetsInlineLimit: 0,
+    target: 'es2022',
+    sourcemap: false,
+    // One module and no split chunks: the preload polyfill would only add bytes.
+    modulePreload: { polyfill: false },
+    rolldownOptions: {
+      output: {
+        entryFileNames: `${hashedName}.js`,
+        chunkFileNames: `${hashedName}.js`,
+        assetFileNames: `${hashedName}[extname]`,
+      },
+    },
+  },
+  test: {
+    include: ['logic/**/*.test.ts'],
+    environment: 'node',
+  },
+});

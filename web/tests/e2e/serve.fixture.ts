@@ -1,0 +1,72 @@
+import { test as base } from '@playwright/test';
+import { spawn, type ChildProcess } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+
+const repoRoot = resolve(import.meta.dirname, '../../..');
+const serveBinary = process.env.VERIMORA_SERVE ?? join(repoRoot, 'build/verimora-serve');
+
+interface RunningServe {
+  readonly url: string;
+  readonly process: ChildProcess;
+}
+
+/** Starts verimora-serve on a free port and resolves with the address it prints first. */
+async function startServe(dataDir: string): Promise<RunningServe> {
+  const child = spawn(serveBinary, ['--port', '0', '--data-dir', dataDir], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  // Keeps reading after the first line so a chatty server never blocks on a full pipe.
+  const lines = createInterface({ input: child.stdout });
+  const url = await new Promise<string>((resolveUrl, reject) => {
+    lines.once('line', resolveUrl);
+    child.once('error', (error) => {
+      reject(new Error(`${serveBinary} could not start (build it first): ${error.message}`));
+    });
+    child.once('exit', (code, signal) => {
+      reject(new Error(`${serveBinary} ended before printing its address (${code ?? signal})`));
+    });
+  });
+  if (!/^http:\/\/127\.0\.0\.1:[1-9]\d*\/$/.test(url)) {
+    child.kill('SIGTERM');
+    throw new Error(`verimora-serve printed "${url}" instead of http://127.0.0.1:PORT/`);
+  }
+  return { url, process: child };
+}
+
+async function stopServe(server: RunningServe): Promise<void> {
+  const child = server.process;
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const exited = once(child, 'exit');
+  child.kill('SIGTERM');
+  await exited;
+}
+
+/** Every worker runs its own verimora-serve with a fresh data folder; pages use it as base. */
+export const test = base.extend<object, { serveUrl: string }>({
+  serveUrl: [
+    // eslint-disable-next-line no-empty-pattern -- Playwright reads the fixture's dependencies from this pattern.
+    async ({}, use) => {
+      const dataDir = await mkdtemp(join(tmpdir(), 'verimora-e2e-'));
+      try {
+        const server = await startServe(dataDir);
+        try {
+          await use(server.url);
+        } finally {
+          await stopServe(server);
+        }
+      } finally {
+        await rm(dataDir, { recursive: true, force: true });
+      }
+    },
+    { scope: 'worker' },
+  ],
+  baseURL: async ({ serveUrl }, use) => {
+    await use(serveUrl);
+  },
+});
+
+export { expect } from '@playwright/test';
