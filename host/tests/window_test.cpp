@@ -1,8 +1,11 @@
 // window_test PROGRAM SCREENSHOT
+// window_test --placement-only PROGRAM
 //
 // Runs the desktop program on the current X display (started under xvfb-run)
 // and checks its window as a user would meet it: title, size, minimum size,
-// position, a running page, and a clean exit when the window is closed.
+// position, a painted page that reached the host, and a clean exit when the
+// window is closed or the process is told to stop. The placement-only run is
+// for screens smaller than the window.
 
 #include "x11_probe.hpp"
 
@@ -68,6 +71,41 @@ bool waitForPageReady(Display* display, Window window, std::chrono::milliseconds
   return false;
 }
 
+int uniqueColours(const std::string& image) {
+  const std::string command = "convert '" + image + "' -format %k info:";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return 0;
+  int colours = 0;
+  if (std::fscanf(pipe, "%d", &colours) != 1) colours = 0;
+  pclose(pipe);
+  return colours;
+}
+
+void checkPlacement(const Connection& x, Window window) {
+  const auto frame = verimora::x11::geometry(x.get(), window);
+  check(frame.width == 1440 && frame.height == 900,
+        "window is 1440 x 900 (got " + std::to_string(frame.width) + " x " + std::to_string(frame.height) + ")");
+  const int screenWidth = DisplayWidth(x.get(), DefaultScreen(x.get()));
+  const int screenHeight = DisplayHeight(x.get(), DefaultScreen(x.get()));
+  check(frame.x == (screenWidth - 1440) / 2 && frame.y == (screenHeight - 900) / 2,
+        "window is centred on the " + std::to_string(screenWidth) + " x " + std::to_string(screenHeight) +
+            " screen (at " + std::to_string(frame.x) + ", " + std::to_string(frame.y) + ")");
+  const auto minimum = verimora::x11::minimumSizeHint(x.get(), window);
+  check(minimum && minimum->width == 900 && minimum->height == 700, "minimum size hint is 900 x 700");
+}
+
+void placementOnly(const Connection& x, const std::string& program) {
+  const pid_t pid = spawn({program});
+  const auto window = verimora::x11::waitForWindow(x.get(), "Verimora PRO Demo", 60s);
+  check(window.has_value(), "window is shown");
+  if (!window) return stop(pid);
+  checkPlacement(x, *window);
+  verimora::x11::sendDeleteWindow(x.get(), *window);
+  const auto status = waitForExit(pid, 30s);
+  check(status == 0, "closing the window ends the process with status 0");
+  if (!status) stop(pid);
+}
+
 void closedByWindowManager(const Connection& x, const std::string& program, const std::string& screenshot) {
   // Arguments are ignored by the program; passing some proves it.
   const pid_t pid = spawn({program, "--inspect", "--display=:4242", "fazla metin"});
@@ -78,15 +116,7 @@ void closedByWindowManager(const Connection& x, const std::string& program, cons
   check(window.has_value(), "window titled \"Verimora PRO Demo\" is shown");
   if (!window) return stop(pid);
 
-  const auto frame = verimora::x11::geometry(x.get(), *window);
-  check(frame.width == 1440 && frame.height == 900,
-        "window is 1440 x 900 (got " + std::to_string(frame.width) + " x " + std::to_string(frame.height) + ")");
-  const int screenWidth = DisplayWidth(x.get(), DefaultScreen(x.get()));
-  const int screenHeight = DisplayHeight(x.get(), DefaultScreen(x.get()));
-  check(frame.x == (screenWidth - 1440) / 2 && frame.y == (screenHeight - 900) / 2,
-        "window is centred (at " + std::to_string(frame.x) + ", " + std::to_string(frame.y) + ")");
-  const auto minimum = verimora::x11::minimumSizeHint(x.get(), *window);
-  check(minimum && minimum->width == 900 && minimum->height == 700, "minimum size hint is 900 x 700");
+  checkPlacement(x, *window);
 
   check(waitForPageReady(x.get(), *window, 60s), "page script runs and reaches the host through the bridge");
 
@@ -94,6 +124,8 @@ void closedByWindowManager(const Connection& x, const std::string& program, cons
   std::this_thread::sleep_for(500ms);  // let the first frame paint
   const pid_t importer = spawn({"import", "-window", std::to_string(*window), screenshot});
   check(importer > 0 && waitForExit(importer, 30s) == 0, "screenshot taken: " + screenshot);
+  // A blank or single-colour window would mean the page never painted.
+  check(uniqueColours(screenshot) > 50, "the page is painted in the window");
 
   verimora::x11::sendDeleteWindow(x.get(), *window);
   const auto status = waitForExit(pid, 30s);
@@ -119,13 +151,17 @@ void closedBySignal(const Connection& x, const std::string& program, int signal,
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: window_test PROGRAM SCREENSHOT\n");
+    std::fprintf(stderr, "usage: window_test PROGRAM SCREENSHOT | window_test --placement-only PROGRAM\n");
     return 2;
   }
   const Connection x;
-  closedByWindowManager(x, argv[1], argv[2]);
-  closedBySignal(x, argv[1], SIGTERM, "SIGTERM");
-  closedBySignal(x, argv[1], SIGINT, "SIGINT");
+  if (std::string(argv[1]) == "--placement-only") {
+    placementOnly(x, argv[2]);
+  } else {
+    closedByWindowManager(x, argv[1], argv[2]);
+    closedBySignal(x, argv[1], SIGTERM, "SIGTERM");
+    closedBySignal(x, argv[1], SIGINT, "SIGINT");
+  }
   std::printf("%s\n", failures == 0 ? "window test passed" : "window test FAILED");
   return failures == 0 ? 0 : 1;
 }

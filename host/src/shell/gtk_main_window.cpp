@@ -34,6 +34,22 @@ bool isDeveloperToolsKey(const GdkEventKey* event) {
   return modifiers == (GDK_CONTROL_MASK | GDK_SHIFT_MASK) && (key == GDK_KEY_i || key == GDK_KEY_j || key == GDK_KEY_c);
 }
 
+// Centres the window on the monitor it opens on. GTK's own centring would pull a
+// window larger than the screen back to the top-left corner; we keep it full
+// size and centred, overhanging the edges evenly.
+void placeCentred(GtkWindow* window, int width, int height) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (monitor == nullptr && gdk_display_get_n_monitors(display) > 0) monitor = gdk_display_get_monitor(display, 0);
+  if (monitor == nullptr) {
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    return;
+  }
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands, std::function<void()> onClosed,
@@ -72,7 +88,7 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
   hints.min_width = settings.minWidth;
   hints.min_height = settings.minHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
-  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  placeCentred(GTK_WINDOW(window_), settings.width, settings.height);
   gtk_window_set_resizable(GTK_WINDOW(window_), settings.resizable);
   gtk_window_set_decorated(GTK_WINDOW(window_), settings.decorations);
   applyIcon();
@@ -157,7 +173,11 @@ gboolean MainWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* messag
                                      gpointer opaque) {
   auto* self = static_cast<MainWindow*>(opaque);
   CommandReply outcome = CommandReply::reject("Komut iletisi metin olmalı");
-  if (jsc_value_is_string(message)) {
+  // Only our own page may command the host, whatever else the view might show.
+  const char* shownUri = self->webView_ != nullptr ? webkit_web_view_get_uri(self->webView_) : nullptr;
+  if (shownUri == nullptr || !std::string_view(shownUri).starts_with(kPageOrigin)) {
+    outcome = CommandReply::reject("Bu sayfadan komut kabul edilmez");
+  } else if (jsc_value_is_string(message)) {
     gchar* text = jsc_value_to_string(message);
     outcome = self->commands_.dispatchMessage(text);
     g_free(text);

@@ -8,8 +8,6 @@ namespace verimora::gtk {
 
 namespace {
 
-constexpr std::string_view kPageOrigin = "verimora://app/";
-
 void finishWithBytes(WebKitURISchemeRequest* request, GBytes* bytes, const char* contentType, int status,
                      const char* reason) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
