@@ -92,6 +92,8 @@ void checkPlacement(const Connection& x, Window window) {
             " screen (at " + std::to_string(frame.x) + ", " + std::to_string(frame.y) + ")");
   const auto minimum = verimora::x11::minimumSizeHint(x.get(), window);
   check(minimum && minimum->width == 900 && minimum->height == 700, "minimum size hint is 900 x 700");
+  const auto icon = verimora::x11::iconSize(x.get(), window);
+  check(icon && icon->width == 32 && icon->height == 32, "window icon is the 32 x 32 image");
 }
 
 void placementOnly(const Connection& x, const std::string& program) {

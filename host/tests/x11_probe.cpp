@@ -109,6 +109,24 @@ bool hasProperty(Display* display, Window window, const char* name) {
   return present;
 }
 
+std::optional<Geometry> iconSize(Display* display, Window window) {
+  const Atom atom = XInternAtom(display, "_NET_WM_ICON", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::optional<Geometry> size;
+  if (XGetWindowProperty(display, window, atom, 0, 2, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data != nullptr && format == 32 && count == 2) {
+    const auto* values = reinterpret_cast<const long*>(data);  // format 32 arrives as long
+    size = Geometry{0, 0, static_cast<int>(values[0]), static_cast<int>(values[1])};
+  }
+  if (data != nullptr) XFree(data);
+  return size;
+}
+
 void sendDeleteWindow(Display* display, Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

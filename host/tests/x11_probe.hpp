@@ -37,6 +37,9 @@ Geometry geometry(Display* display, Window window);  // position relative to the
 std::optional<Geometry> minimumSizeHint(Display* display, Window window);
 bool hasProperty(Display* display, Window window, const char* name);
 
+// Width and height of the first image in the window's _NET_WM_ICON.
+std::optional<Geometry> iconSize(Display* display, Window window);
+
 // Asks the window to close, as a window manager's close button does.
 void sendDeleteWindow(Display* display, Window window);
 
