@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace verimora::x11 {
 
@@ -18,26 +19,44 @@ Connection::~Connection() { XCloseDisplay(display_); }
 
 namespace {
 
-std::string windowTitle(Display* display, Window window) {
-  const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+// One property's raw value; empty when the window lacks it.
+struct Property {
   Atom type = None;
   int format = 0;
+  std::vector<unsigned char> bytes;
+  std::vector<long> longs;  // format 32 arrives as an array of long
+};
+
+Property readProperty(Display* display, Window window, Atom atom, Atom wantedType, long maxLongs) {
+  Property property;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
-      data != nullptr) {
-    title.assign(reinterpret_cast<char*>(data), count);
-    XFree(data);
-    return title;
+  if (XGetWindowProperty(display, window, atom, 0, maxLongs, False, wantedType, &property.type, &property.format,
+                         &count, &after, &data) != Success) {
+    return {};
   }
-  char* name = nullptr;
-  if (XFetchName(display, window, &name) && name != nullptr) {
-    title = name;
-    XFree(name);
+  if (data != nullptr) {
+    if (property.format == 32) {
+      const auto* values = reinterpret_cast<const long*>(data);
+      property.longs.assign(values, values + count);
+    } else if (property.format == 8) {
+      property.bytes.assign(data, data + count);
+    }
+    XFree(data);
+  }
+  return property;
+}
+
+std::string windowTitle(Display* display, Window window) {
+  const auto name = readProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                                 XInternAtom(display, "UTF8_STRING", False), 1024);
+  if (name.type != None) return {name.bytes.begin(), name.bytes.end()};
+  std::string title;
+  char* legacyName = nullptr;
+  if (XFetchName(display, window, &legacyName) && legacyName != nullptr) {
+    title = legacyName;
+    XFree(legacyName);
   }
   return title;
 }
@@ -96,35 +115,13 @@ std::optional<Geometry> minimumSizeHint(Display* display, Window window) {
 
 bool hasProperty(Display* display, Window window, const char* name) {
   const Atom atom = XInternAtom(display, name, True);
-  if (atom == None) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  const bool present = XGetWindowProperty(display, window, atom, 0, 1, False, AnyPropertyType, &type, &format, &count,
-                                          &after, &data) == Success &&
-                       type != None;
-  if (data != nullptr) XFree(data);
-  return present;
+  return atom != None && readProperty(display, window, atom, AnyPropertyType, 1).type != None;
 }
 
 std::optional<Geometry> iconSize(Display* display, Window window) {
-  const Atom atom = XInternAtom(display, "_NET_WM_ICON", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::optional<Geometry> size;
-  if (XGetWindowProperty(display, window, atom, 0, 2, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
-          Success &&
-      data != nullptr && format == 32 && count == 2) {
-    const auto* values = reinterpret_cast<const long*>(data);  // format 32 arrives as long
-    size = Geometry{0, 0, static_cast<int>(values[0]), static_cast<int>(values[1])};
-  }
-  if (data != nullptr) XFree(data);
-  return size;
+  const auto icon = readProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 2);
+  if (icon.longs.size() != 2) return std::nullopt;
+  return Geometry{0, 0, static_cast<int>(icon.longs[0]), static_cast<int>(icon.longs[1])};
 }
 
 void sendDeleteWindow(Display* display, Window window) {
