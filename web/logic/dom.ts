@@ -19,3 +19,15 @@ export function setTextById(id: string, text: string): void {
   const element = byId(id);
   if (element !== null) element.textContent = text;
 }
+
+/** Sets an input's value (as text); does nothing when the element is missing or not a field. */
+export function setValueById(id: string, value: string | number): void {
+  const element = byId(id);
+  if (
+    element instanceof HTMLInputElement ||
+    element instanceof HTMLTextAreaElement ||
+    element instanceof HTMLSelectElement
+  ) {
+    element.value = String(value);
+  }
+}

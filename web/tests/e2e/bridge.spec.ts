@@ -11,7 +11,6 @@ test('the injected bridge answers app_info and the page reports itself ready', a
   await page.goto('/');
   const root = page.locator('html');
   await expect(root).toHaveAttribute('data-page-ready', 'true');
-  await expect(root).toHaveAttribute('data-bridge', 'Verimora PRO Demo 1.2.22');
 
   const answer = await page.evaluate(async () => {
     const host = window.verimoraHost;

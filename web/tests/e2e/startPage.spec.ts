@@ -13,7 +13,7 @@ function mediaType(contentType: string | undefined): string | undefined {
   return contentType?.split(';')[0]?.trim().toLowerCase();
 }
 
-test('start page runs its module script, applies its style sheet and shows the logo', async ({
+test('start page runs its module script, applies its style sheet and shows its images', async ({
   page,
 }) => {
   const pageErrors: string[] = [];
@@ -27,27 +27,16 @@ test('start page runs its module script, applies its style sheet and shows the l
   await page.goto('/');
   const root = page.locator('html');
   await expect(root).toHaveAttribute('data-startup-done', 'true');
-
-  await expect(page).toHaveTitle('Verimora PRO Demo');
+  await expect(page).toHaveTitle('Verimora PRO | Üretim, Verimlilik ve Kârlılık');
   await expect(root).toHaveAttribute('lang', 'tr');
-  await expect(root).toHaveAttribute('data-script-ran', 'true');
-  await expect(root).toHaveAttribute('data-style-loaded', 'true');
-  await expect(root).toHaveAttribute('data-image-loaded', 'true');
-  await expect(page.locator('.check-list li')).toHaveText([
-    'Sayfa betiği çalışıyor',
-    'Stil dosyası yüklendi',
-    'Logo yüklendi',
-    'Masaüstü köprüsü: Verimora PRO Demo 1.2.22',
-  ]);
 
-  const logo = page.locator('#brandLogo');
-  expect(await logo.evaluate((image: HTMLImageElement) => image.naturalWidth)).toBeGreaterThan(0);
-  await expect(page.locator('.top-strip')).toHaveCSS('background-color', 'rgb(21, 33, 42)');
-  await expect(page.locator('.wordmark-pro')).toHaveCSS('color', 'rgb(59, 208, 179)');
-  await expect(page.locator('.wordmark')).toHaveText('Verimora PRO');
-  await expect(page.locator('.tagline')).toHaveText('Her Gramın Hesabı.');
-  await expect(page.locator('#productPageBtn')).toHaveText('Ürün sayfasını aç');
-  await expect(page.locator('#productPageStatus')).toBeHidden();
+  for (const image of [page.locator('.brand-logo'), page.locator('#module1Tab img')]) {
+    expect(
+      await image.evaluate((element: HTMLImageElement) => element.naturalWidth),
+    ).toBeGreaterThan(0);
+  }
+  await expect(page.locator('header.top')).toHaveCSS('background-color', 'rgb(21, 33, 42)');
+  await expect(page.locator('.brand-pro')).toHaveCSS('color', 'rgb(59, 208, 179)');
 
   expect(pageErrors).toEqual([]);
   expect(failedRequests).toEqual([]);

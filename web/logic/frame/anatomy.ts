@@ -1,0 +1,82 @@
+import { escapeHtml } from '../formats';
+
+// Markup of the parts every page shares, so page templates only describe what differs.
+
+/** Colour role of a numbered step panel. */
+export type StepRole = 'input' | 'products' | 'result' | 'daily';
+
+export interface HeroOptions {
+  eyebrow: string;
+  title: string;
+  lead: string;
+  /** Accessible label of the toolbar. */
+  toolbarLabel: string;
+  /** Management pages get an empty command bar that receives the standards actions. */
+  commandBar?: boolean;
+  /** Ready markup of the toolbar's buttons. */
+  toolbar?: string;
+}
+
+export function heroMarkup(options: HeroOptions): string {
+  const barClass = options.commandBar === true ? 'actions page-command-bar' : 'actions';
+  return `<header class="page-hero">
+  <div class="page-hero-text">
+    <p class="eyebrow">${escapeHtml(options.eyebrow)}</p>
+    <h1 class="page-title">${escapeHtml(options.title)}</h1>
+    <p class="page-lead">${escapeHtml(options.lead)}</p>
+  </div>
+  <div class="${barClass}" role="toolbar" aria-label="${escapeHtml(options.toolbarLabel)}">${options.toolbar ?? ''}</div>
+</header>`;
+}
+
+/** The page's error banner: hidden until it gets the class `show`. */
+export function errorLineMarkup(id: string): string {
+  return `<div id="${escapeHtml(id)}" class="error" role="alert"></div>`;
+}
+
+export interface StepPanelOptions {
+  id?: string;
+  /** Step number; omitted for a panel that is not a numbered step. */
+  step?: number;
+  role: StepRole;
+  title: string;
+  lead: string;
+  /** Ready markup of the panel's content. */
+  body: string;
+  /** Id of the explanatory line, where a page addresses it. */
+  leadId?: string;
+}
+
+export function stepPanelMarkup(options: StepPanelOptions): string {
+  const id = options.id === undefined ? '' : ` id="${escapeHtml(options.id)}"`;
+  const leadId = options.leadId === undefined ? '' : ` id="${escapeHtml(options.leadId)}"`;
+  const step =
+    options.step === undefined
+      ? ''
+      : `<span class="step" aria-hidden="true">${options.step}</span>`;
+  return `<section${id} class="panel step-panel step-${options.role}">
+  <div class="section-head">
+    ${step}
+    <div>
+      <h2>${escapeHtml(options.title)}</h2>
+      <p${leadId}>${escapeHtml(options.lead)}</p>
+    </div>
+  </div>
+  ${options.body}
+</section>`;
+}
+
+/** Content still to come: a quiet note inside an otherwise finished panel. */
+export function placeholderBody(text = 'Bu bölümün alanları hazırlanıyor.'): string {
+  return `<div class="panel-body placeholder-body"><p class="placeholder-note">${escapeHtml(text)}</p></div>`;
+}
+
+export function footerNoteMarkup(text: string): string {
+  return `<p class="footer-note">${escapeHtml(text)}</p>`;
+}
+
+export function bottomBarMarkup(printButtonId: string): string {
+  return `<div class="page-bottom-actions">
+  <button id="${escapeHtml(printButtonId)}" class="button primary print-button" type="button">Yazdır / PDF</button>
+</div>`;
+}

@@ -1,0 +1,101 @@
+import { APP_VERSION, RIGHTS_NOTICE } from '../config';
+import { byId, requireById, setTextById } from '../dom';
+import { installUserGuide } from '../guide';
+import { startTrackingPages } from '../tracking/trackingPages';
+import { closeHeaderDialogs, wireHeaderDialogs } from './dialogs';
+import { hideNotificationPanel, wireNotificationBell } from './notifications';
+import { placeManagementActions, showSection, wireSideNavigation } from './navigation';
+import { pageTemplates } from './pageTemplates';
+import { currentHelpTopic } from './sections';
+
+const companyName = 'Örnek İşletme';
+
+const printButtonIds = [
+  'printBtn',
+  'backlessPrintBtn',
+  'projectionPrintBtn',
+  'dailyPrintBtn',
+  'dailyResultPrintBtn',
+  'monthlyResultPrintBtn',
+];
+
+declare global {
+  interface Window {
+    /** Set by the splash when it is part of the page; closes it once start-up is done. */
+    vrSplashResolve?: () => void;
+  }
+}
+
+function mountPageTemplates(): void {
+  for (const { sectionId, template } of pageTemplates) {
+    const fragment = document.createRange().createContextualFragment(template);
+    fragment.querySelector('#managementHeaderActions')?.remove();
+    requireById(sectionId).replaceChildren(fragment);
+  }
+}
+
+function fillVersionLabels(): void {
+  for (const label of document.querySelectorAll<HTMLElement>('[data-app-version]')) {
+    const prefix = label.getAttribute('data-app-version-prefix') ?? 'Sürüm ';
+    label.textContent = `${prefix}${APP_VERSION}`;
+  }
+}
+
+function fillCompany(): void {
+  const mark = companyName.charAt(0);
+  setTextById('companyMark', mark);
+  setTextById('companyName', companyName);
+  setTextById('accountAvatar', mark);
+  setTextById('accountCompanyName', companyName);
+}
+
+// Escape closes every header dialog and hides the floating panels. The user
+// guide and the feedback dialog take Escape before this and may stop it.
+function wireEscape(): void {
+  document.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape' || event.defaultPrevented) return;
+    closeHeaderDialogs();
+    const calendar = byId('recordCalendar');
+    if (calendar !== null) calendar.hidden = true;
+    hideNotificationPanel();
+  });
+}
+
+function wirePrintButtons(): void {
+  for (const id of printButtonIds) {
+    byId(id)?.addEventListener('click', () => {
+      window.print();
+    });
+  }
+}
+
+/** The frame's start-up, run once the document has been parsed. */
+export function runStartup(): void {
+  const managementActions = requireById('managementHeaderActions');
+  managementActions.remove();
+
+  mountPageTemplates();
+
+  requireById('system1Content').querySelector('.page-hero .actions')?.prepend(managementActions);
+  placeManagementActions('system1Content');
+
+  installUserGuide({
+    currentTopic: currentHelpTopic,
+    openOnboarding: undefined,
+  });
+
+  wireSideNavigation();
+  wireHeaderDialogs();
+  wireEscape();
+  wireNotificationBell();
+  wirePrintButtons();
+  fillCompany();
+  setTextById('aboutRightsNotice', RIGHTS_NOTICE);
+  fillVersionLabels();
+
+  startTrackingPages();
+
+  showSection('system1Content');
+
+  window.vrSplashResolve?.();
+}
