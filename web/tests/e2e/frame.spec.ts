@@ -242,9 +242,21 @@ test.describe('header dialogs', () => {
     await expect(page.locator('#accountOverlay')).toBeHidden();
     await expectOpen(page, page.locator('#settingsOverlay'), true);
     await expect(page.locator('#settingsCloseBtn')).toBeFocused();
+    await expect(page.locator('body')).toHaveCSS('overflow', 'hidden');
     await page.keyboard.press('Escape');
     await expectOpen(page, page.locator('#settingsOverlay'), false);
     await expect(page.locator('#accountBtn')).toBeFocused();
+    await expect(page.locator('body')).not.toHaveCSS('overflow', 'hidden');
+  });
+
+  test('dialogs open without motion when the system asks for reduced motion', async ({ page }) => {
+    await page.emulateMedia({ reducedMotion: 'reduce' });
+    await openApp(page);
+    await page.locator('#headerSettingsBtn').click();
+    for (const part of ['#settingsOverlay', '#settingsOverlay [role="dialog"]']) {
+      await expect(page.locator(part)).toHaveCSS('animation-name', 'none');
+      await expect(page.locator(part)).toHaveCSS('transition-duration', '0s');
+    }
   });
 
   test('Tab stays inside an open dialog', async ({ page }) => {
