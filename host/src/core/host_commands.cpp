@@ -2,8 +2,10 @@
 
 #include "core/process_launcher.hpp"
 #include "core/product_identity.hpp"
+#include "core/store.hpp"
 
 #include <exception>
+#include <stdexcept>
 
 namespace verimora {
 
@@ -41,6 +43,58 @@ CommandReply HostCommandTable::dispatchMessage(std::string_view messageJson) con
   }
 }
 
+namespace {
+
+using StoreCommand = std::function<CommandReply(Store& store, const nlohmann::json& args)>;
+
+// Wraps a store command so a missing store, arguments that are not an object,
+// bad arguments and store failures all reject with their own readable text.
+CommandHandler storeCommand(Store* store, StoreCommand command) {
+  return [store, command = std::move(command)](const nlohmann::json& args) {
+    if (store == nullptr) return CommandReply::reject("Veri deposu açık değil");
+    if (!args.is_object()) return CommandReply::reject("Komutun bağımsız değişkenleri bir nesne olmalı");
+    try {
+      return command(*store, args);
+    } catch (const std::exception& e) {
+      return CommandReply::reject(e.what());
+    }
+  };
+}
+
+// The "key" argument; a missing or non-text key throws the text to reject with.
+const std::string& keyArgument(const nlohmann::json& args) {
+  const auto key = args.find("key");
+  if (key == args.end()) throw std::invalid_argument("Anahtar (\"key\") eksik");
+  if (!key->is_string()) throw std::invalid_argument("Anahtar (\"key\") metin olmalı");
+  return key->get_ref<const std::string&>();
+}
+
+void addStoreCommands(HostCommandTable& table, Store* store) {
+  table.add("store_get", storeCommand(store, [](Store& s, const nlohmann::json& args) {
+              return CommandReply::resolve(s.get(keyArgument(args)).value_or(nullptr));
+            }));
+  table.add("store_put", storeCommand(store, [](Store& s, const nlohmann::json& args) {
+              const auto& key = keyArgument(args);
+              const auto value = args.find("value");
+              if (value == args.end()) return CommandReply::reject("Değer (\"value\") eksik");
+              s.put(key, *value);
+              return CommandReply::resolve();
+            }));
+  table.add("store_delete", storeCommand(store, [](Store& s, const nlohmann::json& args) {
+              s.remove(keyArgument(args));
+              return CommandReply::resolve();
+            }));
+  table.add("store_status", storeCommand(store, [](Store& s, const nlohmann::json&) {
+              const auto& report = s.openReport();
+              return CommandReply::resolve({{"path", s.path().string()},
+                                            {"recovered", report.recovered},
+                                            {"setAsidePath", report.setAsidePath},
+                                            {"reason", report.reason}});
+            }));
+}
+
+}  // namespace
+
 HostCommandTable makeHostCommands(HostCommandOptions options) {
   HostCommandTable table;
   table.add("app_info", [](const nlohmann::json&) {
@@ -57,6 +111,7 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
     if (!launched.ok()) return CommandReply::reject(launched.error);
     return CommandReply::resolve();
   });
+  addStoreCommands(table, options.store);
   return table;
 }
 

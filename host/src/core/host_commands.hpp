@@ -10,6 +10,8 @@
 
 namespace verimora {
 
+class Store;
+
 // How a command settles the page's pending promise.
 class CommandReply {
  public:
@@ -54,9 +56,11 @@ struct HostCommandOptions {
   std::string productPageUrl;              // opened by open_product_page
   std::string openerProgram = "xdg-open";  // the system's address opener
   std::function<void()> onPageReady = {};  // called for every page_ready
+  Store* store = nullptr;                  // serves store_*; without it those commands reject
 };
 
-// The command table both programs install: app_info, page_ready, open_product_page.
+// The command table both programs install: app_info, page_ready, open_product_page,
+// store_get, store_put, store_delete and store_status.
 HostCommandTable makeHostCommands(HostCommandOptions options);
 
 }  // namespace verimora

@@ -1,10 +1,11 @@
 // verimora-serve --port N --data-dir DIR
 //
-// Serves the embedded page on 127.0.0.1 for browsers and tests. The first line
-// on standard output is the page address.
+// Serves the embedded page on 127.0.0.1 for browsers and tests, keeping its data
+// in DIR/verimora.db. The first line on standard output is the page address.
 
 #include "core/app_config.hpp"
 #include "core/host_commands.hpp"
+#include "core/store.hpp"
 #include "serve/page_server.hpp"
 
 #include <pthread.h>
@@ -86,7 +87,12 @@ int main(int argc, char** argv) {
 
   try {
     const auto config = verimora::buildAppConfig();
-    const auto commands = verimora::makeHostCommands({.productPageUrl = config.productPageUrl});
+    const auto opened = verimora::Store::open(options->dataDir / "verimora.db");
+    if (opened.report.recovered) {
+      std::cerr << "verimora-serve: " << opened.report.reason << " Eski dosya: " << opened.report.setAsidePath << '\n';
+    }
+    const auto commands =
+        verimora::makeHostCommands({.productPageUrl = config.productPageUrl, .store = opened.store.get()});
     verimora::PageServer server(config.pages, commands);
     const int port = server.bind(options->port);
     if (port <= 0) {

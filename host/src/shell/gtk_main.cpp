@@ -3,6 +3,7 @@
 
 #include "core/app_config.hpp"
 #include "core/host_commands.hpp"
+#include "core/store.hpp"
 #include "shell/gtk_main_window.hpp"
 
 #include <glib-unix.h>
@@ -10,8 +11,11 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,6 +32,24 @@ constexpr int kStartFailedStatus = 1;
 void blockOutsideDebugging() {
   for (const char* variable : {"WEBKIT_INSPECTOR_SERVER", "WEBKIT_INSPECTOR_HTTP_SERVER"}) {
     g_unsetenv(variable);
+  }
+}
+
+// $XDG_DATA_HOME/verimora-pro/verimora.db, by default under ~/.local/share.
+std::filesystem::path databasePath(std::string_view packageName) {
+  return std::filesystem::path(g_get_user_data_dir()) / std::string(packageName) / "verimora.db";
+}
+
+verimora::Store::Opened openStore(std::string_view packageName) {
+  try {
+    auto opened = verimora::Store::open(databasePath(packageName));
+    if (opened.report.recovered) {
+      std::fprintf(stderr, "Verimora PRO Demo: %s Eski dosya: %s\n", opened.report.reason.c_str(),
+                   opened.report.setAsidePath.c_str());
+    }
+    return opened;
+  } catch (const std::exception& e) {
+    failStart(e.what());
   }
 }
 
@@ -55,6 +77,9 @@ int main(int /*argc*/, char** /*argv*/) {
     failStart("ekrana bağlanılamadı (DISPLAY veya WAYLAND_DISPLAY yok ya da erişilemiyor)");
   }
 
+  // Opened only once a window can be shown, so a start without a display leaves no file behind.
+  const auto opened = openStore(config.identity.packageName);
+
   std::unique_ptr<verimora::gtk::MainWindow> window;
   verimora::HostCommandOptions commandOptions{
       .productPageUrl = config.productPageUrl,
@@ -62,6 +87,7 @@ int main(int /*argc*/, char** /*argv*/) {
           [&window] {
             if (window) window->markPageReady();
           },
+      .store = opened.store.get(),
   };
   const auto commands = verimora::makeHostCommands(std::move(commandOptions));
 

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+
+namespace verimora {
+
+// A store failure; what() is a readable Turkish sentence for the user.
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What opening found: whether a damaged or unreadable database was set aside.
+struct OpenReport {
+  bool recovered = false;    // a fresh database replaced one that was set aside
+  std::string setAsidePath;  // where the old file now lies, when recovered
+  std::string reason;        // why it was set aside (Turkish), when recovered
+};
+
+// Closes a SQLite connection when its owner goes away.
+struct SqliteCloser {
+  void operator()(sqlite3* database) const noexcept;
+};
+using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
+
+// How a store behaves beyond the defaults.
+struct StoreOptions {
+  std::function<void()> beforeCommit = {};  // runs inside every write transaction just before COMMIT
+};
+
+// The program's persistent data: one SQLite file in WAL mode with a versioned
+// schema; every write is one transaction, so a crash leaves the last committed value.
+class Store {
+ public:
+  // Schema version this program writes; a newer database is set aside untouched.
+  static constexpr int kSchemaVersion = 1;
+  // Longest key accepted, in characters (not bytes); an empty key is refused too.
+  static constexpr std::size_t kMaxKeyCharacters = 200;
+  // Largest value accepted, in bytes of its compact JSON text.
+  static constexpr std::size_t kMaxValueBytes = 16u * 1024u * 1024u;
+
+  struct Opened;
+
+  // Opens or creates the database at `path` (creating its folder with mode 0700).
+  // A file that is not a database, fails the quick check or has a newer schema is
+  // renamed aside with its companions and replaced by a fresh one; throws
+  // StoreError only when no usable database can be had at all.
+  static Opened open(const std::filesystem::path& path, StoreOptions options = {});
+
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // The value stored under `key`, or nothing when the key is absent.
+  std::optional<nlohmann::json> get(std::string_view key) const;
+
+  // Stores `value` under `key`, replacing any previous value, in one transaction.
+  void put(std::string_view key, const nlohmann::json& value);
+
+  // Removes `key`; returns whether it was there.
+  bool remove(std::string_view key);
+
+  // The database file this store works on.
+  const std::filesystem::path& path() const { return path_; }
+
+  // What happened when this store was opened.
+  const OpenReport& openReport() const { return report_; }
+
+ private:
+  Store(SqliteHandle database, std::filesystem::path path, OpenReport report, StoreOptions options);
+
+  void commitWrite(std::string_view action, const std::function<void(sqlite3*)>& write);
+
+  SqliteHandle database_;
+  std::filesystem::path path_;
+  OpenReport report_;
+  StoreOptions options_;
+};
+
+// A freshly opened store together with what opening found.
+struct Store::Opened {
+  std::unique_ptr<Store> store;
+  OpenReport report;
+};
+
+}  // namespace verimora

@@ -1,0 +1,460 @@
+#include "core/store.hpp"
+
+#include "core/host_commands.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+extern char** environ;
+
+namespace verimora {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string repeated(std::string_view text, std::size_t times) {
+  std::string result;
+  for (std::size_t i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+std::string readBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Runs one statement straight on the file, bypassing Store, and returns the first column of the first row.
+std::string rawQuery(const fs::path& database, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  SqliteHandle handle(raw);
+  sqlite3_stmt* statement = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(raw, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+  std::string first;
+  if (sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr) {
+    first = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+  }
+  sqlite3_finalize(statement);
+  return first;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("verimora-store-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name());
+    fs::remove_all(dir_);
+    path_ = dir_ / "veri" / "verimora.db";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+  fs::path path_;
+};
+
+TEST_F(StoreTest, ValuesRoundTripExactlyAndSurviveReopening) {
+  const std::string longestKey = repeated("ş", Store::kMaxKeyCharacters);
+  const struct {
+    std::string key;
+    json value;
+  } cases[] = {
+      {"yok", nullptr},
+      {"doğru", true},
+      {"yanlış", false},
+      {"sıfır", 0},
+      {"en-küçük", INT64_MIN},
+      {"en-büyük", UINT64_MAX},
+      {"ondalık", 0.1},
+      {"çok-büyük", 1.7976931348623157e308},
+      {"çok-küçük", -4.9406564584124654e-324},
+      {"boş-metin", ""},
+      {"türkçe", "Şişli'de ığdır, Çağrı ÖĞÜŞİ; \"tırnak\" ve \\ ters bölü\n\t"},
+      {"tutar-metin", "123456789012345678901234567890.123456789"},
+      {"boş-dizi", json::array()},
+      {"boş-nesne", json::object()},
+      {"iç-içe",
+       {{"standartlar", {{"bütün", {{"verim", "0.725"}, {"parçalar", {1, 2.5, "üç", nullptr, {{"ğ", true}}}}}}}}}},
+      {"'; DROP TABLE kv; --", "bağlı parametre"},
+      {longestKey, 1},
+  };
+
+  {
+    auto opened = Store::open(path_);
+    EXPECT_FALSE(opened.report.recovered);
+    Store& store = *opened.store;
+    for (const auto& c : cases) store.put(c.key, c.value);
+    for (const auto& c : cases) {
+      const auto got = store.get(c.key);
+      ASSERT_TRUE(got.has_value()) << c.key;
+      EXPECT_EQ(got->dump(), c.value.dump()) << c.key;
+    }
+
+    store.put("doğru", "üzerine yazıldı");
+    EXPECT_EQ(store.get("doğru"), json("üzerine yazıldı"));
+    EXPECT_TRUE(store.remove("yanlış"));
+    EXPECT_FALSE(store.remove("yanlış"));
+    EXPECT_EQ(store.get("yanlış"), std::nullopt);
+    EXPECT_EQ(store.get("hiç-yazılmadı"), std::nullopt);
+  }
+
+  EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), "1");
+  EXPECT_EQ(rawQuery(path_, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(fs::status(path_.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  // A second migration would fail on the existing tables, so opening again proves none ran.
+  auto reopened = Store::open(path_);
+  EXPECT_FALSE(reopened.report.recovered);
+  EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), "1");
+  for (const auto& c : cases) {
+    if (c.key == "doğru" || c.key == "yanlış") continue;
+    EXPECT_EQ(reopened.store->get(c.key).value_or("<eksik>").dump(), c.value.dump()) << c.key;
+  }
+  EXPECT_EQ(reopened.store->get("doğru"), json("üzerine yazıldı"));
+  EXPECT_EQ(reopened.store->get("yanlış"), std::nullopt);
+}
+
+// A value big enough that SQLite must spill part of an unfinished write to disk.
+json largeValue(int version) {
+  return {{"sürüm", version}, {"dolgu", std::string(3u * 1024u * 1024u, static_cast<char>('a' + version % 26))}};
+}
+
+// Forks a child that runs `work` with the write end of a pipe and never returns
+// to the test; the parent gets the read end.
+pid_t startChild(int& reportFd, const std::function<void(int reportFd)>& work) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    try {
+      work(fds[1]);
+    } catch (...) {
+      ::_exit(3);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  reportFd = fds[0];
+  return pid;
+}
+
+void killAndReap(pid_t pid) {
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before it was killed, status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGKILL);
+}
+
+TEST_F(StoreTest, KilledInsideAWriteTransactionKeepsTheCommittedValue) {
+  Store::open(path_).store->put("ürün", largeValue(1));
+
+  int reportFd = -1;
+  const pid_t pid = startChild(reportFd, [this](int fd) {
+    const auto opened = Store::open(path_, {.beforeCommit = [fd] {
+                                      (void)!::write(fd, "i", 1);
+                                      for (;;) ::pause();
+                                    }});
+    opened.store->put("ürün", largeValue(2));
+  });
+  ASSERT_GT(pid, 0);
+  char signal = 0;
+  ASSERT_EQ(::read(reportFd, &signal, 1), 1) << "the child never reached the middle of its write";
+  ::close(reportFd);
+  // Part of the unfinished write is on disk, so the kill interrupts real work.
+  EXPECT_GT(fs::file_size(fs::path(path_) += "-wal"), 1024u * 1024u);
+  killAndReap(pid);
+
+  const auto reopened = Store::open(path_);
+  EXPECT_FALSE(reopened.report.recovered);
+  EXPECT_EQ(reopened.store->get("ürün"), largeValue(1));
+}
+
+TEST_F(StoreTest, KilledWhileWritingRepeatedlyLeavesOneCompleteValue) {
+  int reportFd = -1;
+  const pid_t pid = startChild(reportFd, [this](int fd) {
+    const auto opened = Store::open(path_);
+    for (int version = 1;; ++version) {
+      opened.store->put("ürün", largeValue(version));
+      (void)!::write(fd, &version, sizeof version);
+    }
+  });
+  ASSERT_GT(pid, 0);
+  int committed = 0;
+  while (committed < 3) ASSERT_EQ(::read(reportFd, &committed, sizeof committed), sizeof committed);
+  killAndReap(pid);
+  ::close(reportFd);
+
+  const auto reopened = Store::open(path_);
+  EXPECT_FALSE(reopened.report.recovered);
+  const auto value = reopened.store->get("ürün");
+  ASSERT_TRUE(value.has_value());
+  const int version = value->at("sürüm").get<int>();
+  EXPECT_GE(version, committed);
+  EXPECT_EQ(*value, largeValue(version));
+}
+
+TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) {
+  const auto garbage = [](const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::string bytes;
+    for (int i = 0; i < 8192; ++i) bytes.push_back(static_cast<char>((i * 7919) % 251));
+    writeBytes(path, bytes);
+    writeBytes(fs::path(path) += "-wal", "yarım kalmış günlük");
+  };
+  const auto truncated = [](const fs::path& path) {
+    {
+      const auto opened = Store::open(path);
+      for (int i = 0; i < 400; ++i) opened.store->put("kayıt-" + std::to_string(i), std::string(2000, 'v'));
+    }
+    auto bytes = readBytes(path);
+    bytes.resize(bytes.size() / 2);
+    writeBytes(path, bytes);
+  };
+  const auto newer = [](const fs::path& path) {
+    Store::open(path).store->put("yeni-sürüm-verisi", "korunmalı");
+    rawQuery(path, "PRAGMA user_version = 7");
+  };
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    const char* reason;
+  } cases[] = {
+      {"garbage", garbage, "Veritabanı dosyası bir veritabanı olarak açılamadı (dosya bozuk ya da başka bir dosya)."},
+      {"truncated", truncated, "Veritabanı bozuk"},
+      {"newer", newer, "Veritabanı bu programdan daha yeni bir Verimora PRO sürümüne ait (şema sürümü 7"},
+  };
+
+  const std::regex setAsideName(R"(verimora\.db\.damaged-\d{8}-\d{6}(-\d+)?)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    c.damage(path_);
+    const fs::path wal = fs::path(path_) += "-wal";
+    const std::string damagedBytes = readBytes(path_);
+    const bool hadWal = fs::exists(wal);
+    const std::string walBytes = hadWal ? readBytes(wal) : "";
+
+    const auto opened = Store::open(path_);
+    ASSERT_TRUE(opened.report.recovered);
+    EXPECT_EQ(opened.report.reason.rfind(c.reason, 0), 0u) << opened.report.reason;
+    const fs::path setAside = opened.report.setAsidePath;
+    EXPECT_EQ(setAside.parent_path(), path_.parent_path());
+    EXPECT_TRUE(std::regex_match(setAside.filename().string(), setAsideName)) << setAside;
+    EXPECT_EQ(readBytes(setAside), damagedBytes);
+    // Companions travel with the file; nothing our own look created is left beside it.
+    ASSERT_EQ(fs::exists(fs::path(setAside) += "-wal"), hadWal);
+    if (hadWal) {
+      EXPECT_EQ(readBytes(fs::path(setAside) += "-wal"), walBytes);
+    }
+    EXPECT_FALSE(fs::exists(fs::path(setAside) += "-shm"));
+
+    opened.store->put("yeni", {{"çalışıyor", true}});
+    EXPECT_EQ(opened.store->get("yeni"), (json{{"çalışıyor", true}}));
+    EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), "1");
+    const auto status = makeHostCommands({.productPageUrl = "https://verimora.example", .store = opened.store.get()})
+                            .dispatch("store_status", json::object());
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_EQ(status.result(), (json{{"path", path_.string()},
+                                     {"recovered", true},
+                                     {"setAsidePath", setAside.string()},
+                                     {"reason", opened.report.reason}}));
+  }
+
+  // Setting aside again never replaces the earlier copy.
+  const auto countFiles = [this] {
+    return std::distance(fs::directory_iterator(path_.parent_path()), fs::directory_iterator());
+  };
+  const auto filesBefore = countFiles();
+  writeBytes(path_, "bozuk");
+  const auto first = Store::open(path_).report.setAsidePath;
+  writeBytes(path_, "yine bozuk");
+  const auto second = Store::open(path_).report.setAsidePath;
+  EXPECT_NE(first, second);
+  EXPECT_EQ(readBytes(first), "bozuk");
+  EXPECT_EQ(readBytes(second), "yine bozuk");
+  EXPECT_EQ(countFiles(), filesBefore + 2);
+}
+
+TEST_F(StoreTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing) {
+  fs::create_directories(dir_);
+  const struct {
+    const char* name;
+    fs::path path;
+    std::function<void()> prepare;
+    std::string text;
+  } cases[] = {
+      {"folder is a file", dir_ / "dosya" / "verimora.db", [this] { writeBytes(dir_ / "dosya", "x"); },
+       "Veri klasörü oluşturulamadı: " + (dir_ / "dosya").string() + ": Not a directory"},
+      {"database is a folder", dir_ / "klasör" / "verimora.db",
+       [this] { fs::create_directories(dir_ / "klasör" / "verimora.db" / "içerik"); },
+       "Veritabanı açılamadı: " + (dir_ / "klasör" / "verimora.db").string() +
+           ": veritabanı dosyası açılamadı (Is a directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    try {
+      Store::open(c.path);
+      ADD_FAILURE() << "opening should have failed";
+    } catch (const StoreError& e) {
+      EXPECT_EQ(std::string(e.what()), c.text);
+    }
+  }
+  EXPECT_EQ(readBytes(dir_ / "dosya"), "x");
+  EXPECT_TRUE(fs::is_directory(dir_ / "klasör" / "verimora.db" / "içerik"));
+}
+
+TEST_F(StoreTest, StoreCommandsCheckTheirArguments) {
+  const auto opened = Store::open(path_);
+  const auto table = makeHostCommands({.productPageUrl = "https://verimora.example", .store = opened.store.get()});
+  const std::string longestKey = repeated("ğ", Store::kMaxKeyCharacters);
+  const std::string tooLongKey = longestKey + "ğ";
+  // A text value's JSON carries two quotes around it.
+  const json largestValue = std::string(Store::kMaxValueBytes - 2, 'x');
+  const json tooLargeValue = std::string(Store::kMaxValueBytes - 1, 'x');
+  const json settings = {{"tema", "açık"}, {"gösterme", {"rehber"}}, {"oran", 0.725}};
+
+  const struct {
+    const char* name;
+    json args;
+    bool ok;
+    json result;  // the result when ok, else the rejection text
+  } cases[] = {
+      {"store_put", {{"key", "ayarlar"}, {"value", settings}}, true, nullptr},
+      {"store_get", {{"key", "ayarlar"}}, true, settings},
+      {"store_get", {{"key", "yok"}}, true, nullptr},
+      {"store_put", {{"key", longestKey}, {"value", nullptr}}, true, nullptr},
+      {"store_put", {{"key", "büyük"}, {"value", largestValue}}, true, nullptr},
+      {"store_delete", {{"key", "ayarlar"}}, true, nullptr},
+      {"store_get", {{"key", "ayarlar"}}, true, nullptr},
+      {"store_delete", {{"key", "ayarlar"}}, true, nullptr},
+      {"store_get", json::array({"ayarlar"}), false, "Komutun bağımsız değişkenleri bir nesne olmalı"},
+      {"store_put", "ayarlar", false, "Komutun bağımsız değişkenleri bir nesne olmalı"},
+      {"store_get", json::object(), false, "Anahtar (\"key\") eksik"},
+      {"store_delete", {{"anahtar", "ayarlar"}}, false, "Anahtar (\"key\") eksik"},
+      {"store_get", {{"key", 5}}, false, "Anahtar (\"key\") metin olmalı"},
+      {"store_put", {{"key", nullptr}, {"value", 1}}, false, "Anahtar (\"key\") metin olmalı"},
+      {"store_delete", {{"key", {"a"}}}, false, "Anahtar (\"key\") metin olmalı"},
+      {"store_put", {{"key", "ayarlar"}}, false, "Değer (\"value\") eksik"},
+      {"store_put", {{"key", ""}, {"value", 1}}, false, "Anahtar boş olamaz"},
+      {"store_get", {{"key", ""}}, false, "Anahtar boş olamaz"},
+      {"store_get", {{"key", tooLongKey}}, false, "Anahtar en fazla 200 karakter olabilir"},
+      {"store_put", {{"key", "büyük"}, {"value", tooLargeValue}}, false, "Değer en fazla 16 MiB JSON metni olabilir"},
+      {"store_get", {{"key", "büyük"}}, true, largestValue},
+  };
+  for (const auto& c : cases) {
+    const auto reply = table.dispatch(c.name, c.args);
+    const std::string label = std::string(c.name) + " " + c.args.dump().substr(0, 80);
+    ASSERT_EQ(reply.ok(), c.ok) << label << ": " << reply.error();
+    if (c.ok) {
+      EXPECT_EQ(reply.result(), c.result) << label;
+    } else {
+      EXPECT_EQ(reply.error(), c.result.get<std::string>()) << label;
+    }
+  }
+
+  const auto status = table.dispatch("store_status", json::object());
+  ASSERT_TRUE(status.ok());
+  EXPECT_EQ(status.result(),
+            (json{{"path", path_.string()}, {"recovered", false}, {"setAsidePath", ""}, {"reason", ""}}));
+
+  const auto withoutStore = makeHostCommands({});
+  for (const char* name : {"store_get", "store_put", "store_delete", "store_status"}) {
+    const auto reply = withoutStore.dispatch(name, {{"key", "ayarlar"}, {"value", 1}});
+    EXPECT_FALSE(reply.ok()) << name;
+    EXPECT_EQ(reply.error(), "Veri deposu açık değil") << name;
+  }
+}
+
+// A running verimora-serve: its page address, and a clean stop.
+class ServeProcess {
+ public:
+  explicit ServeProcess(const fs::path& dataDir) {
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string dir = dataDir.string();
+    const char* argv[] = {VERIMORA_SERVE_PROGRAM, "--port", "0", "--data-dir", dir.c_str(), nullptr};
+    if (::posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') address_ += c;
+    ::close(out[0]);
+  }
+  ~ServeProcess() {
+    if (pid_ > 0) stop();
+  }
+  ServeProcess(const ServeProcess&) = delete;
+  ServeProcess& operator=(const ServeProcess&) = delete;
+
+  // Invokes a command the way the page does, from the server's own origin.
+  json invoke(const std::string& name, const json& args) {
+    const std::string origin = address_.substr(0, address_.size() - 1);
+    httplib::Client client(origin);
+    const auto reply = client.Post("/__host/invoke", {{"Origin", origin}}, json{{"name", name}, {"args", args}}.dump(),
+                                   "application/json");
+    return reply ? json::parse(reply->body) : json{{"ok", false}, {"error", "yanıt yok"}};
+  }
+
+  // Stops the server as a terminal would; returns its exit status.
+  int stop() {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(std::exchange(pid_, -1), &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  const std::string& address() const { return address_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string address_;
+};
+
+TEST_F(StoreTest, AValuePutThroughTheServerSurvivesARestart) {
+  const json value = {{"bütün-tavuk", {{"alış", "87.50"}, {"verim", 0.725}}}};
+  {
+    ServeProcess serve(dir_);
+    ASSERT_TRUE(serve.address().starts_with("http://127.0.0.1:")) << serve.address();
+    EXPECT_EQ(serve.invoke("store_put", {{"key", "standartlar"}, {"value", value}}),
+              (json{{"ok", true}, {"result", nullptr}}));
+    EXPECT_EQ(serve.stop(), 0);
+  }
+  ServeProcess restarted(dir_);
+  EXPECT_EQ(restarted.invoke("store_get", {{"key", "standartlar"}}), (json{{"ok", true}, {"result", value}}));
+  const auto status = restarted.invoke("store_status", json::object());
+  EXPECT_EQ(status["result"]["path"], (dir_ / "verimora.db").string());
+  EXPECT_EQ(status["result"]["recovered"], false);
+  EXPECT_EQ(restarted.stop(), 0);
+}
+
+}  // namespace
+}  // namespace verimora
