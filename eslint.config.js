@@ -27,11 +27,11 @@ export default defineConfig(
     languageOptions: { globals: globals.browser },
   },
   {
-    files: ['*.ts', '*.js', 'web/tests/**/*.ts'],
-    languageOptions: { globals: globals.node },
+    files: ['*.ts', '*.js', 'web/tests/**/*.ts', 'bench/**/*.mjs'],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
   {
-    files: ['**/*.js'],
+    files: ['**/*.js', '**/*.mjs'],
     extends: [tseslint.configs.disableTypeChecked],
   },
 );

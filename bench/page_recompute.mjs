@@ -15,7 +15,9 @@ const dataDir = await mkdtemp(join(tmpdir(), 'verimora-bench-'));
 const serve = spawn('build/verimora-serve', ['--port', '0', '--data-dir', dataDir], {
   stdio: ['ignore', 'pipe', 'inherit'],
 });
-const url = await new Promise((resolve) => createInterface({ input: serve.stdout }).once('line', resolve));
+const url = await new Promise((resolve) =>
+  createInterface({ input: serve.stdout }).once('line', resolve),
+);
 const browser = await chromium.launch({
   executablePath: '/usr/bin/chromium',
   args: [
@@ -36,7 +38,10 @@ try {
   await page.waitForSelector('html[data-startup-done="true"]');
 
   const cases = [
-    ['whole chicken: sale price', '#partsBody tr[data-product="Kalçalı But"] input[data-field="price"]'],
+    [
+      'whole chicken: sale price',
+      '#partsBody tr[data-product="Kalçalı But"] input[data-field="price"]',
+    ],
     ['whole chicken: bone price', '#wholeBonePrice'],
   ];
   for (const [name, selector] of cases) {
@@ -55,11 +60,16 @@ try {
           times.push(((performance.now() - start) * 1000) / batch);
         }
         times.sort((a, b) => a - b);
-        return { median: times[Math.floor(times.length / 2)], p90: times[Math.floor(times.length * 0.9)] };
+        return {
+          median: times[Math.floor(times.length / 2)],
+          p90: times[Math.floor(times.length * 0.9)],
+        };
       },
       { selector, runs },
     );
-    console.log(`${name}: median ${micros.median.toFixed(0)} µs, p90 ${micros.p90.toFixed(0)} µs (${runs} samples of 20 input events)`);
+    console.log(
+      `${name}: median ${micros.median.toFixed(0)} µs, p90 ${micros.p90.toFixed(0)} µs (${runs} samples of 20 input events)`,
+    );
   }
 } finally {
   await browser.close();

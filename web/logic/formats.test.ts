@@ -6,9 +6,11 @@ import {
   formatLongDate,
   formatMoney,
   formatNumber,
+  formatInputDecimal,
   formatPercent,
   missingValue,
   monthNames,
+  parseDecimalExact,
   parseDecimalInput,
   type Decimal,
 } from './formats';
@@ -207,4 +209,40 @@ describe('escapeHtml', () => {
   ])('%j becomes %j', (text, escaped) => {
     expect(escapeHtml(text)).toBe(escaped);
   });
+});
+
+describe('exact decimal input', () => {
+  const cases: [string, string | null][] = [
+    ['', '0'],
+    ['  ', '0'],
+    ['103,00', '103'],
+    [' 1,845 ', '1.845'],
+    ['12.', '12'],
+    ['12,', '12'],
+    ['0,75', '0.75'],
+    ['1.234,5', null],
+    ['-3', null],
+    ['.5', null],
+    ['1e3', null],
+    ['12 kg', null],
+  ];
+  it.each(cases)('%j reads as %s', (text, expected) => {
+    const value = parseDecimalExact(text);
+    expect(value === null ? null : value.toString()).toBe(expected);
+  });
+
+  const written: [number | string, number, string][] = [
+    [103, 2, '103,00'],
+    [1.845, 3, '1,845'],
+    [1234.5, 2, '1234,50'],
+    [1234567.891, 3, '1234567,891'],
+    [Number.NaN, 2, ''],
+  ];
+  it.each(written)(
+    '%s with %i decimals is written back as %j and reads again',
+    (value, decimals, text) => {
+      expect(formatInputDecimal(Number(value), decimals)).toBe(text);
+      if (text !== '') expect(parseDecimalInput(text)).toBeCloseTo(Number(value), decimals);
+    },
+  );
 });

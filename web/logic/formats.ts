@@ -107,3 +107,24 @@ export function escapeHtml(text: string): string {
   // One pass over the original text, so an "&" this function wrote is never escaped again.
   return text.replace(/[&<>"']/g, (character) => htmlEntities[character] ?? character);
 }
+
+/**
+ * The exact decimal a user typed, read by the same rule as `parseDecimalInput`; null where the
+ * text cannot be read. Costing arithmetic starts from this, never from a float.
+ */
+export function parseDecimalExact(text: string): Big | null {
+  const trimmed = text.trim();
+  if (trimmed === '') return new Big(0);
+  if (!/^\d+([.,]\d*)?$/.test(trimmed)) return null;
+  const normal = trimmed.replace(',', '.');
+  return new Big(normal.endsWith('.') ? normal.slice(0, -1) : normal);
+}
+
+/**
+ * A value as it is written back into an input: `decimals` decimals with a comma and no thousands
+ * grouping, so that `parseDecimalInput` reads it again ("1234,50", not "1.234,50").
+ */
+export function formatInputDecimal(value: Decimal, decimals: number): string {
+  const formatted = formatNumber(value, decimals);
+  return formatted === missingValue ? '' : formatted.replaceAll('.', '');
+}

@@ -16,13 +16,19 @@ async function reportReady(): Promise<void> {
   );
 }
 
-function start(): void {
-  runStartup();
-  void reportReady();
+async function start(): Promise<void> {
+  await runStartup();
+  await reportReady();
 }
 
 if (document.readyState === 'loading') {
-  document.addEventListener('DOMContentLoaded', start, { once: true });
+  document.addEventListener(
+    'DOMContentLoaded',
+    () => {
+      void start();
+    },
+    { once: true },
+  );
 } else {
-  start();
+  void start();
 }

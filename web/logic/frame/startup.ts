@@ -1,11 +1,13 @@
 import { APP_VERSION, RIGHTS_NOTICE } from '../config';
 import { byId, requireById, setTextById } from '../dom';
+import { startCostingPages } from '../costing/costingPages';
 import { installUserGuide } from '../guide';
 import { startTrackingPages } from '../tracking/trackingPages';
 import { closeHeaderDialogs, wireHeaderDialogs } from './dialogs';
 import { hideNotificationPanel, wireNotificationBell } from './notifications';
 import { placeManagementActions, showSection, wireSideNavigation } from './navigation';
 import { pageTemplates } from './pageTemplates';
+import { showStorageNotice } from './storageNotice';
 import { currentHelpTopic } from './sections';
 
 const companyName = 'Örnek İşletme';
@@ -70,7 +72,7 @@ function wirePrintButtons(): void {
 }
 
 /** The frame's start-up, run once the document has been parsed. */
-export function runStartup(): void {
+export async function runStartup(): Promise<void> {
   const managementActions = requireById('managementHeaderActions');
   managementActions.remove();
 
@@ -93,6 +95,9 @@ export function runStartup(): void {
   setTextById('aboutRightsNotice', RIGHTS_NOTICE);
   fillVersionLabels();
 
+  // The costing pages come before the tracking pages, which take their standards.
+  await startCostingPages();
+  await showStorageNotice();
   startTrackingPages();
 
   showSection('system1Content');

@@ -15,7 +15,7 @@ interface RunningServe {
 }
 
 /** Starts verimora-serve on a free port and resolves with the address it prints first. */
-async function startServe(dataDir: string): Promise<RunningServe> {
+export async function startServe(dataDir: string): Promise<RunningServe> {
   const child = spawn(serveBinary, ['--port', '0', '--data-dir', dataDir], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -37,7 +37,7 @@ async function startServe(dataDir: string): Promise<RunningServe> {
   return { url, process: child };
 }
 
-async function stopServe(server: RunningServe): Promise<void> {
+export async function stopServe(server: RunningServe): Promise<void> {
   const child = server.process;
   if (child.exitCode !== null || child.signalCode !== null) return;
   const exited = once(child, 'exit');
@@ -45,8 +45,8 @@ async function stopServe(server: RunningServe): Promise<void> {
   await exited;
 }
 
-/** Every worker runs its own verimora-serve with a fresh data folder; pages use it as base. */
-export const test = base.extend<object, { serveUrl: string }>({
+/** Every test runs its own verimora-serve with a fresh data folder; pages use it as base. */
+export const test = base.extend<{ serveUrl: string }>({
   serveUrl: [
     // eslint-disable-next-line no-empty-pattern -- Playwright reads the fixture's dependencies from this pattern.
     async ({}, use) => {
@@ -62,7 +62,7 @@ export const test = base.extend<object, { serveUrl: string }>({
         await rm(dataDir, { recursive: true, force: true });
       }
     },
-    { scope: 'worker' },
+    { scope: 'test' },
   ],
   baseURL: async ({ serveUrl }, use) => {
     await use(serveUrl);

@@ -1,0 +1,37 @@
+import { pageStore } from '../store';
+import { StandardsState } from './standards';
+import { wireStandardsActions } from './standardsActions';
+import { StandardEditWarning } from './standardWarning';
+import { initialWholeChickenStandards } from './wholeChicken.model';
+import { WholeChickenPage } from './wholeChickenPage';
+
+let standardsState: StandardsState | null = null;
+
+/** The costing standards of this page, once the costing pages have started. */
+export function costingStandards(): StandardsState | null {
+  return standardsState;
+}
+
+/**
+ * Builds the costing pages on their mounted markup, then loads the kept
+ * standards into them. Until the load is done the pages show the initial values.
+ */
+export async function startCostingPages(): Promise<void> {
+  const store = pageStore();
+  const state = new StandardsState({ whole: initialWholeChickenStandards() }, store);
+  standardsState = state;
+  const warning = new StandardEditWarning(store);
+  warning.wire();
+  new WholeChickenPage(state, warning).mount();
+  wireStandardsActions(state);
+
+  // Whatever is still waiting to be kept goes out before the page goes away.
+  window.addEventListener('pagehide', () => {
+    void state.flush().catch(() => undefined);
+  });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') void state.flush().catch(() => undefined);
+  });
+
+  await Promise.all([state.load(), warning.load()]);
+}

@@ -1,0 +1,99 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { memoryStore, type KeyValueStore } from '../store';
+import { mergeStandards, StandardsState, storageKeys, type CostingStandards } from './standards';
+import { initialWholeChickenStandards } from './wholeChicken.model';
+
+function initial(): CostingStandards {
+  return { whole: initialWholeChickenStandards() };
+}
+
+describe('standards layers', () => {
+  let store: KeyValueStore;
+  beforeEach(() => {
+    store = memoryStore();
+    vi.useFakeTimers();
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('goes back to the initial values before any save and to the saved set after one', async () => {
+    const state = new StandardsState(initial(), store);
+    await state.load();
+    expect(state.hasUnsavedChanges).toBe(false);
+
+    state.update((values) => (values.whole.buyPrice = '110,00'));
+    expect(state.hasUnsavedChanges).toBe(true);
+    await state.reset();
+    expect(state.values.whole.buyPrice).toBe('103,00');
+
+    state.update((values) => (values.whole.buyPrice = '120,00'));
+    await state.save();
+    expect(state.hasUnsavedChanges).toBe(false);
+    state.update((values) => (values.whole.prices['Kalçalı But'] = '99,00'));
+    await state.reset();
+    expect(state.values.whole.buyPrice).toBe('120,00');
+    expect(state.values.whole.prices['Kalçalı But']).toBe('95,00');
+
+    // The factory reset leaves the saved set alone.
+    await state.resetToInitial();
+    expect(state.values.whole.buyPrice).toBe('103,00');
+    expect(state.savedValues?.whole.buyPrice).toBe('120,00');
+  });
+
+  it('keeps a burst of edits with one write after the pause, and loads it back', async () => {
+    const put = vi.spyOn(store, 'put');
+    const state = new StandardsState(initial(), store, 400);
+    await state.load();
+    for (const text of ['1', '10', '104', '104,5']) {
+      state.update((values) => (values.whole.buyPrice = text));
+    }
+    expect(put).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(400);
+    expect(put).toHaveBeenCalledTimes(1);
+
+    const reopened = new StandardsState(initial(), store);
+    await reopened.load();
+    expect(reopened.values.whole.buyPrice).toBe('104,5');
+    // Nothing was saved, so the typed values stay "not saved" after a restart.
+    expect(reopened.hasUnsavedChanges).toBe(true);
+  });
+
+  it('reports a failed write instead of losing it silently', async () => {
+    const failing: KeyValueStore = { ...store, put: () => Promise.reject(new Error('disk full')) };
+    const state = new StandardsState(initial(), failing, 10);
+    await state.load();
+    const failures: unknown[] = [];
+    state.onWriteFailure((error) => failures.push(error));
+    state.update((values) => (values.whole.weight = '2'));
+    await vi.advanceTimersByTimeAsync(10);
+    expect(failures).toHaveLength(1);
+    await expect(state.save()).rejects.toThrow('disk full');
+  });
+
+  it('reads stored sets defensively', async () => {
+    const cases: [unknown, string][] = [
+      [null, '103,00'],
+      ['garbage', '103,00'],
+      [{ whole: { buyPrice: 12 } }, '103,00'],
+      [{ whole: { buyPrice: '99,90', unknownField: true } }, '99,90'],
+    ];
+    for (const [stored, buyPrice] of cases) {
+      const merged = mergeStandards(stored, initial());
+      expect(merged.whole.buyPrice).toBe(buyPrice);
+      expect(merged.whole.prices['Uçlu Kanat']).toBe('160,00');
+    }
+    await store.put(storageKeys.working, {
+      version: 1,
+      values: { whole: { forms: { but: 'sarma' } } },
+    });
+    const state = new StandardsState(initial(), store);
+    await state.load();
+    expect(state.values.whole.forms).toEqual({
+      but: 'sarma',
+      wing: 'whole',
+      soup: 'whole',
+      breast: 'skinless',
+    });
+  });
+});

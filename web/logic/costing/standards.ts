@@ -1,0 +1,247 @@
+import type { KeyValueStore } from '../store';
+
+// The standard values of the costing pages as one set, in three layers: the
+// initial values the program starts with, the set saved with "Standartları
+// Kaydet" (none until the first save), and the working values the pages show.
+// Inputs are kept as the user typed them, so decimals stay exact and a half
+// typed value comes back as it was.
+
+/** Form chosen for each product family of the whole chicken page. */
+export interface FormChoice {
+  but: string;
+  wing: string;
+  soup: string;
+  breast: string;
+}
+
+export interface WholeChickenStandards {
+  buyPrice: string;
+  weight: string;
+  forms: FormChoice;
+  /** Grams per bird by product label. */
+  quantities: Record<string, string>;
+  /** Whether each product counts towards the sales, by label. */
+  included: Record<string, boolean>;
+  /** Sale price TL/kg by product label. */
+  prices: Record<string, string>;
+  bonePrice: string;
+  laborPerKg: string;
+}
+
+export interface CostingStandards {
+  whole: WholeChickenStandards;
+}
+
+export const storageKeys = {
+  working: 'standards.working',
+  saved: 'standards.saved',
+  warningHidden: 'preferences.standardWarningHidden',
+} as const;
+
+const storageVersion = 1;
+
+interface StoredStandards {
+  version: number;
+  values: unknown;
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+function textOr(value: unknown, fallback: string): string {
+  return typeof value === 'string' ? value : fallback;
+}
+
+function textMap(value: unknown, fallback: Record<string, string>): Record<string, string> {
+  const result = { ...fallback };
+  if (isRecord(value)) {
+    for (const [key, entry] of Object.entries(value)) {
+      if (typeof entry === 'string') result[key] = entry;
+    }
+  }
+  return result;
+}
+
+function flagMap(value: unknown, fallback: Record<string, boolean>): Record<string, boolean> {
+  const result = { ...fallback };
+  if (isRecord(value)) {
+    for (const [key, entry] of Object.entries(value)) {
+      if (typeof entry === 'boolean') result[key] = entry;
+    }
+  }
+  return result;
+}
+
+/**
+ * Reads a stored set over `base`: every field that is present and well formed
+ * is taken, anything missing or malformed keeps the base value. A set written
+ * by an older program therefore still loads, with new fields at their initial
+ * values.
+ */
+export function mergeStandards(stored: unknown, base: CostingStandards): CostingStandards {
+  const whole = isRecord(stored) && isRecord(stored.whole) ? stored.whole : {};
+  const forms = isRecord(whole.forms) ? whole.forms : {};
+  return {
+    whole: {
+      buyPrice: textOr(whole.buyPrice, base.whole.buyPrice),
+      weight: textOr(whole.weight, base.whole.weight),
+      forms: {
+        but: textOr(forms.but, base.whole.forms.but),
+        wing: textOr(forms.wing, base.whole.forms.wing),
+        soup: textOr(forms.soup, base.whole.forms.soup),
+        breast: textOr(forms.breast, base.whole.forms.breast),
+      },
+      quantities: textMap(whole.quantities, base.whole.quantities),
+      included: flagMap(whole.included, base.whole.included),
+      prices: textMap(whole.prices, base.whole.prices),
+      bonePrice: textOr(whole.bonePrice, base.whole.bonePrice),
+      laborPerKg: textOr(whole.laborPerKg, base.whole.laborPerKg),
+    },
+  };
+}
+
+export function cloneStandards(standards: CostingStandards): CostingStandards {
+  return structuredClone(standards);
+}
+
+// Key order must not matter: a set read back from storage may list its keys differently.
+function canonical(value: unknown): unknown {
+  if (Array.isArray(value)) return value.map(canonical);
+  if (isRecord(value)) {
+    return Object.fromEntries(
+      Object.keys(value)
+        .sort()
+        .map((key) => [key, canonical(value[key])]),
+    );
+  }
+  return value;
+}
+
+export function sameStandards(a: CostingStandards, b: CostingStandards): boolean {
+  return JSON.stringify(canonical(a)) === JSON.stringify(canonical(b));
+}
+
+type Listener = (standards: CostingStandards, cause: 'edit' | 'load' | 'reset') => void;
+
+/**
+ * The three layers with their persistence. Pages change the working values
+ * through `update`; the change is kept in the store after a short pause, so a
+ * burst of keystrokes costs one write.
+ */
+export class StandardsState {
+  private working: CostingStandards;
+  private saved: CostingStandards | null = null;
+  private readonly listeners = new Set<Listener>();
+  private readonly failureListeners = new Set<(error: unknown) => void>();
+  private pendingWrite: ReturnType<typeof setTimeout> | null = null;
+  private writing: Promise<void> = Promise.resolve();
+
+  constructor(
+    private readonly initial: CostingStandards,
+    private readonly store: KeyValueStore,
+    private readonly writeDelayMs = 400,
+  ) {
+    this.working = cloneStandards(initial);
+  }
+
+  /** Loads the saved and working sets; what cannot be read is left at the initial values. */
+  async load(): Promise<void> {
+    const [saved, working] = await Promise.all([
+      this.store.get<StoredStandards>(storageKeys.saved).catch(() => null),
+      this.store.get<StoredStandards>(storageKeys.working).catch(() => null),
+    ]);
+    this.saved = isRecord(saved) ? mergeStandards(saved.values, this.initial) : null;
+    this.working = isRecord(working)
+      ? mergeStandards(working.values, this.initial)
+      : cloneStandards(this.saved ?? this.initial);
+    this.notify('load');
+  }
+
+  get values(): CostingStandards {
+    return this.working;
+  }
+
+  get savedValues(): CostingStandards | null {
+    return this.saved;
+  }
+
+  /** The set "Varsayılanlara Dön" goes back to: the saved one, or the initial values. */
+  get reference(): CostingStandards {
+    return this.saved ?? this.initial;
+  }
+
+  /** Whether the working values differ from what "Varsayılanlara Dön" would load. */
+  get hasUnsavedChanges(): boolean {
+    return !sameStandards(this.working, this.reference);
+  }
+
+  /** Called when keeping the working values in the store failed; nothing else reports it. */
+  onWriteFailure(listener: (error: unknown) => void): void {
+    this.failureListeners.add(listener);
+  }
+
+  subscribe(listener: Listener): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  /** Applies a change to the working values and schedules keeping them. */
+  update(change: (working: CostingStandards) => void): void {
+    change(this.working);
+    this.scheduleWrite();
+    this.notify('edit');
+  }
+
+  /** "Standartları Kaydet": the working values become the saved standards. */
+  async save(): Promise<void> {
+    this.saved = cloneStandards(this.working);
+    await this.store.put(storageKeys.saved, { version: storageVersion, values: this.saved });
+    await this.flush();
+    this.notify('load');
+  }
+
+  /** "Varsayılanlara Dön": the saved standards, or the initial values, become the working values. */
+  async reset(): Promise<void> {
+    this.working = cloneStandards(this.reference);
+    this.notify('reset');
+    await this.flush();
+  }
+
+  /** Factory reset: the working values return to the initial values; the saved set stays. */
+  async resetToInitial(): Promise<void> {
+    this.working = cloneStandards(this.initial);
+    this.notify('reset');
+    await this.flush();
+  }
+
+  /** Writes the working values now instead of after the pause. */
+  flush(): Promise<void> {
+    if (this.pendingWrite !== null) {
+      clearTimeout(this.pendingWrite);
+      this.pendingWrite = null;
+    }
+    const snapshot = cloneStandards(this.working);
+    // Writes go out in order, so an older snapshot never lands after a newer one.
+    this.writing = this.writing
+      .catch(() => undefined)
+      .then(() =>
+        this.store.put(storageKeys.working, { version: storageVersion, values: snapshot }),
+      );
+    return this.writing;
+  }
+
+  private scheduleWrite(): void {
+    if (this.pendingWrite !== null) clearTimeout(this.pendingWrite);
+    this.pendingWrite = setTimeout(() => {
+      this.pendingWrite = null;
+      this.flush().catch((error: unknown) => {
+        for (const listener of this.failureListeners) listener(error);
+      });
+    }, this.writeDelayMs);
+  }
+
+  private notify(cause: 'edit' | 'load' | 'reset'): void {
+    for (const listener of this.listeners) listener(this.working, cause);
+  }
+}

@@ -1,0 +1,120 @@
+import { currentHost, type VerimoraHost } from './host';
+
+/**
+ * The page's storage: what must survive a restart. Inside the host it lives in
+ * the host's database; opened outside the host (a plain browser, a file) the
+ * same keys go to localStorage, so every page works everywhere.
+ */
+export interface KeyValueStore {
+  /** The stored value, or null when the key holds nothing. */
+  get<T>(key: string): Promise<T | null>;
+  put(key: string, value: unknown): Promise<void>;
+  remove(key: string): Promise<void>;
+}
+
+/** What the host found when it opened its database. */
+export interface StoreStatus {
+  path: string;
+  recovered: boolean;
+  setAsidePath: string;
+  reason: string;
+}
+
+const localPrefix = 'verimora:';
+
+function hostStore(host: VerimoraHost): KeyValueStore {
+  return {
+    async get<T>(key: string): Promise<T | null> {
+      return (await host.invoke('store_get', { key })) as T | null;
+    },
+    async put(key, value) {
+      await host.invoke('store_put', { key, value });
+    },
+    async remove(key) {
+      await host.invoke('store_delete', { key });
+    },
+  };
+}
+
+function browserStore(storage: Storage): KeyValueStore {
+  return {
+    get<T>(key: string): Promise<T | null> {
+      const text = storage.getItem(localPrefix + key);
+      if (text === null) return Promise.resolve(null);
+      try {
+        return Promise.resolve(JSON.parse(text) as T);
+      } catch {
+        // A value some other program wrote there is not ours to read.
+        return Promise.resolve(null);
+      }
+    },
+    put(key, value) {
+      storage.setItem(localPrefix + key, JSON.stringify(value));
+      return Promise.resolve();
+    },
+    remove(key) {
+      storage.removeItem(localPrefix + key);
+      return Promise.resolve();
+    },
+  };
+}
+
+function memoryStore(): KeyValueStore {
+  const values = new Map<string, string>();
+  return {
+    get<T>(key: string): Promise<T | null> {
+      const text = values.get(key);
+      return Promise.resolve(text === undefined ? null : (JSON.parse(text) as T));
+    },
+    put(key, value) {
+      values.set(key, JSON.stringify(value));
+      return Promise.resolve();
+    },
+    remove(key) {
+      values.delete(key);
+      return Promise.resolve();
+    },
+  };
+}
+
+// localStorage can be missing or refuse access (private modes, sandboxed frames).
+function browserStorage(): KeyValueStore | null {
+  try {
+    const storage = globalThis.localStorage;
+    return browserStore(storage);
+  } catch {
+    return null;
+  }
+}
+
+let activeStore: KeyValueStore | null = null;
+
+/** The store for this page: the host's when there is a bridge, else localStorage, else memory. */
+export function pageStore(): KeyValueStore {
+  if (activeStore !== null) return activeStore;
+  const host = currentHost();
+  if (host !== null) {
+    activeStore = hostStore(host);
+  } else {
+    activeStore = browserStorage() ?? memoryStore();
+  }
+  return activeStore;
+}
+
+/** Replaces the page's store (null: choose again on next use); for tests and tools. */
+export function usePageStore(store: KeyValueStore | null): void {
+  activeStore = store;
+}
+
+export { memoryStore };
+
+/** The host's report on its database, or null outside the host or when it cannot tell. */
+export async function hostStoreStatus(): Promise<StoreStatus | null> {
+  const host = currentHost();
+  if (host === null) return null;
+  try {
+    return (await host.invoke('store_status')) as StoreStatus;
+  } catch {
+    return null;
+  }
+}
