@@ -105,11 +105,14 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
   g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(onKeyPress), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
 
   webkit_web_view_load_uri(webView_, kStartPageUri);
 }
 
 MainWindow::~MainWindow() {
+  if (closeTimeout_ != 0) g_source_remove(closeTimeout_);
+  g_cancellable_cancel(flushCancellable_.get());
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
@@ -278,6 +281,52 @@ void MainWindow::onWebProcessTerminated(WebKitWebView* webView, WebKitWebProcess
   // The page keeps what must survive in the host's store; showing it again is
   // better than leaving a blank window.
   webkit_web_view_load_uri(webView, kStartPageUri);
+}
+
+// The page keeps its entries a moment after each keystroke; a close must not
+// cut that short. The page gets a chance to write what it holds, then the
+// window closes, or after a few seconds at the latest.
+gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer opaque) {
+  auto* self = static_cast<MainWindow*>(opaque);
+  if (self->closeApproved_ || !self->startPageLoaded_) return FALSE;
+  if (self->closing_) return TRUE;
+  self->closing_ = true;
+  static constexpr char kFlush[] =
+      "if (typeof window.verimoraBeforeClose === 'function') { await window.verimoraBeforeClose(); } "
+      "return true;";
+  webkit_web_view_call_async_javascript_function(self->webView_, kFlush, -1, nullptr, nullptr, nullptr,
+                                                 self->flushCancellable_.get(), onPageFlushed, self);
+  self->closeTimeout_ = g_timeout_add_seconds(
+      3,
+      [](gpointer window) -> gboolean {
+        auto* owner = static_cast<MainWindow*>(window);
+        owner->closeTimeout_ = 0;
+        owner->finishClose();
+        return G_SOURCE_REMOVE;
+      },
+      self);
+  return TRUE;
+}
+
+void MainWindow::onPageFlushed(GObject* webView, GAsyncResult* result, gpointer opaque) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(webView), result, &error);
+  if (value != nullptr) g_object_unref(value);
+  // Cancelled means the window is already gone, and with it `opaque`.
+  const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error != nullptr) g_error_free(error);
+  if (!cancelled) static_cast<MainWindow*>(opaque)->finishClose();
+}
+
+void MainWindow::finishClose() {
+  g_cancellable_cancel(flushCancellable_.get());
+  if (closeTimeout_ != 0) {
+    g_source_remove(closeTimeout_);
+    closeTimeout_ = 0;
+  }
+  if (window_ == nullptr || closeApproved_) return;
+  closeApproved_ = true;
+  gtk_window_close(GTK_WINDOW(window_));
 }
 
 void MainWindow::onDestroy(GtkWidget*, gpointer opaque) {

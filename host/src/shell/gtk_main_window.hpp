@@ -45,6 +45,11 @@ class MainWindow {
   static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, const char* uri, GError* error, gpointer self);
   static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
+  static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
+  static void onPageFlushed(GObject* webView, GAsyncResult* result, gpointer self);
+
+  // Closes for real once the page has kept what it was still holding.
+  void finishClose();
 
   void applyIcon();
 
@@ -57,6 +62,10 @@ class MainWindow {
   GtkWidget* window_ = nullptr;       // owned by GTK until destroyed
   WebKitWebView* webView_ = nullptr;  // child of window_
   bool startPageLoaded_ = false;
+  bool closeApproved_ = false;
+  bool closing_ = false;
+  guint closeTimeout_ = 0;
+  ObjectPtr<GCancellable> flushCancellable_{g_cancellable_new()};
 };
 
 }  // namespace verimora::gtk

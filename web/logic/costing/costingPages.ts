@@ -1,3 +1,4 @@
+import { onBeforeClose } from '../lifecycle';
 import { pageStore } from '../store';
 import { StandardsState } from './standards';
 import { wireStandardsActions } from './standardsActions';
@@ -26,12 +27,7 @@ export async function startCostingPages(): Promise<void> {
   wireStandardsActions(state);
 
   // Whatever is still waiting to be kept goes out before the page goes away.
-  window.addEventListener('pagehide', () => {
-    void state.flush().catch(() => undefined);
-  });
-  document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden') void state.flush().catch(() => undefined);
-  });
+  onBeforeClose(() => state.flush());
 
   await Promise.all([state.load(), warning.load()]);
 }

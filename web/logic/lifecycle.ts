@@ -1,0 +1,28 @@
+// Work the page must finish before its window closes: the host asks for it
+// through `window.verimoraBeforeClose` and waits (a few seconds at most).
+
+type CloseTask = () => Promise<void>;
+
+const closeTasks: CloseTask[] = [];
+
+declare global {
+  interface Window {
+    verimoraBeforeClose?: () => Promise<void>;
+  }
+}
+
+/** Runs `task` before the window closes, and when the page is hidden or left. */
+export function onBeforeClose(task: CloseTask): void {
+  closeTasks.push(task);
+  if (window.verimoraBeforeClose !== undefined) return;
+  window.verimoraBeforeClose = async () => {
+    await Promise.allSettled(closeTasks.map((run) => run()));
+  };
+  const runAll = (): void => {
+    void window.verimoraBeforeClose?.();
+  };
+  window.addEventListener('pagehide', runAll);
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') runAll();
+  });
+}
