@@ -1,5 +1,7 @@
-// Median time of one full recompute of a costing page after an input event,
-// measured inside headless Chromium against verimora-serve. Prints figures only.
+// Median time of one input event on a costing page, measured inside headless
+// Chromium against verimora-serve. One event recomputes every costing page that
+// takes the value (the monthly plan follows the other two), so this is the
+// whole cost a keystroke has. Prints figures only.
 //
 //   node bench/page_recompute.mjs [RUNS]
 
@@ -43,6 +45,8 @@ try {
       '#partsBody tr[data-product="Kalçalı But"] input[data-field="price"]',
     ],
     ['whole chicken: bone price', '#wholeBonePrice'],
+    ['backless breast: sale price', '#backlessSalePrice'],
+    ['monthly operation: electricity', '#projectionElectricity'],
   ];
   for (const [name, selector] of cases) {
     const micros = await page.evaluate(

@@ -3,9 +3,115 @@ import {
   errorLineMarkup,
   footerNoteMarkup,
   heroMarkup,
-  placeholderBody,
   stepPanelMarkup,
 } from '../frame/anatomy';
+
+// The figures start as "—" and are filled by the first computation; the input
+// values are the initial standards.
+
+const purchaseBody = `<div class="panel-body">
+  <div class="edit-controls">
+    <span id="backlessEditModeStatus" class="edit-mode-status">Düzenleme aktif</span>
+    <button id="backlessEditModeBtn" class="button edit-mode-button" type="button" aria-pressed="false">Değerleri düzenle</button>
+  </div>
+  <div class="field-grid grid-2">
+    <div class="field">
+      <label class="field-label" for="backlessBuyPrice">Alış fiyatı · TL/kg</label>
+      <span class="input-with-suffix">
+        <input id="backlessBuyPrice" class="standard-input" type="text" inputmode="decimal" autocomplete="off" value="136,00" aria-label="Sırtsız göğüs alış fiyatı TL/kg" aria-invalid="false" disabled />
+        <span class="input-suffix">TL</span>
+      </span>
+      <span class="field-hint">Varsayılan: 136,00 TL/kg</span>
+    </div>
+    <div class="field">
+      <label class="field-label" for="backlessWeight">Ortalama ağırlık · kg</label>
+      <span class="input-with-suffix">
+        <input id="backlessWeight" class="standard-input" type="text" inputmode="decimal" autocomplete="off" value="1,000" aria-label="Ortalama sırtsız göğüs ağırlığı kilogram" aria-invalid="false" disabled />
+        <span class="input-suffix">kg</span>
+      </span>
+      <span class="field-hint">En fazla 2,000 kg girilebilir. Varsayılan: 1,000 kg.</span>
+    </div>
+  </div>
+  <fieldset class="scope-field">
+    <legend class="field-label">Hesaplama miktarı</legend>
+    <div class="scope-options" role="radiogroup" aria-label="Sırtsız göğüs hesaplama miktarı">
+      <label class="scope-option"><input type="radio" name="backlessScope" value="single" checked /> <span>1 Adet Sırtsız Göğüs Hesabı</span></label>
+      <label class="scope-option"><input type="radio" name="backlessScope" value="carton" /> <span>Koli Hesabı</span></label>
+    </div>
+    <div id="backlessCartonFields" class="carton-fields" hidden>
+      <div class="field">
+        <label class="field-label" for="backlessCartonCount">Koli sayısı</label>
+        <input id="backlessCartonCount" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="4" autocomplete="off" value="1" aria-invalid="false" />
+      </div>
+      <div class="field">
+        <label class="field-label" for="backlessItemsPerCarton">Kolideki adet</label>
+        <input id="backlessItemsPerCarton" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="2" autocomplete="off" value="10" aria-invalid="false" />
+      </div>
+      <p id="backlessCartonError" class="field-error" role="alert" hidden>Koli ve adet için pozitif tam sayı girin.</p>
+    </div>
+  </fieldset>
+</div>`;
+
+const productsBody = `<div class="panel-body">
+  <div class="table-scroll">
+    <table class="product-table backless-product-table">
+      <thead>
+        <tr><th scope="col">Ürün</th><th scope="col">Miktar</th><th scope="col">Fire</th><th scope="col">Satış fiyatı</th><th scope="col">Toplam</th></tr>
+      </thead>
+      <tbody>
+        <tr class="product-family-row backless-product-row">
+          <td class="product-cell"><span class="product-choice">
+            <select id="backlessModeSelect" aria-label="Sırtsız göğüs satış şekli">
+              <option value="skinOn" selected>Kemiksiz Derili Göğüs</option>
+              <option value="skinless">Kemiksiz Derisiz Göğüs</option>
+            </select></span></td>
+          <td class="quantity-cell"><span id="backlessSold" class="quantity-value">—</span></td>
+          <td id="backlessFireCell" class="loss-cell">
+            <span id="backlessFirePercent" class="loss-value backless-fire-value">—</span>
+            <span class="backless-percent-wrap input-with-suffix"><input id="backlessFireRate" class="backless-fire-percent-input recipe-input" type="text" inputmode="decimal" autocomplete="off" value="10,13" aria-label="Fire oranı yüzde" aria-invalid="false" disabled /><span class="backless-percent-sign input-suffix">%</span></span>
+            <small class="loss-label">Fire oranı</small>
+          </td>
+          <td class="price-cell"><span class="input-with-suffix"><input id="backlessSalePrice" type="text" inputmode="decimal" autocomplete="off" value="185,00" aria-label="Sırtsız göğüs satış fiyatı TL/kg" aria-invalid="false" /><span class="input-suffix">TL/kg</span></span></td>
+          <td class="total-cell"><strong id="backlessProductRevenue">—</strong></td>
+        </tr>
+        <tr class="product-family-row family-bone backless-bone-row">
+          <td class="product-cell"><span class="product-name">Kemik</span></td>
+          <td class="quantity-cell"><span id="backlessBoneWeight" class="quantity-value">—</span></td>
+          <td class="loss-cell">—</td>
+          <td class="price-cell"><span class="input-with-suffix"><input id="backlessBonePrice" type="text" inputmode="decimal" autocomplete="off" value="10,00" aria-label="Sırtsız göğüs kemik satış fiyatı TL/kg" aria-invalid="false" /><span class="input-suffix">TL/kg</span></span></td>
+          <td class="total-cell"><strong id="backlessBoneFact">—</strong></td>
+        </tr>
+      </tbody>
+    </table>
+  </div>
+  <p class="table-note">Satılabilir miktar = giriş kilosu × (1 − fire oranı). Kalan miktar kemik olarak satılır.</p>
+</div>`;
+
+function figure(label: string, id: string, extra = ''): string {
+  return `<div class="figure-card"><span class="figure-label">${label}</span><strong id="${id}" class="figure-value">—</strong>${extra}</div>`;
+}
+
+const profitabilityBody = `<div class="panel-body">
+  <div class="figure-grid grid-3">
+    ${figure('Ürün alış toplamı', 'backlessPurchaseFact')}
+    ${figure('Ürün satış toplamı', 'backlessSalesFact', '<small class="figure-note">Göğüs satışı + kemik satışı</small>')}
+    <div class="figure-card labor-card">
+      <span class="figure-label">İşçilik tutarı</span>
+      <small id="backlessLaborAmountFact" class="figure-note">—</small>
+      <span class="input-with-suffix">
+        <input id="backlessLaborPerKg" class="standard-input" type="text" inputmode="decimal" autocomplete="off" value="5,00" aria-label="Sırtsız göğüs işçilik tutarı birim fiyatı TL/kg" aria-invalid="false" disabled />
+        <span class="input-suffix">TL/kg</span>
+      </span>
+      <small class="figure-note">Buradaki işçilik yükü Aylık Operasyon'un işçilik hesabından bağımsızdır.</small>
+    </div>
+  </div>
+  <div class="figure-grid grid-4">
+    ${figure('Kâr toplamı', 'backlessProfitTotalFact', '<small class="figure-note">Kâr toplamı = göğüs satışı + kemik satışı − alış</small>')}
+    ${figure('Kâr oranı', 'backlessMarkupFact', '<small class="figure-note">Kâr ÷ alış</small>')}
+    ${figure('Kâr marjı', 'backlessGrossMarginFact', '<small class="figure-note">Kâr ÷ satış</small>')}
+    ${figure('Net kâr marjı', 'backlessNetMarginFact', '<small class="figure-note">İşçilik sonrası kâr ÷ satış</small>')}
+  </div>
+</div>`;
 
 /** Markup of the backless breast page (`system2Content`), mounted at start-up. */
 export const backlessBreastTemplate = [
@@ -23,7 +129,7 @@ export const backlessBreastTemplate = [
     role: 'input',
     title: 'Sırtsız Göğüs Alış Bilgileri',
     lead: 'Alış fiyatını ve bir sırtsız göğsün ortalama ağırlığını gir.',
-    body: placeholderBody(),
+    body: purchaseBody,
   }),
   stepPanelMarkup({
     id: 'backlessProductsPanel',
@@ -32,7 +138,7 @@ export const backlessBreastTemplate = [
     title: 'Sırtsız Göğsü Seç ve Fiyatlandır',
     lead: 'Net ürünü ve kemik/fire gelirini aynı tabloda gör.',
     leadId: 'backlessProductsNote',
-    body: placeholderBody(),
+    body: productsBody,
   }),
   stepPanelMarkup({
     id: 'backlessProfitabilityPanel',
@@ -40,7 +146,7 @@ export const backlessBreastTemplate = [
     role: 'result',
     title: 'Sırtsız Göğüs Kârlılık Ayrıntısı',
     lead: 'Satışa kemik geliri dahildir; işçilik tutarı ayrıca gösterilir.',
-    body: placeholderBody(),
+    body: profitabilityBody,
   }),
   footerNoteMarkup(
     'Sırtsız göğüs hesabı bütün piliç parçalama hesabından ayrı hesaplanır; aylık operasyon her iki sistemin güncel değerlerini birlikte kullanır.',

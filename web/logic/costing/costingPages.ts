@@ -1,9 +1,11 @@
 import { onBeforeClose } from '../lifecycle';
+import { BacklessBreastPage } from './backlessBreastPage';
+import { MonthlyOperationPage } from './monthlyOperationPage';
 import { pageStore } from '../store';
 import { StandardsState } from './standards';
 import { wireStandardsActions } from './standardsActions';
 import { StandardEditWarning } from './standardWarning';
-import { initialWholeChickenStandards } from './wholeChicken.model';
+import { initialCostingStandards } from './initialStandards';
 import { WholeChickenPage } from './wholeChickenPage';
 
 let standardsState: StandardsState | null = null;
@@ -19,11 +21,13 @@ export function costingStandards(): StandardsState | null {
  */
 export async function startCostingPages(): Promise<void> {
   const store = pageStore();
-  const state = new StandardsState({ whole: initialWholeChickenStandards() }, store);
+  const state = new StandardsState(initialCostingStandards(), store);
   standardsState = state;
   const warning = new StandardEditWarning(store);
   warning.wire();
   new WholeChickenPage(state, warning).mount();
+  new BacklessBreastPage(state, warning).mount();
+  new MonthlyOperationPage(state).mount();
   wireStandardsActions(state);
 
   // Whatever is still waiting to be kept goes out before the page goes away.

@@ -3,9 +3,120 @@ import {
   errorLineMarkup,
   footerNoteMarkup,
   heroMarkup,
-  placeholderBody,
   stepPanelMarkup,
 } from '../frame/anatomy';
+
+// Inputs carry the initial standards; every figure starts as "—" until the
+// first computation. Everything here is locked outside edit mode.
+
+function amountField(id: string, label: string, value: string, suffix: string, hint = ''): string {
+  return `<div class="field">
+      <label class="field-label" for="${id}">${label}</label>
+      <span class="input-with-suffix">
+        <input id="${id}" class="standard-input" type="text" inputmode="decimal" autocomplete="off" value="${value}" aria-invalid="false" disabled />
+        <span class="input-suffix">${suffix}</span>
+      </span>${hint === '' ? '' : `\n      <span class="field-hint">${hint}</span>`}
+    </div>`;
+}
+
+const targetHint = 'Ay boyunca işlenecek toplam giriş miktarı';
+
+const targetsBody = `<div class="panel-body">
+  <div class="edit-controls">
+    <span id="projectionEditModeStatus" class="edit-mode-status">Düzenleme aktif</span>
+    <button id="projectionEditModeBtn" class="button edit-mode-button" type="button" aria-pressed="false">Değerleri düzenle</button>
+  </div>
+  <div class="field-grid grid-2">
+    <fieldset class="target-group">
+      <legend class="target-group-title">İri Piliç</legend>
+      ${amountField('projectionWholeTargetKg', 'Aylık hedeflenen iri piliç kilosu', '23356,65', 'kg', targetHint)}
+    </fieldset>
+    <fieldset class="target-group">
+      <legend class="target-group-title">Sırtsız Göğüs</legend>
+      ${amountField('projectionBacklessTargetKg', 'Aylık hedeflenen sırtsız göğüs kilosu', '26155,96', 'kg', targetHint)}
+    </fieldset>
+  </div>
+</div>`;
+
+const expensesBody = `<div class="panel-body">
+  <div class="field-grid grid-2">
+    ${amountField('projectionElectricity', 'Parçalama elektriği · aylık', '18000', 'TL')}
+    ${amountField('projectionSupplies', 'Sarf malzeme · aylık', '20000', 'TL')}
+  </div>
+  <div class="labor-model">
+    <h3 class="labor-model-title">İşçilik modeli</h3>
+    <p class="labor-model-text">Maaşlı işçilik açıksa bir maaşlı çalışan kabul edilir; işlenen kilo, maaşlı ve kilo başı çalışanlardan oluşan ekip arasında eşit paylaşılır.</p>
+    <div class="field-grid grid-2">
+      <div id="salaryLaborOption" class="labor-option">
+        <label class="labor-option-toggle"><input id="projectionSalaryEnabled" type="checkbox" checked disabled /> <span>Aylık maaşlı işçilik</span></label>
+        ${amountField('projectionSalaries', 'Toplam aylık maaş gideri', '35000', 'TL')}
+      </div>
+      <div id="pieceLaborOption" class="labor-option">
+        <label class="labor-option-toggle"><input id="projectionPieceEnabled" type="checkbox" checked disabled /> <span>Kilo başı işçilik</span></label>
+        <div class="field-grid grid-2">
+          <div class="field">
+            <label class="field-label" for="projectionPieceWorkers">Kilo başı çalışan sayısı</label>
+            <span class="input-with-suffix">
+              <input id="projectionPieceWorkers" class="standard-input" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="4" autocomplete="off" value="3" aria-invalid="false" disabled />
+              <span class="input-suffix">kişi</span>
+            </span>
+          </div>
+          ${amountField('projectionPieceRate', 'Çalışan başına ücret', '5', 'TL/kg')}
+        </div>
+      </div>
+    </div>
+  </div>
+  <div id="projectionExtraExpenses" class="extra-expenses"></div>
+  <button id="addProjectionExpenseBtn" class="button add-expense-button" type="button" disabled>+ Gider Ekle</button>
+</div>`;
+
+function loadCard(label: string, id: string): string {
+  return `<div class="projection-cost"><span class="projection-cost-label">${label}</span><strong id="${id}" class="projection-cost-value">—</strong></div>`;
+}
+
+const loadBody = `<div class="panel-body">
+  <div class="projection-cost-grid">
+    ${loadCard('Elektrik', 'projectionElectricityPerKg')}
+    ${loadCard('Sarf malzeme', 'projectionSuppliesPerKg')}
+    ${loadCard('Maaşlı işçilik', 'projectionSalaryPerKg')}
+    ${loadCard('Kilo başı işçilik', 'projectionPieceLaborPerKg')}
+    ${loadCard('Toplam işçilik', 'projectionLaborPerKg')}
+    <div id="projectionExtraCosts" class="projection-extra-costs"></div>
+    <div class="projection-cost projection-cost-total"><span class="projection-cost-label">Toplam gider yükü</span><strong id="projectionOverheadPerKg" class="projection-cost-value">—</strong></div>
+  </div>
+</div>`;
+
+function summaryRow(label: string, id: string, note = '', cellId = ''): string {
+  const cell = cellId === '' ? '' : ` id="${cellId}"`;
+  const noteMarkup = note === '' ? '' : `<small class="summary-note">${note}</small>`;
+  return `<tr><th scope="row">${label}${noteMarkup}</th><td${cell}><strong id="${id}">—</strong></td></tr>`;
+}
+
+const summaryBody = `<div class="panel-body">
+  <div class="table-scroll">
+    <table class="operation-summary-table projection-summary-table" aria-live="polite">
+      <thead><tr><th scope="col">Kalem</th><th scope="col">Sonuç</th></tr></thead>
+      <tbody>
+        <tr class="summary-group-row"><th colspan="2" scope="rowgroup">Aylık Üretim</th></tr>
+        ${summaryRow('Aylık işlenen toplam ürün', 'projectionMonthlyKg')}
+        <tr class="summary-group-row"><th colspan="2" scope="rowgroup">Finansal Sonuçlar</th></tr>
+        ${summaryRow('Aylık toplam alış', 'projectionPurchaseCost')}
+        ${summaryRow('Aylık toplam satış', 'projectionMonthlyRevenue', 'Kemik geliri dahil')}
+        <tr><th scope="row">Aylık brüt kâr<small class="summary-note">Satış − ürün alışları</small></th>
+          <td id="projectionGrossProfitCard" class="summary-result"><strong id="projectionGrossProfit">—</strong>
+            <span class="rate-boxes">
+              <span id="projectionGrossMarkupCard" class="rate-box"><span class="rate-label">Brüt kâr oranı</span><strong id="projectionGrossMarkup">—</strong></span>
+              <span id="projectionGrossMarginCard" class="rate-box"><span class="rate-label">Brüt kâr marjı</span><strong id="projectionGrossMargin">—</strong></span>
+            </span>
+          </td></tr>
+        ${summaryRow('Toplam işletme gideri', 'projectionFixedCosts', 'Elektrik, Sarf Malzeme, İşçilik ve Ek giderler')}
+        ${summaryRow('Gider sonrası faaliyet kârı', 'projectionOperatingProfit', 'Brüt kâr − bütün işletme giderleri', 'projectionProfitCard')}
+        ${summaryRow('Net faaliyet marjı', 'projectionNetMargin', 'Faaliyet kârı ÷ satış', 'projectionNetMarginCard')}
+      </tbody>
+    </table>
+  </div>
+  <p class="table-note">Satış hesabı, bu iki ürün ekranında seçili üretim şekilleri, miktarlar ve satış fiyatları üzerinden yapılır.</p>
+</div>`;
 
 /** Markup of the monthly operation page (`system3Content`), mounted at start-up. */
 export const monthlyOperationTemplate = [
@@ -23,28 +134,30 @@ export const monthlyOperationTemplate = [
     role: 'input',
     title: 'Aylık Üretim Hedefi',
     lead: 'Bu ay işlenmesi hedeflenen toplam ürün miktarlarını kilogram olarak gir.',
-    body: placeholderBody(),
+    body: targetsBody,
   }),
   stepPanelMarkup({
     id: 'projectionExpensesPanel',
     step: 2,
-    role: 'products',
+    role: 'expense',
     title: 'Aylık İşletme Giderleri',
     lead: 'Maaşlı ve kilo başı işçilik birlikte ya da ayrı ayrı kullanılabilir.',
-    body: placeholderBody(),
+    body: expensesBody,
   }),
   stepPanelMarkup({
+    id: 'projectionLoadPanel',
     role: 'result',
     title: 'Kilogram Başına İşletme Yükü',
     lead: 'Aylık giderler toplam işlenen kiloya dağıtılır; kilo başı işçilik, toplam ekip içinde kilo başı çalışanların yaptığı iş payından hesaplanır.',
-    body: placeholderBody(),
+    body: loadBody,
   }),
   stepPanelMarkup({
+    id: 'projectionSummaryPanel',
     step: 3,
     role: 'result',
     title: 'Aylık Operasyon Özeti',
     lead: 'Bütün Piliç ve Sırtsız Göğüs bölümlerinde belirlediğiniz ürün standartları ve satış fiyatları baz alınır.',
-    body: placeholderBody(),
+    body: summaryBody,
   }),
   footerNoteMarkup(
     'Aylık operasyon hesabı planlama amaçlıdır. Üretim hedefleri, satış miktarları ve giderler değiştikçe üstteki değerleri güncelleyin.',

@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { memoryStore, type KeyValueStore } from '../store';
 import { mergeStandards, StandardsState, storageKeys, type CostingStandards } from './standards';
-import { initialWholeChickenStandards } from './wholeChicken.model';
+import { initialCostingStandards } from './initialStandards';
 
 function initial(): CostingStandards {
-  return { whole: initialWholeChickenStandards() };
+  return initialCostingStandards();
 }
 
 describe('standards layers', () => {

@@ -28,8 +28,44 @@ export interface WholeChickenStandards {
   laborPerKg: string;
 }
 
+export type BacklessModeKey = 'skinOn' | 'skinless';
+
+export interface BacklessStandards {
+  buyPrice: string;
+  weight: string;
+  mode: BacklessModeKey;
+  /** Fire rate in percent, one per sale form. */
+  fireRates: Record<BacklessModeKey, string>;
+  /** Breast sale price TL/kg, one per sale form. */
+  salePrices: Record<BacklessModeKey, string>;
+  /** Bone price and labour are one value for both forms: the cut changes, the bone and the work do not. */
+  bonePrice: string;
+  laborPerKg: string;
+}
+
+export interface ExtraExpenseStandard {
+  id: string;
+  name: string;
+  amount: string;
+}
+
+export interface OperationStandards {
+  wholeTarget: string;
+  backlessTarget: string;
+  electricity: string;
+  supplies: string;
+  salaryEnabled: boolean;
+  salaries: string;
+  pieceEnabled: boolean;
+  pieceWorkers: string;
+  pieceRate: string;
+  extras: ExtraExpenseStandard[];
+}
+
 export interface CostingStandards {
   whole: WholeChickenStandards;
+  backless: BacklessStandards;
+  operation: OperationStandards;
 }
 
 export const storageKeys = {
@@ -63,6 +99,34 @@ function textMap(value: unknown, fallback: Record<string, string>): Record<strin
   return result;
 }
 
+function flagOr(value: unknown, fallback: boolean): boolean {
+  return typeof value === 'boolean' ? value : fallback;
+}
+
+function modeOr(value: unknown, fallback: BacklessModeKey): BacklessModeKey {
+  return value === 'skinOn' || value === 'skinless' ? value : fallback;
+}
+
+function perMode(
+  value: unknown,
+  fallback: Record<BacklessModeKey, string>,
+): Record<BacklessModeKey, string> {
+  const stored = isRecord(value) ? value : {};
+  return {
+    skinOn: textOr(stored.skinOn, fallback.skinOn),
+    skinless: textOr(stored.skinless, fallback.skinless),
+  };
+}
+
+function extrasOr(value: unknown, fallback: ExtraExpenseStandard[]): ExtraExpenseStandard[] {
+  if (!Array.isArray(value)) return fallback.map((extra) => ({ ...extra }));
+  return value.filter(isRecord).map((extra, index) => ({
+    id: textOr(extra.id, `gider-${index + 1}`),
+    name: textOr(extra.name, ''),
+    amount: textOr(extra.amount, '0'),
+  }));
+}
+
 function flagMap(value: unknown, fallback: Record<string, boolean>): Record<string, boolean> {
   const result = { ...fallback };
   if (isRecord(value)) {
@@ -80,9 +144,36 @@ function flagMap(value: unknown, fallback: Record<string, boolean>): Record<stri
  * values.
  */
 export function mergeStandards(stored: unknown, base: CostingStandards): CostingStandards {
-  const whole = isRecord(stored) && isRecord(stored.whole) ? stored.whole : {};
+  const section = (name: string): Record<string, unknown> => {
+    const value = isRecord(stored) ? stored[name] : undefined;
+    return isRecord(value) ? value : {};
+  };
+  const whole = section('whole');
+  const backless = section('backless');
+  const operation = section('operation');
   const forms = isRecord(whole.forms) ? whole.forms : {};
   return {
+    backless: {
+      buyPrice: textOr(backless.buyPrice, base.backless.buyPrice),
+      weight: textOr(backless.weight, base.backless.weight),
+      mode: modeOr(backless.mode, base.backless.mode),
+      fireRates: perMode(backless.fireRates, base.backless.fireRates),
+      salePrices: perMode(backless.salePrices, base.backless.salePrices),
+      bonePrice: textOr(backless.bonePrice, base.backless.bonePrice),
+      laborPerKg: textOr(backless.laborPerKg, base.backless.laborPerKg),
+    },
+    operation: {
+      wholeTarget: textOr(operation.wholeTarget, base.operation.wholeTarget),
+      backlessTarget: textOr(operation.backlessTarget, base.operation.backlessTarget),
+      electricity: textOr(operation.electricity, base.operation.electricity),
+      supplies: textOr(operation.supplies, base.operation.supplies),
+      salaryEnabled: flagOr(operation.salaryEnabled, base.operation.salaryEnabled),
+      salaries: textOr(operation.salaries, base.operation.salaries),
+      pieceEnabled: flagOr(operation.pieceEnabled, base.operation.pieceEnabled),
+      pieceWorkers: textOr(operation.pieceWorkers, base.operation.pieceWorkers),
+      pieceRate: textOr(operation.pieceRate, base.operation.pieceRate),
+      extras: extrasOr(operation.extras, base.operation.extras),
+    },
     whole: {
       buyPrice: textOr(whole.buyPrice, base.whole.buyPrice),
       weight: textOr(whole.weight, base.whole.weight),

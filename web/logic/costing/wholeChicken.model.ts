@@ -13,7 +13,12 @@ import {
 import { defaultQuantities, formLossGrams } from './formGrams';
 import { recipeFor, type CuttingRecipe } from './recipes';
 import type { WholeChickenStandards } from './standards';
-import type { WholeChickenInput, WholeChickenRowInput } from './wholeChicken.calc';
+import {
+  computeWholeChicken,
+  maxBirdWeightKg,
+  type WholeChickenInput,
+  type WholeChickenRowInput,
+} from './wholeChicken.calc';
 
 // Between the stored standards (text as typed) and the calculation (exact decimals).
 
@@ -172,4 +177,17 @@ export function currentRecipe(standards: WholeChickenStandards): CuttingRecipe |
     quantities[row.label] = grams.toNumber();
   }
   return recipeFor(currentScenarioKey(standards), quantities, weight.times(1000).toNumber());
+}
+
+/** Purchase and sales per kilogram of whole chicken for one bird; null where the page cannot say. */
+export function wholeChickenPrices(standards: WholeChickenStandards): {
+  purchasePerKg: Big | null;
+  salesPerKg: Big | null;
+} {
+  const { input } = readWholeChickenInput(standards, 1);
+  if (input === null || input.weightKg.lte(0) || input.weightKg.gt(maxBirdWeightKg)) {
+    return { purchasePerKg: null, salesPerKg: null };
+  }
+  const figures = computeWholeChicken(input);
+  return { purchasePerKg: figures.purchasePerKg, salesPerKg: figures.salesPerKg };
 }

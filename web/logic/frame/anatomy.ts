@@ -3,7 +3,7 @@ import { escapeHtml } from '../formats';
 // Markup of the parts every page shares, so page templates only describe what differs.
 
 /** Colour role of a numbered step panel. */
-export type StepRole = 'input' | 'products' | 'result' | 'daily';
+export type StepRole = 'input' | 'products' | 'expense' | 'result' | 'daily';
 
 export interface HeroOptions {
   eyebrow: string;

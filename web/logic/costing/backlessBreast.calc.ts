@@ -1,0 +1,133 @@
+import Big from 'big.js';
+
+/**
+ * Exact decimals for this page's arithmetic. A clone, so the division precision set here never
+ * changes the shared Big settings that other modules rely on.
+ */
+const Exact = Big();
+// Enough places that a percentage or a per-kilogram figure still rounds right after one more ×100.
+Exact.DP = 30;
+
+/** Everything the backless breast page computes from, in the current mode. */
+export interface BacklessInput {
+  /** Purchase price, TL/kg. */
+  buyPrice: Big;
+  /** Average piece weight, kg. */
+  weightKg: Big;
+  /** Number of pieces: 1, or cartons × pieces per carton; a positive whole number. */
+  pieces: number;
+  /** Fire rate of the current mode: percent of the input weight lost to bone, 0 to 100. */
+  firePercent: Big;
+  /** Breast sale price of the current mode, TL/kg. */
+  salePrice: Big;
+  /** Bone sale price, TL/kg. */
+  bonePrice: Big;
+  /** Labour, TL per kg of input. */
+  laborPerKg: Big;
+}
+
+/** The heaviest average piece the page accepts, kg. */
+export const maxBacklessWeightKg = new Big('2');
+
+/**
+ * Why the figures need the user's attention; the figures are computed regardless.
+ * - `weightTooHigh`: the piece weighs more than `maxBacklessWeightKg`.
+ * - `weightNotPositive`: the piece weight is 0 or negative.
+ * - `fireOutOfRange`: the fire rate is below 0 or above 100; it is taken as the nearer bound.
+ * - `pieceCountInvalid`: the piece count is not a positive whole number; it is taken as 0.
+ */
+export type BacklessProblem =
+  'weightTooHigh' | 'weightNotPositive' | 'fireOutOfRange' | 'pieceCountInvalid';
+
+/** All figures of the backless breast page, unrounded. Null stands for a division by zero ("—"). */
+export interface BacklessFigures {
+  /** Input weight I: piece weight × n, kg. */
+  inputKg: Big;
+  /** Sellable breast Q: I × (1 − fire ÷ 100), kg. */
+  soldKg: Big;
+  /** Bone: I − Q, kg. */
+  boneKg: Big;
+  /** Sellable breast of one piece, g. */
+  soldGramsPerPiece: Big;
+  /** Bone of one piece, g. */
+  boneGramsPerPiece: Big;
+  /** Breast revenue: Q × sale price, TL. */
+  productRevenue: Big;
+  /** Bone revenue: bone × bone price, TL. */
+  boneRevenue: Big;
+  /** Sales S: breast revenue plus bone revenue, TL. */
+  sales: Big;
+  /** Purchase P: purchase price × I, TL. */
+  purchase: Big;
+  /** Labour L: labour per kg × I, TL. */
+  labor: Big;
+  /** S − P; labour is not deducted. */
+  profit: Big;
+  /** "Kâr oranı": profit ÷ P × 100; null when P is 0. */
+  markupPercent: Big | null;
+  /** "Kâr marjı": profit ÷ S × 100; null when S is 0. */
+  marginPercent: Big | null;
+  /** "Net kâr marjı": (profit − L) ÷ S × 100; null when S is 0. */
+  netMarginPercent: Big | null;
+  /** S ÷ I, TL/kg, for the monthly operation plan; null when no weight is processed. */
+  salesPerKg: Big | null;
+  /** The purchase price, TL/kg: P ÷ I is that price whatever the weight. */
+  purchasePerKg: Big;
+  problems: BacklessProblem[];
+}
+
+/** Sellable breast, bone, revenues and margins of processing `input.pieces` backless breasts. */
+export function computeBackless(input: BacklessInput): BacklessFigures {
+  const problems: BacklessProblem[] = [];
+  const weightKg = new Exact(input.weightKg);
+  if (weightKg.gt(maxBacklessWeightKg)) problems.push('weightTooHigh');
+  if (weightKg.lte(0)) problems.push('weightNotPositive');
+
+  // A fire rate outside 0–100 would make the breast or the bone negative; the nearer bound
+  // keeps every quantity meaningful while the problem tells the page to flag the input.
+  let firePercent = new Exact(input.firePercent);
+  if (firePercent.lt(0) || firePercent.gt(100)) {
+    problems.push('fireOutOfRange');
+    firePercent = firePercent.lt(0) ? new Exact(0) : new Exact(100);
+  }
+
+  const pieceCountValid = Number.isSafeInteger(input.pieces) && input.pieces > 0;
+  if (!pieceCountValid) problems.push('pieceCountInvalid');
+  // A count the page could not read must not throw inside Big; 0 pieces leaves nothing to price.
+  const pieces = new Exact(pieceCountValid ? input.pieces : 0);
+
+  const soldShare = new Exact(1).minus(firePercent.div(100));
+  const inputKg = weightKg.times(pieces);
+  const soldKg = inputKg.times(soldShare);
+  const boneKg = inputKg.minus(soldKg);
+  const soldGramsPerPiece = weightKg.times(soldShare).times(1000);
+
+  const productRevenue = soldKg.times(input.salePrice);
+  const boneRevenue = boneKg.times(input.bonePrice);
+  const sales = productRevenue.plus(boneRevenue);
+  const purchase = inputKg.times(input.buyPrice);
+  const labor = inputKg.times(input.laborPerKg);
+  const profit = sales.minus(purchase);
+  const percentOf = (part: Big, whole: Big): Big | null =>
+    whole.eq(0) ? null : part.div(whole).times(100);
+
+  return {
+    inputKg,
+    soldKg,
+    boneKg,
+    soldGramsPerPiece,
+    boneGramsPerPiece: weightKg.times(1000).minus(soldGramsPerPiece),
+    productRevenue,
+    boneRevenue,
+    sales,
+    purchase,
+    labor,
+    profit,
+    markupPercent: percentOf(profit, purchase),
+    marginPercent: percentOf(profit, sales),
+    netMarginPercent: percentOf(profit.minus(labor), sales),
+    salesPerKg: inputKg.eq(0) ? null : sales.div(inputKg),
+    purchasePerKg: new Exact(input.buyPrice),
+    problems,
+  };
+}

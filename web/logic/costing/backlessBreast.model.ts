@@ -1,0 +1,75 @@
+import Big from 'big.js';
+import { parseDecimalExact } from '../formats';
+import { backlessMode, type BacklessMode } from './catalogue';
+import { computeBackless, type BacklessInput } from './backlessBreast.calc';
+import type { BacklessStandards } from './standards';
+import type { UnreadableField } from './wholeChicken.model';
+
+export function initialBacklessStandards(): BacklessStandards {
+  return {
+    buyPrice: '136,00',
+    weight: '1,000',
+    mode: 'skinOn',
+    fireRates: { skinOn: '10,13', skinless: '17,09' },
+    salePrices: { skinOn: '185,00', skinless: '215,00' },
+    bonePrice: '10,00',
+    laborPerKg: '5,00',
+  };
+}
+
+export interface BacklessReadResult {
+  input: BacklessInput | null;
+  unreadable: UnreadableField[];
+}
+
+/** Reads the standards for `pieces` pieces; `input` is null while any field cannot be read. */
+export function readBacklessInput(
+  standards: BacklessStandards,
+  pieces: number,
+): BacklessReadResult {
+  const unreadable: UnreadableField[] = [];
+  const read = (text: string, key: string, name: string): Big => {
+    const value = parseDecimalExact(text);
+    if (value === null) {
+      unreadable.push({ key, name });
+      return new Big(0);
+    }
+    return value;
+  };
+  const mode = standards.mode;
+  const input: BacklessInput = {
+    buyPrice: read(standards.buyPrice, 'backlessBuyPrice', 'Alış fiyatı'),
+    weightKg: read(standards.weight, 'backlessWeight', 'Ortalama ağırlık'),
+    pieces,
+    firePercent: read(standards.fireRates[mode], 'backlessFireRate', 'Fire oranı'),
+    salePrice: read(standards.salePrices[mode], 'backlessSalePrice', 'Satış fiyatı'),
+    bonePrice: read(standards.bonePrice, 'backlessBonePrice', 'Kemik satış fiyatı'),
+    laborPerKg: read(standards.laborPerKg, 'backlessLaborPerKg', 'İşçilik birim fiyatı'),
+  };
+  return { input: unreadable.length > 0 ? null : input, unreadable };
+}
+
+/**
+ * The current sale form with its yield as the page holds it: 100 − the typed fire rate.
+ * Null while the fire rate cannot be read or lies outside 0–100.
+ */
+export function currentBacklessMode(standards: BacklessStandards): BacklessMode | null {
+  const mode = backlessMode(standards.mode);
+  const fire = parseDecimalExact(standards.fireRates[standards.mode]);
+  if (mode === null || fire === null || fire.gt(100)) return null;
+  return { ...mode, ratio: new Big(100).minus(fire).toNumber() };
+}
+
+/** Purchase and sales per kilogram of backless input in the current form, for one piece. */
+export function backlessPrices(standards: BacklessStandards): {
+  purchasePerKg: Big | null;
+  salesPerKg: Big | null;
+} {
+  const { input } = readBacklessInput(standards, 1);
+  if (input === null) return { purchasePerKg: null, salesPerKg: null };
+  const figures = computeBackless(input);
+  if (figures.problems.some((problem) => problem !== 'weightTooHigh')) {
+    return { purchasePerKg: null, salesPerKg: null };
+  }
+  return { purchasePerKg: figures.purchasePerKg, salesPerKg: figures.salesPerKg };
+}

@@ -1,0 +1,295 @@
+import type { Page } from '@playwright/test';
+import { expect, test } from './serve.fixture';
+
+async function openApp(page: Page): Promise<void> {
+  await page.goto('/');
+  await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
+}
+
+async function typeInto(page: Page, selector: string, text: string): Promise<void> {
+  const field = page.locator(selector);
+  await field.click();
+  await field.press('ControlOrMeta+a');
+  if (text === '') await field.press('Delete');
+  else await field.pressSequentially(text);
+}
+
+async function expectFigures(page: Page, figures: Record<string, string>): Promise<void> {
+  for (const [id, text] of Object.entries(figures)) {
+    await expect(page.locator(`#${id}`), id).toHaveText(text);
+  }
+}
+
+test.describe('backless breast page', () => {
+  const skinOn = {
+    backlessSold: '898,7 g',
+    backlessFirePercent: '10,13%',
+    backlessProductRevenue: '166,26 TL',
+    backlessBoneWeight: '101,3 g',
+    backlessBoneFact: '1,01 TL',
+    backlessPurchaseFact: '136,00 TL',
+    backlessSalesFact: '167,27 TL',
+    backlessLaborAmountFact: '5,00 TL toplam · 5,00 TL/kg',
+    backlessProfitTotalFact: '31,27 TL',
+    backlessMarkupFact: '22,99%',
+    backlessGrossMarginFact: '18,70%',
+    backlessNetMarginFact: '15,71%',
+  };
+  const skinless = {
+    backlessSold: '829,1 g',
+    backlessFirePercent: '17,09%',
+    backlessProductRevenue: '178,26 TL',
+    backlessBoneWeight: '170,9 g',
+    backlessBoneFact: '1,71 TL',
+    backlessPurchaseFact: '136,00 TL',
+    backlessSalesFact: '179,97 TL',
+    backlessLaborAmountFact: '5,00 TL toplam · 5,00 TL/kg',
+    backlessProfitTotalFact: '43,97 TL',
+    backlessMarkupFact: '32,33%',
+    backlessGrossMarginFact: '24,43%',
+    backlessNetMarginFact: '21,65%',
+  };
+
+  test('both sale forms give their published figures', async ({ page }) => {
+    await openApp(page);
+    await page.locator('#module2Tab').click();
+    await expectFigures(page, skinOn);
+    await expect(page.locator('#backlessSalePrice')).toHaveValue('185,00');
+    await expect(page.locator('#backlessProfitTotalFact')).toHaveClass(/status-positive/);
+
+    await page.locator('#backlessModeSelect').selectOption('skinless');
+    await expectFigures(page, skinless);
+    await expect(page.locator('#backlessSalePrice')).toHaveValue('215,00');
+    await page.locator('#backlessModeSelect').selectOption('skinOn');
+    await expectFigures(page, skinOn);
+  });
+
+  test('a carton of 10 and its validation', async ({ page }) => {
+    await openApp(page);
+    await page.locator('#module2Tab').click();
+    await page.getByRole('radio', { name: 'Koli Hesabı' }).check();
+    await expect(page.locator('#system2Content')).toHaveClass(/batch-mode/);
+    await expectFigures(page, {
+      backlessProductRevenue: '1.662,60 TL',
+      backlessBoneFact: '10,13 TL',
+      backlessSalesFact: '1.672,73 TL',
+      backlessPurchaseFact: '1.360,00 TL',
+      backlessLaborAmountFact: '50,00 TL toplam · 5,00 TL/kg',
+      backlessProfitTotalFact: '312,73 TL',
+      backlessMarkupFact: '22,99%',
+      backlessGrossMarginFact: '18,70%',
+      backlessNetMarginFact: '15,71%',
+    });
+    await typeInto(page, '#backlessItemsPerCarton', '2,5');
+    await expect(page.locator('#backlessCartonError')).toBeVisible();
+    await expect(page.locator('#backlessItemsPerCarton')).toHaveAttribute('aria-invalid', 'true');
+    await typeInto(page, '#backlessItemsPerCarton', '10');
+    await expect(page.locator('#backlessCartonError')).toBeHidden();
+  });
+
+  test('edit mode: 0,850 kg, fire rate 0 behind the warning, and the errors', async ({ page }) => {
+    await openApp(page);
+    await page.locator('#module2Tab').click();
+    await expect(page.locator('#backlessWeight')).toBeDisabled();
+    await page.locator('#backlessEditModeBtn').click();
+    await expect(page.locator('#backlessEditModeBtn')).toHaveAttribute('aria-pressed', 'true');
+
+    await typeInto(page, '#backlessWeight', '0,850');
+    await expectFigures(page, {
+      backlessSold: '763,9 g',
+      backlessBoneWeight: '86,1 g',
+      backlessProductRevenue: '141,32 TL',
+      backlessBoneFact: '0,86 TL',
+      backlessSalesFact: '142,18 TL',
+      backlessPurchaseFact: '115,60 TL',
+      backlessProfitTotalFact: '26,58 TL',
+      backlessMarkupFact: '22,99%',
+      backlessGrossMarginFact: '18,70%',
+      backlessNetMarginFact: '15,71%',
+    });
+    await typeInto(page, '#backlessWeight', '1,000');
+
+    await page.locator('#backlessFireRate').click();
+    await page.keyboard.press('ControlOrMeta+a');
+    await page.keyboard.type('0');
+    await expect(page.locator('#standardEditWarningOverlay')).toBeVisible();
+    await expect(page.locator('#standardEditWarningDescription')).toContainText('fire oranı');
+    await page.locator('#standardEditWarningConfirmBtn').click();
+    await typeInto(page, '#backlessFireRate', '0');
+    await expectFigures(page, {
+      backlessBoneWeight: '0,0 g',
+      backlessBoneFact: '0,00 TL',
+      backlessSalesFact: '185,00 TL',
+      backlessProfitTotalFact: '49,00 TL',
+      backlessMarkupFact: '36,03%',
+      backlessGrossMarginFact: '26,49%',
+      backlessNetMarginFact: '23,78%',
+    });
+
+    const errorLine = page.locator('#backlessError');
+    await typeInto(page, '#backlessFireRate', '101');
+    await expect(errorLine).toHaveText('Fire oranı 0 ile 100 arasında olmalı.');
+    await expect(page.locator('#backlessFireRate')).toHaveAttribute('aria-invalid', 'true');
+    await typeInto(page, '#backlessFireRate', '10,13');
+    await typeInto(page, '#backlessWeight', '2,5');
+    await expect(errorLine).toHaveText(
+      'Ortalama sırtsız göğüs ağırlığı en fazla 2,000 kg olabilir.',
+    );
+    await typeInto(page, '#backlessWeight', '1');
+    await typeInto(page, '#backlessSalePrice', 'abc');
+    await expect(errorLine).toContainText('Satış fiyatı');
+    await expect(page.locator('#backlessSalePrice')).toHaveAttribute('aria-invalid', 'true');
+    await expect(page.locator('#backlessSalesFact')).toHaveText('—');
+    expect(await page.locator('#system2Content').innerText()).not.toContain('NaN');
+  });
+});
+
+test.describe('monthly operation page', () => {
+  const initial = {
+    projectionElectricityPerKg: '0,36 TL / kg',
+    projectionSuppliesPerKg: '0,40 TL / kg',
+    projectionSalaryPerKg: '0,71 TL / kg',
+    projectionPieceLaborPerKg: '3,75 TL / kg',
+    projectionLaborPerKg: '4,46 TL / kg',
+    projectionOverheadPerKg: '5,22 TL / kg',
+    projectionMonthlyKg: '49.512,610 kg',
+    projectionPurchaseCost: '5.962.945,51 TL',
+    projectionMonthlyRevenue: '7.479.581,76 TL',
+    projectionGrossProfit: '1.516.636,25 TL',
+    projectionGrossMarkup: '25,43%',
+    projectionGrossMargin: '20,28%',
+    projectionFixedCosts: '258.672,29 TL',
+    projectionOperatingProfit: '1.257.963,96 TL',
+    projectionNetMargin: '16,82%',
+  };
+
+  test('the initial values give every published figure and card colour', async ({ page }) => {
+    await openApp(page);
+    await page.locator('#module3Tab').click();
+    await expectFigures(page, initial);
+    for (const [id, colour] of [
+      ['projectionElectricityPerKg', 'cost-green'],
+      ['projectionSuppliesPerKg', 'cost-green'],
+      ['projectionSalaryPerKg', 'cost-green'],
+      ['projectionPieceLaborPerKg', 'cost-orange'],
+      ['projectionLaborPerKg', 'cost-orange'],
+      ['projectionOverheadPerKg', 'cost-orange'],
+    ] as const) {
+      await expect(page.locator(`.projection-cost:has(#${id})`)).toHaveClass(new RegExp(colour));
+    }
+    await expect(page.locator('#projectionWholeTargetKg')).toBeDisabled();
+    await expect(page.locator('#addProjectionExpenseBtn')).toBeDisabled();
+  });
+
+  test('the labour options change the load and the profit', async ({ page }) => {
+    await openApp(page);
+    await page.locator('#module3Tab').click();
+    await page.locator('#projectionEditModeBtn').click();
+    const salaried = page.locator('#projectionSalaryEnabled');
+    const perKg = page.locator('#projectionPieceEnabled');
+
+    await salaried.uncheck();
+    await expectFigures(page, {
+      projectionPieceLaborPerKg: '5,00 TL / kg',
+      projectionLaborPerKg: '5,00 TL / kg',
+      projectionOverheadPerKg: '5,77 TL / kg',
+      projectionFixedCosts: '285.563,05 TL',
+      projectionOperatingProfit: '1.231.073,20 TL',
+      projectionNetMargin: '16,46%',
+    });
+
+    await salaried.check();
+    await perKg.uncheck();
+    const perKgOff = {
+      projectionLaborPerKg: '0,71 TL / kg',
+      projectionOverheadPerKg: '1,47 TL / kg',
+      projectionFixedCosts: '73.000,00 TL',
+      projectionOperatingProfit: '1.443.636,25 TL',
+      projectionNetMargin: '19,30%',
+    };
+    await expectFigures(page, perKgOff);
+
+    await salaried.uncheck();
+    await expectFigures(page, {
+      projectionLaborPerKg: '0,00 TL / kg',
+      projectionOverheadPerKg: '0,77 TL / kg',
+      projectionFixedCosts: '38.000,00 TL',
+      projectionOperatingProfit: '1.478.636,25 TL',
+      projectionNetMargin: '19,77%',
+    });
+
+    await salaried.check();
+    await perKg.check();
+    await typeInto(page, '#projectionPieceWorkers', '0');
+    await expectFigures(page, perKgOff);
+
+    await salaried.uncheck();
+    await expect(page.locator('#projectionError')).toContainText('ekipte çalışan yok');
+  });
+
+  test('an extra expense gets its own card and can be removed', async ({ page }) => {
+    await openApp(page);
+    await page.locator('#module3Tab').click();
+    await page.locator('#projectionEditModeBtn').click();
+    await page.locator('#addProjectionExpenseBtn').click();
+    const extra = page.locator('#projectionExtraExpenses .projection-extra-field');
+    await expect(extra).toHaveCount(1);
+    await extra.locator('input[data-extra-field="name"]').fill('Kira');
+    await extra.locator('input[data-extra-field="amount"]').fill('10000');
+    const card = page.locator('#projectionExtraCosts .projection-cost');
+    await expect(card.locator('.projection-cost-label')).toHaveText('Kira');
+    await expect(card.locator('.projection-cost-value')).toHaveText('0,20 TL / kg');
+    await expectFigures(page, {
+      projectionOverheadPerKg: '5,43 TL / kg',
+      projectionFixedCosts: '268.672,29 TL',
+      projectionOperatingProfit: '1.247.963,96 TL',
+      projectionNetMargin: '16,68%',
+    });
+
+    await extra.locator('.projection-extra-remove').click();
+    await expect(extra).toHaveCount(0);
+    await expect(card).toHaveCount(0);
+    await expectFigures(page, initial);
+  });
+
+  test('follows a change on the backless page', async ({ page }) => {
+    await openApp(page);
+    await page.locator('#module2Tab').click();
+    await page.locator('#backlessModeSelect').selectOption('skinless');
+    await page.locator('#module3Tab').click();
+    await expectFigures(page, {
+      projectionMonthlyRevenue: '7.811.579,36 TL',
+      projectionGrossProfit: '1.848.633,85 TL',
+      projectionGrossMarkup: '31,00%',
+      projectionGrossMargin: '23,67%',
+      projectionOperatingProfit: '1.589.961,56 TL',
+      projectionNetMargin: '20,35%',
+      projectionOverheadPerKg: '5,22 TL / kg',
+    });
+  });
+
+  test('says why it cannot compute', async ({ page }) => {
+    await openApp(page);
+    await page.locator('#module3Tab').click();
+    await page.locator('#projectionEditModeBtn').click();
+    const errorLine = page.locator('#projectionError');
+    await typeInto(page, '#projectionWholeTargetKg', '0');
+    await typeInto(page, '#projectionBacklessTargetKg', '0');
+    await expect(errorLine).toContainText('Toplam aylık hedef 0 kg');
+    await expect(page.locator('#projectionOverheadPerKg')).toHaveText('—');
+
+    await typeInto(page, '#projectionWholeTargetKg', '23356,65');
+    await typeInto(page, '#projectionBacklessTargetKg', '26.155,96');
+    await expect(errorLine).toContainText('Aylık sırtsız göğüs hedefi');
+    await expect(page.locator('#projectionBacklessTargetKg')).toHaveAttribute(
+      'aria-invalid',
+      'true',
+    );
+    expect(await page.locator('#system3Content').innerText()).not.toContain('NaN');
+
+    await typeInto(page, '#projectionBacklessTargetKg', '26155,96');
+    await typeInto(page, '#projectionElectricity', '99999999');
+    await expect(page.locator('#projectionProfitCard')).toHaveClass(/negative/);
+    await expect(errorLine).toBeHidden();
+  });
+});
