@@ -1,0 +1,68 @@
+import type Big from 'big.js';
+import { backlessPrices, currentBacklessMode } from './backlessBreast.model';
+import type { BacklessMode } from './catalogue';
+import { expectedOutputs, type ExpectedOutput } from './expectedOutputs';
+import { computeOperation } from './monthlyOperation.calc';
+import { readOperationInput } from './monthlyOperation.model';
+import type { CuttingRecipe } from './recipes';
+import type { CostingStandards } from './standards';
+import { currentRecipe, currentScenarioKey, wholeChickenPrices } from './wholeChicken.model';
+
+/**
+ * What a production record takes from a set of standards: the cutting recipe
+ * and backless yield its expected outputs come from, the prices per kilogram,
+ * and the month's expenses to share over the day's input. Fields that the set
+ * cannot give (unreadable or impossible values) are null.
+ */
+export interface RecordStandards {
+  scenarioKey: string;
+  recipe: CuttingRecipe | null;
+  backlessMode: BacklessMode | null;
+  wholePurchasePerKg: Big | null;
+  wholeSalesPerKg: Big | null;
+  backlessPurchasePerKg: Big | null;
+  backlessSalesPerKg: Big | null;
+  wholeTargetKg: Big | null;
+  backlessTargetKg: Big | null;
+  totalTargetKg: Big | null;
+  monthlyExpenses: Big | null;
+  loadPerKg: Big | null;
+}
+
+export function recordStandards(standards: CostingStandards): RecordStandards {
+  const whole = wholeChickenPrices(standards.whole);
+  const backless = backlessPrices(standards.backless);
+  const { input } = readOperationInput(standards.operation, {
+    wholePurchasePerKg: whole.purchasePerKg,
+    wholeSalesPerKg: whole.salesPerKg,
+    backlessPurchasePerKg: backless.purchasePerKg,
+    backlessSalesPerKg: backless.salesPerKg,
+  });
+  const operation = input === null ? null : computeOperation(input);
+  return {
+    scenarioKey: currentScenarioKey(standards.whole),
+    recipe: currentRecipe(standards.whole),
+    backlessMode: currentBacklessMode(standards.backless),
+    wholePurchasePerKg: whole.purchasePerKg,
+    wholeSalesPerKg: whole.salesPerKg,
+    backlessPurchasePerKg: backless.purchasePerKg,
+    backlessSalesPerKg: backless.salesPerKg,
+    wholeTargetKg: input?.wholeTargetKg ?? null,
+    backlessTargetKg: input?.backlessTargetKg ?? null,
+    totalTargetKg: operation?.totalKg ?? null,
+    monthlyExpenses: operation?.expenses ?? null,
+    loadPerKg: operation?.perKg.total ?? null,
+  };
+}
+
+/** Expected outputs of a day under a set of standards; empty while the set gives no recipe. */
+export function expectedOutputsFor(
+  standards: CostingStandards,
+  wholeKg: number,
+  backlessKg: number,
+): ExpectedOutput[] {
+  const recipe = currentRecipe(standards.whole);
+  const mode = currentBacklessMode(standards.backless);
+  if (recipe === null || mode === null) return [];
+  return expectedOutputs(wholeKg, backlessKg, recipe, mode);
+}
