@@ -1,5 +1,35 @@
+import { readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
+
+const webRoot = fileURLToPath(new URL('./web', import.meta.url));
+
+/**
+ * The start page is one document, but each large page keeps its markup in its own file under
+ * web/pages/, pulled in where `<!--#include pages/NAME.html -->` stands. Paths stay inside web/.
+ */
+function includePartials(): Plugin {
+  const marker = /<!--#include ([A-Za-z0-9_/-]+\.html) -->/g;
+  return {
+    name: 'verimora-include-partials',
+    transformIndexHtml: {
+      order: 'pre',
+      handler(html, context) {
+        const base = dirname(context.filename);
+        const expand = (text: string, depth: number): string =>
+          text.replace(marker, (_match, path: string) => {
+            const file = resolve(base, path);
+            if (!file.startsWith(webRoot)) throw new Error(`Include outside web/: ${path}`);
+            if (depth > 4) throw new Error(`Includes nested too deep at ${path}`);
+            return expand(readFileSync(file, 'utf8'), depth + 1);
+          });
+        return expand(html, 0);
+      },
+    },
+  };
+}
 
 /** Build-time settings handed to the page; see web/logic/config.ts for the page side. */
 const buildSettings = {
@@ -28,7 +58,8 @@ function settingFromEnv(name: string, fallback: string): string {
 const hashedName = 'assets/[name]-[hash:8]';
 
 export default defineConfig({
-  root: fileURLToPath(new URL('./web', import.meta.url)),
+  root: webRoot,
+  plugins: [includePartials()],
   base: './',
   publicDir: false,
   define: {

@@ -6,6 +6,7 @@ set(VITE ${CMAKE_SOURCE_DIR}/node_modules/.bin/vite)
 
 file(GLOB_RECURSE PAGE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/*.html
+  ${CMAKE_SOURCE_DIR}/web/pages/*.html
   ${CMAKE_SOURCE_DIR}/web/*.ts
   ${CMAKE_SOURCE_DIR}/web/*.css
   ${CMAKE_SOURCE_DIR}/web/assets/*)
