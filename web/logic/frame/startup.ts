@@ -2,7 +2,7 @@ import { APP_VERSION, RIGHTS_NOTICE } from '../config';
 import { byId, requireById, setTextById } from '../dom';
 import { startCostingPages } from '../costing/costingPages';
 import { installUserGuide } from '../guide';
-import { startTrackingPages } from '../tracking/trackingPages';
+import { startTrackingPages, wireTrackingPages } from '../tracking/trackingPages';
 import { closeHeaderDialogs, wireHeaderDialogs } from './dialogs';
 import { hideNotificationPanel, wireNotificationBell } from './notifications';
 import { placeManagementActions, showSection, wireSideNavigation } from './navigation';
@@ -91,6 +91,7 @@ export async function runStartup(): Promise<void> {
   wireEscape();
   wireNotificationBell();
   wirePrintButtons();
+  wireTrackingPages();
   fillCompany();
   setTextById('aboutRightsNotice', RIGHTS_NOTICE);
   fillVersionLabels();

@@ -1,8 +1,21 @@
+import { renderMonthly, wireMonthlyReport } from './monthlyReport';
+import { renderRecord, wireRecordsPage } from './recordsPage';
+import { renderYearly, wireYearlyReport } from './yearlyReport';
+
+/** Wires the tracking pages' controls; part of wiring the frame at start-up. */
+export function wireTrackingPages(): void {
+  wireRecordsPage();
+  wireMonthlyReport();
+  wireYearlyReport();
+}
+
 /**
- * Starts the tracking pages on the sample production year: the daily entry,
- * then the current record and the monthly and yearly reports. Returns whether
- * anything was started; their pages are not built yet.
+ * Starts the tracking pages on the sample production year: the daily entry
+ * (not built yet), then the current record, the monthly and the yearly report
+ * for the initial selection.
  */
-export function startTrackingPages(): boolean {
-  return false;
+export function startTrackingPages(): void {
+  renderRecord();
+  renderMonthly();
+  renderYearly();
 }
