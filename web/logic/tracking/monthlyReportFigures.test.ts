@@ -1,0 +1,90 @@
+import { describe, expect, it } from 'vitest';
+import { monthlyReportFigures, parseMonthField, shiftStatus } from './monthlyReportFigures';
+
+describe('monthlyReportFigures', () => {
+  it('shows the published October figures', () => {
+    const october = monthlyReportFigures(9);
+    expect(october.fieldValue).toBe('2025-10');
+    expect(october.texts).toEqual({
+      monthlyResultTitle: 'Ekim 2025',
+      monthlyCalendarDays: '31',
+      monthlyWorkedDays: '23',
+      monthlyRemainingDays: '0',
+      monthlyProcessedKg: '22,1 ton',
+      monthlyProductionScore: '94 / 100',
+      monthlyGoodDays: '23',
+      monthlyAttentionDays: '0',
+      trackedOperationShifts: '23',
+      trackedOperationWholeKg: '15.247 kg',
+      trackedOperationBacklessKg: '6.853 kg',
+      trackedOperationTotalKg: '22.100 kg',
+      trackedOperationPurchase: '3.597.880,00 TL',
+      trackedOperationRevenue: '4.862.000,00 TL',
+      trackedOperationGross: '1.264.120,00 TL',
+      trackedOperationMarkup: '35,1%',
+      trackedOperationFixed: '672.120,00 TL',
+      trackedOperationLabor: '8,00 TL',
+      trackedOperationOverhead: '30,41 TL',
+      trackedOperationProfit: '592.000,00 TL',
+      trackedOperationMargin: '12,2%',
+    });
+    expect(october.rows).toHaveLength(23);
+    expect(october.rows[1]).toMatchObject({ date: '2025-10-02', dateText: '2 Ekim 2025' });
+    expect(october.rows[22]).toMatchObject({ date: '2025-10-31', input: '1.000 kg' });
+  });
+
+  it('shows January: no good shift, margin 10,0%, its first row', () => {
+    const january = monthlyReportFigures(0);
+    expect(january.texts).toMatchObject({
+      monthlyResultTitle: 'Ocak 2025',
+      monthlyWorkedDays: '23',
+      monthlyGoodDays: '0',
+      trackedOperationMargin: '10,0%',
+    });
+    expect(january.rows[0]).toEqual({
+      date: '2025-01-01',
+      dateText: '1 Ocak 2025',
+      shift: 'Akşam',
+      customer: 'Örnek Bayi',
+      crew: 'Örnek Ekip',
+      input: '732 kg',
+      status: 'Normal · 81',
+      good: false,
+    });
+  });
+
+  it('never counts a sample shift as needing attention', () => {
+    for (let month = 0; month < 12; month++) {
+      expect(monthlyReportFigures(month).texts.monthlyAttentionDays).toBe('0');
+    }
+  });
+});
+
+describe('shiftStatus', () => {
+  it.each<[number, string]>([
+    [96, 'İyi · 96'],
+    [90, 'İyi · 90'],
+    [89, 'Normal · 89'],
+    [76, 'Normal · 76'],
+  ])('%d → %s', (score, text) => {
+    expect(shiftStatus(score)).toBe(text);
+  });
+});
+
+describe('parseMonthField', () => {
+  it.each<[string, number | null]>([
+    ['2025-10', 9],
+    ['2025-01', 0],
+    ['2025-12', 11],
+    ['2024-10', null],
+    ['2026-01', null],
+    ['', null],
+    ['2025-13', null],
+    ['2025-00', null],
+    ['2025', null],
+    ['2025-10-01', null],
+    ['abcd-ef', null],
+  ])('%j → %j', (value, month) => {
+    expect(parseMonthField(value)).toBe(month);
+  });
+});
