@@ -47,6 +47,9 @@ try {
     ['whole chicken: bone price', '#wholeBonePrice'],
     ['backless breast: sale price', '#backlessSalePrice'],
     ['monthly operation: electricity', '#projectionElectricity'],
+    // A weight keystroke rebuilds the daily product list; a product keystroke only redraws.
+    ['daily entry: large chicken weight (rebuild)', '#dailyWholeKg'],
+    ['daily entry: a product amount (redraw)', 'input[aria-label="Kalçalı But gerçek kilogram"]'],
   ];
   for (const [name, selector] of cases) {
     const micros = await page.evaluate(

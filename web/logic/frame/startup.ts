@@ -99,7 +99,7 @@ export async function runStartup(): Promise<void> {
   // The costing pages come before the tracking pages, which take their standards.
   await startCostingPages();
   await showStorageNotice();
-  startTrackingPages();
+  await startTrackingPages();
 
   showSection('system1Content');
 

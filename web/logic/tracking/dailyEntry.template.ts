@@ -3,9 +3,94 @@ import {
   errorLineMarkup,
   footerNoteMarkup,
   heroMarkup,
-  placeholderBody,
   stepPanelMarkup,
 } from '../frame/anatomy';
+
+// The form holds the initial day; the product list, the table and the figures
+// are drawn by the page logic once it starts.
+
+function weightGroup(title: string, id: string, value: string): string {
+  return `<fieldset class="daily-input-group">
+    <legend>${title}</legend>
+    <div class="field">
+      <label class="field-label" for="${id}">Tartılan Toplam</label>
+      <span class="input-with-suffix">
+        <input id="${id}" type="text" inputmode="decimal" autocomplete="off" maxlength="20" value="${value}" aria-label="${title} tartılan toplam kilogram" />
+        <span class="input-suffix">kg</span>
+      </span>
+    </div>
+  </fieldset>`;
+}
+
+const entryFormBody = `<div class="panel-body daily-form">
+  <div class="daily-day-grid">
+    <div class="field">
+      <label class="field-label" for="dailyDate">Çalışma Tarihi</label>
+      <input id="dailyDate" type="date" value="2026-11-11" />
+    </div>
+    <div class="field daily-private-field">
+      <label class="field-label" for="dailyCustomer">Bayi / Kişi</label>
+      <input id="dailyCustomer" type="text" maxlength="80" autocomplete="off" placeholder="Örn. Merkez Bayi" />
+    </div>
+    <div class="field daily-private-field">
+      <label class="field-label" for="dailyTeam">Çalışan Ekip</label>
+      <input id="dailyTeam" type="text" maxlength="120" autocomplete="off" placeholder="Ekip veya çalışan adları" />
+    </div>
+    <div class="field">
+      <label class="field-label" for="dailyShift">Vardiya</label>
+      <select id="dailyShift">
+        <option value="Gündüz" selected>Gündüz</option>
+        <option value="Akşam">Akşam</option>
+        <option value="Gece">Gece</option>
+        <option value="Diğer">Diğer</option>
+      </select>
+    </div>
+  </div>
+  <div class="daily-input-groups">
+    ${weightGroup('İri Piliç Girişi', 'dailyWholeKg', '700')}
+    ${weightGroup('Sırtsız Göğüs Girişi', 'dailyBacklessKg', '300')}
+  </div>
+  <div class="field daily-notes-field">
+    <label class="field-label" for="dailyNotes">Günlük Not</label>
+    <textarea id="dailyNotes" rows="3" maxlength="1000" placeholder="Ürün yapısı, tartı, ekip veya gün içindeki özel durumlarla ilgili not ekleyin."></textarea>
+  </div>
+</div>`;
+
+const productListBody = `<div class="panel-body">
+  <div id="dailyProductList" class="daily-product-list"></div>
+</div>`;
+
+const comparisonBody = `<div class="panel-body">
+  <div class="table-scroll">
+    <table class="daily-outputs-table">
+      <thead>
+        <tr><th scope="col">Ürün Grubu</th><th scope="col">Ürün Çıkışı</th><th scope="col" class="amount">Beklenen</th><th scope="col" class="amount">Gerçek</th><th scope="col" class="amount">Fark</th><th scope="col">Durum</th></tr>
+      </thead>
+      <tbody id="dailyOutputsBody"></tbody>
+    </table>
+  </div>
+  <p class="explain"><strong>İşçilik değerlendirmesi:</strong> Beklenenin %5 ve üzerindeki değer “Çok iyi işçilik”, %2,5–5 arası “İyi işçilik”, -%2,5 ile +%2,5 arası “Orta işçilik” olarak gösterilir. Yemeklik ve kemik/fire ters yönde değerlendirilir; but yağı puanlamaya katılmaz.</p>
+</div>`;
+
+function figure(label: string, id: string, cardId = '', cardClass = ''): string {
+  const card = cardId === '' ? '' : ` id="${cardId}"`;
+  return `<div${card} class="figure-card${cardClass === '' ? '' : ` ${cardClass}`}"><span class="figure-label">${label}</span><strong id="${id}" class="figure-value">—</strong></div>`;
+}
+
+const dayEndBody = `<div class="panel-body">
+  <div class="figure-grid grid-3">
+    ${figure('Toplam Giriş', 'dailyTotalInput')}
+    ${figure('Beklenen Toplam Çıkış', 'dailyExpectedTotal')}
+    ${figure('Kaydedilen Çıkış', 'dailyTotalOutput')}
+  </div>
+  <div class="figure-grid grid-3">
+    ${figure('Kayıt Farkı', 'dailyBalance', 'dailyBalanceCard', 'daily-status-card')}
+    ${figure('Genel Durum', 'dailyOverall', 'dailyOverallCard', 'daily-status-card')}
+    ${figure('Günlük Üretim Puanı', 'dailyScore', 'dailyScoreCard', 'daily-score-card')}
+  </div>
+  <ul id="dailyAssessment" class="daily-assessment" aria-label="Gün sonu değerlendirmesi"></ul>
+  <p id="dailyNoteLine" class="table-note"></p>
+</div>`;
 
 /** Markup of the daily entry page (`trackingEntryContent`), mounted at start-up. */
 export const dailyEntryTemplate = [
@@ -24,28 +109,28 @@ export const dailyEntryTemplate = [
     role: 'input',
     title: 'Günlük İş ve Giriş Bilgileri',
     lead: 'Çalışmanın kime ait olduğunu ve parçalama ünitesine giren gerçek kilogram miktarlarını yaz.',
-    body: placeholderBody(),
+    body: entryFormBody,
   }),
   stepPanelMarkup({
     step: 2,
     role: 'daily',
     title: 'Üretilen Ürün Listesi',
     lead: 'Vardiya sonunda tartılan bütün ürünleri, kemik ve fire dahil olmak üzere kilogram cinsinden yaz.',
-    body: placeholderBody(),
+    body: productListBody,
   }),
   stepPanelMarkup({
     step: 3,
     role: 'products',
     title: 'Ürün Çıkışları Sonucu ve Karşılaştırılması',
     lead: 'Üretilen ürünler güncel standartlarla karşılaştırılır; yüksek değerli ürünlerde yüksek, yemeklik ve kemik/firede düşük çıkış olumlu değerlendirilir.',
-    body: placeholderBody(),
+    body: comparisonBody,
   }),
   stepPanelMarkup({
     step: 4,
     role: 'result',
     title: 'Gün Sonu Değerlendirmesi',
     lead: 'Ürün verimleri, kemik/fire kaydı ve giriş-çıkış dengesi birlikte değerlendirilir.',
-    body: placeholderBody(),
+    body: dayEndBody,
   }),
   '<p id="dailySaveMessage" class="save-status">Girdiğiniz günlük çalışma bu cihazda otomatik saklanır.</p>',
   footerNoteMarkup(

@@ -1,3 +1,4 @@
+import { startDailyEntryPage } from './dailyEntryPage';
 import { renderMonthly, wireMonthlyReport } from './monthlyReport';
 import { renderRecord, wireRecordsPage } from './recordsPage';
 import { renderYearly, wireYearlyReport } from './yearlyReport';
@@ -10,11 +11,12 @@ export function wireTrackingPages(): void {
 }
 
 /**
- * Starts the tracking pages on the sample production year: the daily entry
- * (not built yet), then the current record, the monthly and the yearly report
- * for the initial selection.
+ * Starts the tracking pages on the sample production year: the daily entry,
+ * then the current record, the monthly and the yearly report for the initial
+ * selection.
  */
-export function startTrackingPages(): void {
+export async function startTrackingPages(): Promise<void> {
+  await startDailyEntryPage();
   renderRecord();
   renderMonthly();
   renderYearly();

@@ -1,0 +1,324 @@
+import { costingStandards } from '../costing/costingPages';
+import { productGroups } from '../costing/catalogue';
+import { expectedOutputsFor } from '../costing/recordStandards';
+import { byId, requireById, setTextById } from '../dom';
+import { escapeHtml, formatKilograms, missingValue } from '../formats';
+import { onBeforeClose } from '../lifecycle';
+import { pageStore } from '../store';
+import {
+  expectedProductList,
+  judgeDay,
+  readInputWeights,
+  type DayJudgement,
+  type ExpectedProduct,
+} from './dailyEntry.calc';
+
+// The daily entry page: the day's form and the typed product amounts live
+// here, are kept on the device, and are judged against the working standards.
+
+const storeKey = 'daily.entry';
+const keepDelayMs = 400;
+const unreadableWeightNote =
+  'Giriş miktarlarını sıfır veya pozitif bir sayı olarak yazın. Örnek: 500 veya 500,5.';
+const saveLaterMessage =
+  'Günlük kayıtların üretim kaydı olarak saklanması sonraki bir sürümde gelecek. Bu arada bu günün girişleri bu cihazda otomatik olarak saklanıyor.';
+
+/** The form fields that are kept, in the order the form shows them. */
+const keptFieldIds = [
+  'dailyDate',
+  'dailyCustomer',
+  'dailyTeam',
+  'dailyShift',
+  'dailyWholeKg',
+  'dailyBacklessKg',
+  'dailyNotes',
+] as const;
+type KeptFieldId = (typeof keptFieldIds)[number];
+
+/** Fields "Yeni Kayıt" empties; the shift stays as chosen. */
+const clearedOnNewDay: readonly KeptFieldId[] = [
+  'dailyWholeKg',
+  'dailyBacklessKg',
+  'dailyCustomer',
+  'dailyTeam',
+  'dailyNotes',
+];
+
+/** What is kept on the device for the day being entered. */
+interface KeptDay {
+  fields: Partial<Record<KeptFieldId, string>>;
+  amounts: Record<string, string>;
+}
+
+type FormField = HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement;
+
+function formField(id: KeptFieldId): FormField {
+  const element = requireById(id);
+  if (
+    element instanceof HTMLInputElement ||
+    element instanceof HTMLSelectElement ||
+    element instanceof HTMLTextAreaElement
+  ) {
+    return element;
+  }
+  throw new Error(`Required element not found: #${id}`);
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/** Only string entries survive: anything else in a stored value is not ours to trust. */
+function stringEntries(value: unknown): Record<string, string> {
+  const result: Record<string, string> = {};
+  if (!isRecord(value)) return result;
+  for (const [key, entry] of Object.entries(value)) {
+    if (typeof entry === 'string') result[key] = entry;
+  }
+  return result;
+}
+
+/** Today's calendar date where the user is, as yyyy-mm-dd. */
+function localToday(): string {
+  const now = new Date();
+  const pad = (value: number): string => String(value).padStart(2, '0');
+  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+}
+
+function productFieldMarkup(product: ExpectedProduct, text: string): string {
+  const label = escapeHtml(product.label);
+  return `<div class="field daily-product-field">
+  <label class="field-label">${label}
+    <span class="input-with-suffix">
+      <input type="text" inputmode="decimal" autocomplete="off" maxlength="20" data-product="${label}" value="${escapeHtml(text)}" aria-label="${label} gerçek kilogram" aria-invalid="false" />
+      <span class="input-suffix">kg</span>
+    </span>
+  </label>
+</div>`;
+}
+
+function chipMarkup(text: string, className: string): string {
+  return `<span class="daily-chip ${escapeHtml(className)}">${escapeHtml(text)}</span>`;
+}
+
+function kilogramsOrMissing(value: number | null): string {
+  return value === null ? missingValue : formatKilograms(value);
+}
+
+class DailyEntryPage {
+  private readonly amounts = new Map<string, string>();
+  private list: ExpectedProduct[] | null = null;
+  private totalInput: number | null = null;
+  private keepTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly initialValues = new Map<KeptFieldId, string>();
+
+  mount(): void {
+    for (const id of keptFieldIds) {
+      this.initialValues.set(id, formField(id).value);
+      const field = formField(id);
+      field.addEventListener('input', () => {
+        if (id === 'dailyWholeKg' || id === 'dailyBacklessKg') this.rebuild();
+        this.scheduleKeep();
+      });
+      // A date picker or a choice may only report a change.
+      field.addEventListener('change', () => {
+        this.scheduleKeep();
+      });
+    }
+
+    const productList = requireById('dailyProductList');
+    productList.addEventListener('input', (event) => {
+      const input = event.target;
+      if (!(input instanceof HTMLInputElement)) return;
+      const label = input.dataset.product;
+      if (label === undefined) return;
+      this.amounts.set(label, input.value);
+      this.compare();
+      this.scheduleKeep();
+    });
+
+    requireById('newDailyRecordBtn').addEventListener('click', () => {
+      this.startNewDay();
+    });
+    requireById('saveDailyRecordBtn').addEventListener('click', () => {
+      const banner = requireById('dailyError');
+      banner.textContent = saveLaterMessage;
+      banner.classList.add('show');
+    });
+
+    // The expected amounts follow the costing pages' working recipe and backless mode.
+    costingStandards()?.subscribe(() => {
+      this.rebuild();
+    });
+
+    onBeforeClose(() => this.keepNow());
+  }
+
+  async load(): Promise<void> {
+    // A value that cannot be read leaves the initial day.
+    const kept = await pageStore()
+      .get<unknown>(storeKey)
+      .catch(() => null);
+    if (isRecord(kept)) {
+      const fields = stringEntries(kept.fields);
+      for (const id of keptFieldIds) {
+        const text = fields[id];
+        if (text === undefined) continue;
+        const field = formField(id);
+        field.value = text;
+        // A value the field refuses (an unknown shift, a broken date) leaves the initial one.
+        if (field.value !== text) field.value = this.initialValues.get(id) ?? '';
+      }
+      for (const [label, text] of Object.entries(stringEntries(kept.amounts))) {
+        this.amounts.set(label, text);
+      }
+    }
+    this.rebuild();
+  }
+
+  /** Recomputes the expected list from the input weights and draws the product fields again. */
+  rebuild(): void {
+    const weights = readInputWeights(
+      formField('dailyWholeKg').value,
+      formField('dailyBacklessKg').value,
+    );
+    const standards = costingStandards();
+    if (weights === null) {
+      this.list = null;
+      this.totalInput = null;
+    } else {
+      const outputs =
+        standards === null
+          ? []
+          : expectedOutputsFor(standards.values, weights.wholeKg, weights.backlessKg);
+      this.list = expectedProductList(outputs);
+      this.totalInput = weights.wholeKg + weights.backlessKg;
+    }
+    this.drawProductList();
+    this.compare();
+  }
+
+  private drawProductList(): void {
+    const container = requireById('dailyProductList');
+    const list = this.list;
+    if (list === null) {
+      container.innerHTML = `<p class="daily-list-note">${escapeHtml(unreadableWeightNote)}</p>`;
+      return;
+    }
+    container.innerHTML = productGroups
+      .map((group) => {
+        const fields = list
+          .filter((product) => product.group === group.id)
+          .map((product) => productFieldMarkup(product, this.amounts.get(product.label) ?? ''))
+          .join('');
+        return `<section class="daily-product-group daily-group-${escapeHtml(group.id)}">
+  <h3 class="daily-group-title">${escapeHtml(group.label)}</h3>
+  <div class="daily-product-fields">${fields}</div>
+</section>`;
+      })
+      .join('');
+  }
+
+  /** Draws the comparison table and the day-end figures from the list and the typed amounts. */
+  private compare(): void {
+    const judgement = judgeDay(this.list, Object.fromEntries(this.amounts), this.totalInput);
+    for (const input of requireById('dailyProductList').querySelectorAll<HTMLInputElement>(
+      'input[data-product]',
+    )) {
+      const row = judgement.rows.find((candidate) => candidate.label === input.dataset.product);
+      input.setAttribute('aria-invalid', row?.invalid === true ? 'true' : 'false');
+    }
+    this.drawRows(judgement);
+    this.drawFigures(judgement);
+  }
+
+  private drawRows(judgement: DayJudgement): void {
+    requireById('dailyOutputsBody').innerHTML = judgement.rows
+      .map((row) => {
+        const verdict =
+          row.verdict === null
+            ? ''
+            : ` ${chipMarkup(row.verdict.text, `verdict ${row.verdict.className}`)}`;
+        return `<tr data-product="${escapeHtml(row.label)}">
+  <td class="group">${escapeHtml(row.groupLabel)}</td>
+  <td class="product">${escapeHtml(row.label)}</td>
+  <td class="amount" data-expected>${escapeHtml(kilogramsOrMissing(row.expected))}</td>
+  <td class="amount" data-entered>${escapeHtml(kilogramsOrMissing(row.entered))}</td>
+  <td class="amount" data-difference>${escapeHtml(kilogramsOrMissing(row.difference))}</td>
+  <td class="status"><span data-status>${chipMarkup(row.chip.text, row.chip.className)}</span>${verdict}</td>
+</tr>`;
+      })
+      .join('');
+  }
+
+  private drawFigures(judgement: DayJudgement): void {
+    setTextById('dailyTotalInput', kilogramsOrMissing(judgement.totalInput));
+    setTextById('dailyExpectedTotal', kilogramsOrMissing(judgement.expectedTotal));
+    setTextById('dailyTotalOutput', formatKilograms(judgement.enteredOutput));
+    setStatusCard(
+      'dailyBalance',
+      'dailyBalanceCard',
+      judgement.balance?.text ?? missingValue,
+      judgement.balance?.className ?? 'missing',
+    );
+    setStatusCard(
+      'dailyOverall',
+      'dailyOverallCard',
+      judgement.overall.text,
+      judgement.overall.className,
+    );
+    setTextById('dailyScore', judgement.score === null ? missingValue : `${judgement.score} / 100`);
+    requireById('dailyAssessment').innerHTML = judgement.assessment
+      .map((item) => `<li class="${escapeHtml(item.className)}">${escapeHtml(item.text)}</li>`)
+      .join('');
+    setTextById('dailyNoteLine', judgement.noteLine);
+  }
+
+  private startNewDay(): void {
+    this.amounts.clear();
+    for (const id of clearedOnNewDay) formField(id).value = '';
+    formField('dailyDate').value = localToday();
+    this.rebuild();
+    this.scheduleKeep();
+  }
+
+  private snapshot(): KeptDay {
+    const fields: Partial<Record<KeptFieldId, string>> = {};
+    for (const id of keptFieldIds) fields[id] = formField(id).value;
+    return { fields, amounts: Object.fromEntries(this.amounts) };
+  }
+
+  private scheduleKeep(): void {
+    if (this.keepTimer !== null) clearTimeout(this.keepTimer);
+    this.keepTimer = setTimeout(() => {
+      void this.keepNow();
+    }, keepDelayMs);
+  }
+
+  private async keepNow(): Promise<void> {
+    if (this.keepTimer !== null) clearTimeout(this.keepTimer);
+    this.keepTimer = null;
+    try {
+      await pageStore().put(storeKey, this.snapshot());
+    } catch {
+      // The entries stay on the page; the next change tries again.
+    }
+  }
+}
+
+const statusClasses = ['good', 'good-light', 'warn', 'bad-orange', 'bad', 'missing', 'neutral'];
+
+function setStatusCard(valueId: string, cardId: string, text: string, className: string): void {
+  setTextById(valueId, text);
+  const card = byId(cardId);
+  if (card === null) return;
+  card.classList.remove(...statusClasses);
+  if (className !== '') card.classList.add(...className.split(/\s+/).filter(Boolean));
+}
+
+/** Wires the daily entry page on its mounted template, loads the kept day and draws it once. */
+export async function startDailyEntryPage(): Promise<void> {
+  const page = new DailyEntryPage();
+  page.mount();
+  await page.load();
+}
