@@ -8,7 +8,7 @@ async function openAbout(page: Page): Promise<void> {
   await page.goto('/');
   await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
   // The start-up splash covers the page for a moment and would take the click.
-  await page.locator('#appSplash').waitFor({ state: 'hidden' });
+  await page.locator('#appSplash').waitFor({ state: 'detached' });
   await page.locator('#brandAboutBtn').click();
   await expect(page.locator('#aboutOverlay')).toHaveClass(/\bopen\b/);
 }
