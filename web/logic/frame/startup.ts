@@ -1,4 +1,3 @@
-import { wireAboutAndFeedback } from '../about';
 import { APP_VERSION, RIGHTS_NOTICE } from '../config';
 import { byId, requireById, setTextById } from '../dom';
 import { startCostingPages } from '../costing/costingPages';
@@ -89,7 +88,6 @@ export async function runStartup(): Promise<void> {
 
   wireSideNavigation();
   wireHeaderDialogs();
-  wireAboutAndFeedback();
   wireEscape();
   wireNotificationBell();
   wirePrintButtons();

@@ -45,21 +45,8 @@ export async function stopServe(server: RunningServe): Promise<void> {
   await exited;
 }
 
-/**
- * Every test runs its own verimora-serve with a fresh data folder; pages use it as base.
- * The start-up splash covers the page for 2.4 s; unless a test sets `skipSplash: false`, the
- * splash's test hook `window.__verimoraSkipSplash` hides it as soon as it is parsed.
- */
-export const test = base.extend<{ serveUrl: string; skipSplash: boolean }>({
-  skipSplash: [true, { option: true }],
-  page: async ({ page, skipSplash }, use) => {
-    if (skipSplash) {
-      await page.addInitScript(() => {
-        (window as Window & { __verimoraSkipSplash?: boolean }).__verimoraSkipSplash = true;
-      });
-    }
-    await use(page);
-  },
+/** Every test runs its own verimora-serve with a fresh data folder; pages use it as base. */
+export const test = base.extend<{ serveUrl: string }>({
   serveUrl: [
     // eslint-disable-next-line no-empty-pattern -- Playwright reads the fixture's dependencies from this pattern.
     async ({}, use) => {
