@@ -1,5 +1,6 @@
 import {
   bottomBarMarkup,
+  figureCardMarkup,
   errorLineMarkup,
   footerNoteMarkup,
   heroMarkup,
@@ -87,14 +88,10 @@ const productsBody = `<div class="panel-body">
   <p class="table-note">Satılabilir miktar = giriş kilosu × (1 − fire oranı). Kalan miktar kemik olarak satılır.</p>
 </div>`;
 
-function figure(label: string, id: string, extra = ''): string {
-  return `<div class="figure-card"><span class="figure-label">${label}</span><strong id="${id}" class="figure-value">—</strong>${extra}</div>`;
-}
-
 const profitabilityBody = `<div class="panel-body">
   <div class="figure-grid grid-3">
-    ${figure('Ürün alış toplamı', 'backlessPurchaseFact')}
-    ${figure('Ürün satış toplamı', 'backlessSalesFact', '<small class="figure-note">Göğüs satışı + kemik satışı</small>')}
+    ${figureCardMarkup('Ürün alış toplamı', 'backlessPurchaseFact')}
+    ${figureCardMarkup('Ürün satış toplamı', 'backlessSalesFact', '<small class="figure-note">Göğüs satışı + kemik satışı</small>')}
     <div class="figure-card labor-card">
       <span class="figure-label">İşçilik tutarı</span>
       <small id="backlessLaborAmountFact" class="figure-note">—</small>
@@ -106,10 +103,10 @@ const profitabilityBody = `<div class="panel-body">
     </div>
   </div>
   <div class="figure-grid grid-4">
-    ${figure('Kâr toplamı', 'backlessProfitTotalFact', '<small class="figure-note">Kâr toplamı = göğüs satışı + kemik satışı − alış</small>')}
-    ${figure('Kâr oranı', 'backlessMarkupFact', '<small class="figure-note">Kâr ÷ alış</small>')}
-    ${figure('Kâr marjı', 'backlessGrossMarginFact', '<small class="figure-note">Kâr ÷ satış</small>')}
-    ${figure('Net kâr marjı', 'backlessNetMarginFact', '<small class="figure-note">İşçilik sonrası kâr ÷ satış</small>')}
+    ${figureCardMarkup('Kâr toplamı', 'backlessProfitTotalFact', '<small class="figure-note">Kâr toplamı = göğüs satışı + kemik satışı − alış</small>')}
+    ${figureCardMarkup('Kâr oranı', 'backlessMarkupFact', '<small class="figure-note">Kâr ÷ alış</small>')}
+    ${figureCardMarkup('Kâr marjı', 'backlessGrossMarginFact', '<small class="figure-note">Kâr ÷ satış</small>')}
+    ${figureCardMarkup('Net kâr marjı', 'backlessNetMarginFact', '<small class="figure-note">İşçilik sonrası kâr ÷ satış</small>')}
   </div>
 </div>`;
 

@@ -1,5 +1,6 @@
 import {
   bottomBarMarkup,
+  figureCardMarkup,
   errorLineMarkup,
   footerNoteMarkup,
   heroMarkup,
@@ -71,14 +72,10 @@ const productsBody = `<div class="panel-body">
   <p class="table-note">Ana parçaların toplamı piliç ağırlığından düşükse aradaki fark göğüs firesine eklenir. Ürünlerden ayrılan fire Kemik satırında tek toplam olarak görünür; ikinci kez hesaplanmaz.</p>
 </div>`;
 
-function figure(label: string, id: string, extra = ''): string {
-  return `<div class="figure-card"><span class="figure-label">${label}</span><strong id="${id}" class="figure-value">—</strong>${extra}</div>`;
-}
-
 const profitabilityBody = `<div class="panel-body">
   <div class="figure-grid grid-3">
-    ${figure('Ürün alış toplamı', 'wholePurchaseFact')}
-    ${figure('Ürün satış toplamı', 'wholeSalesFact', '<small class="figure-note">Et ürünleri satış toplamı + kemik satış toplamı = ürün satış toplamı</small>')}
+    ${figureCardMarkup('Ürün alış toplamı', 'wholePurchaseFact')}
+    ${figureCardMarkup('Ürün satış toplamı', 'wholeSalesFact', '<small class="figure-note">Et ürünleri satış toplamı + kemik satış toplamı = ürün satış toplamı</small>')}
     <div class="figure-card labor-card">
       <span class="figure-label">İşçilik tutarı</span>
       <small id="wholeLaborAmountFact" class="figure-note">—</small>
@@ -89,10 +86,10 @@ const profitabilityBody = `<div class="panel-body">
     </div>
   </div>
   <div class="figure-grid grid-4">
-    ${figure('Kâr toplamı', 'profitAfterLaborFact', '<small class="figure-note">Kâr toplamı = ürün satış toplamı − ürün alış toplamı</small>')}
-    ${figure('Kâr oranı', 'laborMarkupFact', '<small class="figure-note">Kâr ÷ alış</small>')}
-    ${figure('Kâr marjı', 'laborMarginFact', '<small class="figure-note">Kâr ÷ satış</small>')}
-    ${figure('Net kâr marjı', 'wholeNetMarginFact', '<small class="figure-note">İşçilik sonrası kâr ÷ satış</small>')}
+    ${figureCardMarkup('Kâr toplamı', 'profitAfterLaborFact', '<small class="figure-note">Kâr toplamı = ürün satış toplamı − ürün alış toplamı</small>')}
+    ${figureCardMarkup('Kâr oranı', 'laborMarkupFact', '<small class="figure-note">Kâr ÷ alış</small>')}
+    ${figureCardMarkup('Kâr marjı', 'laborMarginFact', '<small class="figure-note">Kâr ÷ satış</small>')}
+    ${figureCardMarkup('Net kâr marjı', 'wholeNetMarginFact', '<small class="figure-note">İşçilik sonrası kâr ÷ satış</small>')}
   </div>
 </div>`;
 

@@ -3,7 +3,6 @@ import { byId, requireById } from '../dom';
 import {
   escapeHtml,
   formatInputDecimal,
-  formatMoney,
   formatNumber,
   missingValue,
   parseDecimalExact,
@@ -16,6 +15,7 @@ import {
   maxBirdWeightKg,
   type WholeChickenFigures,
 } from './wholeChicken.calc';
+import { money, percent } from './pageKit';
 import { formOf, productRows, readWholeChickenInput, type ProductRow } from './wholeChicken.model';
 
 // The whole chicken page: reads its inputs into the working standards, and
@@ -44,14 +44,6 @@ type Scope = 'single' | 'carton';
 
 function grams(value: Big): string {
   return `${formatNumber(value, 0)} g`;
-}
-
-function percent(value: Big | null): string {
-  return value === null ? missingValue : `${formatNumber(value, 2)}%`;
-}
-
-function money(value: Big | null): string {
-  return value === null ? missingValue : formatMoney(value);
 }
 
 function inputValue(id: string): string {

@@ -80,3 +80,8 @@ export function bottomBarMarkup(printButtonId: string): string {
   <button id="${escapeHtml(printButtonId)}" class="button primary print-button" type="button">Yazdır / PDF</button>
 </div>`;
 }
+
+/** A labelled figure card whose value starts as "—" until the first computation. */
+export function figureCardMarkup(label: string, id: string, extra = ''): string {
+  return `<div class="figure-card"><span class="figure-label">${label}</span><strong id="${id}" class="figure-value">—</strong>${extra}</div>`;
+}
