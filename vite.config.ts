@@ -8,10 +8,11 @@ const webRoot = fileURLToPath(new URL('./web', import.meta.url));
 
 /**
  * The start page is one document, but each large page keeps its markup in its own file under
- * web/pages/, pulled in where `<!--#include pages/NAME.html -->` stands. Paths stay inside web/.
+ * web/pages/, pulled in where `<!--#include pages/NAME.html -->` stands (a script that must run
+ * inline can be pulled in the same way). Paths stay inside web/.
  */
 function includePartials(): Plugin {
-  const marker = /<!--#include ([A-Za-z0-9_/-]+\.html) -->/g;
+  const marker = /<!--#include ([A-Za-z0-9_/.-]+\.(?:html|js)) -->/g;
   return {
     name: 'verimora-include-partials',
     transformIndexHtml: {

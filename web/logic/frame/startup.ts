@@ -1,3 +1,4 @@
+import { wireAboutAndFeedback } from '../about';
 import { APP_VERSION, RIGHTS_NOTICE } from '../config';
 import { byId, requireById, setTextById } from '../dom';
 import { startCostingPages } from '../costing/costingPages';
@@ -88,6 +89,7 @@ export async function runStartup(): Promise<void> {
 
   wireSideNavigation();
   wireHeaderDialogs();
+  wireAboutAndFeedback();
   wireEscape();
   wireNotificationBell();
   wirePrintButtons();

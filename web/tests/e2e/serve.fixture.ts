@@ -1,4 +1,4 @@
-import { test as base } from '@playwright/test';
+import { test as base, type Page } from '@playwright/test';
 import { spawn, type ChildProcess } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -45,8 +45,31 @@ export async function stopServe(server: RunningServe): Promise<void> {
   await exited;
 }
 
-/** Every test runs its own verimora-serve with a fresh data folder; pages use it as base. */
-export const test = base.extend<{ serveUrl: string }>({
+/**
+ * Takes the start-up splash out of the page the moment the parser inserts it, as if it had
+ * already closed, so a test of the page never waits 2.4 s for it. The splash logic still runs.
+ */
+export async function removeSplashOnLoad(page: Page): Promise<void> {
+  await page.addInitScript(() => {
+    new MutationObserver((_records, observer) => {
+      const splash = document.getElementById('appSplash');
+      if (splash === null) return;
+      splash.remove();
+      observer.disconnect();
+    }).observe(document, { childList: true, subtree: true });
+  });
+}
+
+/**
+ * Every test runs its own verimora-serve with a fresh data folder; pages use it as base.
+ * Unless a test sets `skipSplash: false`, the splash is removed as soon as it is parsed.
+ */
+export const test = base.extend<{ serveUrl: string; skipSplash: boolean }>({
+  skipSplash: [true, { option: true }],
+  page: async ({ page, skipSplash }, use) => {
+    if (skipSplash) await removeSplashOnLoad(page);
+    await use(page);
+  },
   serveUrl: [
     // eslint-disable-next-line no-empty-pattern -- Playwright reads the fixture's dependencies from this pattern.
     async ({}, use) => {

@@ -1,12 +1,13 @@
 import { expect, test } from './serve.fixture';
 
 // Emitted files are `<stem>-<8-character build hash>.<ext>`, referenced relative to the page.
-const hashedAssetReference = /^\.\/assets\/[A-Za-z0-9._-]+-[A-Za-z0-9_-]{8}\.(js|css|png)$/;
+const hashedAssetReference = /^\.\/assets\/[A-Za-z0-9._-]+-[A-Za-z0-9_-]{8}\.(js|css|png|jpg)$/;
 
 const contentTypeByExtension: Record<string, string> = {
   js: 'text/javascript',
   css: 'text/css',
   png: 'image/png',
+  jpg: 'image/jpeg',
 };
 
 function mediaType(contentType: string | undefined): string | undefined {
@@ -63,7 +64,7 @@ test('every asset the start page references is hashed, relative and served with 
     );
 
   const extensions = new Set(references.map(({ reference }) => reference.split('.').pop()));
-  expect([...extensions].sort()).toEqual(['css', 'js', 'png']);
+  expect([...extensions].sort()).toEqual(['css', 'jpg', 'js', 'png']);
   const scripts = references.filter(({ tag }) => tag === 'script');
   expect(scripts.map(({ type }) => type)).toEqual(['module']);
 

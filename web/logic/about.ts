@@ -1,0 +1,222 @@
+import { FEEDBACK_BASE_URL, SUPPORT_EMAIL } from './config';
+import { requireById } from './dom';
+import {
+  FEEDBACK_MIN_LENGTH,
+  buildFeedbackBody,
+  feedbackCounterText,
+  feedbackEndpoint,
+  isFeedbackAccepted,
+} from './feedback';
+
+const mailSubject = 'Verimora PRO İletişim';
+const sendingText = 'Gönderiliyor…';
+const successText = 'Geri bildiriminiz alındı. Teşekkür ederiz.';
+const failureText = 'Gönderilemedi. İnternet bağlantınızı kontrol edip tekrar deneyin.';
+const copiedText = 'E-posta adresi panoya kopyalandı.';
+const copyFailedText = 'Adres kopyalanamadı; lütfen elle seçip kopyalayın.';
+
+const trapSelector =
+  'button:not([disabled]), input:not([disabled]):not([type="hidden"]):not(.feedback-honey), select:not([disabled]), textarea:not([disabled])';
+
+function fillSupportAddress(): void {
+  const emailLink = requireById('aboutEmailLink', HTMLAnchorElement);
+  emailLink.href = `mailto:${SUPPORT_EMAIL}`;
+  emailLink.textContent = SUPPORT_EMAIL;
+  requireById('aboutWriteEmailLink', HTMLAnchorElement).href =
+    `mailto:${SUPPORT_EMAIL}?subject=${encodeURIComponent(mailSubject)}`;
+}
+
+// Older web views without the Clipboard API still copy a selected field.
+function copyBySelection(text: string): boolean {
+  const field = document.createElement('textarea');
+  field.value = text;
+  field.setAttribute('readonly', '');
+  field.style.position = 'fixed';
+  field.style.left = '-9999px';
+  document.body.append(field);
+  field.select();
+  let copied: boolean;
+  try {
+    // The only copy path left when the Clipboard API is refused.
+    // eslint-disable-next-line @typescript-eslint/no-deprecated
+    copied = document.execCommand('copy');
+  } catch {
+    copied = false;
+  }
+  field.remove();
+  return copied;
+}
+
+async function copyText(text: string): Promise<boolean> {
+  try {
+    await navigator.clipboard.writeText(text);
+    return true;
+  } catch {
+    return copyBySelection(text);
+  }
+}
+
+function wireCopyButton(): void {
+  const status = requireById('aboutCopyStatus');
+  const copyButton = requireById('aboutCopyEmailBtn');
+  copyButton.addEventListener('click', () => {
+    void copyText(SUPPORT_EMAIL).then((copied) => {
+      status.textContent = copied ? copiedText : copyFailedText;
+      // The copy fallback moves focus to its field; bring it back.
+      if (!copyButton.contains(document.activeElement)) copyButton.focus();
+    });
+  });
+}
+
+function checkedCategory(form: HTMLFormElement): HTMLInputElement | null {
+  return form.querySelector<HTMLInputElement>('input[name="feedbackCategory"]:checked');
+}
+
+function firstVersionLabel(): string {
+  return document.querySelector('[data-app-version]')?.textContent ?? '';
+}
+
+function wireFeedback(): void {
+  const aboutOverlay = requireById('aboutOverlay');
+  const overlay = requireById('feedbackOverlay');
+  const form = requireById('feedbackForm', HTMLFormElement);
+  const message = requireById('feedbackMessage', HTMLTextAreaElement);
+  const email = requireById('feedbackEmail', HTMLInputElement);
+  const website = requireById('feedbackWebsite', HTMLInputElement);
+  const counter = requireById('feedbackCount');
+  const status = requireById('feedbackStatus');
+  const submitButton = requireById('feedbackSubmitBtn', HTMLButtonElement);
+  const openButton = requireById('openFeedbackBtn');
+
+  const isOpen = (): boolean => overlay.classList.contains('open');
+
+  const updateCounter = (): void => {
+    counter.textContent = feedbackCounterText(message.value);
+  };
+
+  // minlength only judges typed edits; this also covers values set by script.
+  const checkMessageLength = (): void => {
+    const length = message.value.length;
+    message.setCustomValidity('');
+    if (length > 0 && length < FEEDBACK_MIN_LENGTH && !message.validity.tooShort) {
+      message.setCustomValidity(
+        `Lütfen en az ${String(FEEDBACK_MIN_LENGTH)} karakter yazın (şu an ${String(length)}).`,
+      );
+    }
+  };
+
+  const open = (): void => {
+    // About is hidden by hand so its record of what opened it survives.
+    aboutOverlay.classList.remove('open');
+    aboutOverlay.hidden = true;
+    overlay.hidden = false;
+    overlay.classList.add('open');
+    document.body.classList.add('modal-open');
+    status.textContent = '';
+    (checkedCategory(form) ?? submitButton).focus();
+  };
+
+  const close = (): void => {
+    if (!isOpen()) return;
+    overlay.classList.remove('open');
+    overlay.hidden = true;
+    document.body.classList.remove('modal-open');
+    aboutOverlay.hidden = false;
+    aboutOverlay.classList.add('open');
+    document.body.classList.add('modal-open');
+    openButton.focus();
+  };
+
+  openButton.addEventListener('click', open);
+  requireById('feedbackCloseBtn').addEventListener('click', close);
+  requireById('feedbackCancelBtn').addEventListener('click', close);
+  overlay.addEventListener('click', (event) => {
+    if (event.target === overlay) close();
+  });
+
+  message.addEventListener('input', () => {
+    updateCounter();
+    checkMessageLength();
+  });
+
+  // Capture on window runs before every other key handler of the page.
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      if (!isOpen()) return;
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        close();
+        return;
+      }
+      if (event.key !== 'Tab') return;
+      const focusable = [...overlay.querySelectorAll<HTMLElement>(trapSelector)];
+      const first = focusable[0];
+      const last = focusable[focusable.length - 1];
+      if (first === undefined || last === undefined) return;
+      const active = document.activeElement;
+      const outside = !overlay.contains(active);
+      if (event.shiftKey && (active === first || outside)) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        last.focus();
+      } else if (!event.shiftKey && (active === last || outside)) {
+        event.preventDefault();
+        event.stopImmediatePropagation();
+        first.focus();
+      }
+    },
+    { capture: true },
+  );
+
+  // The submit event fires only after the form's own checks have passed.
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    if (submitButton.disabled) return;
+    const body = buildFeedbackBody({
+      category: checkedCategory(form)?.value ?? 'bug',
+      message: message.value,
+      email: email.value,
+      website: website.value,
+      versionLabel: firstVersionLabel(),
+    });
+    submitButton.disabled = true;
+    status.classList.remove('success');
+    status.textContent = sendingText;
+    void send(JSON.stringify(body)).then((accepted) => {
+      if (accepted) {
+        form.reset();
+        message.setCustomValidity('');
+        updateCounter();
+        status.textContent = successText;
+        status.classList.add('success');
+      } else {
+        status.textContent = failureText;
+      }
+      submitButton.disabled = false;
+    });
+  });
+
+  updateCounter();
+}
+
+async function send(body: string): Promise<boolean> {
+  try {
+    const response = await fetch(feedbackEndpoint(FEEDBACK_BASE_URL), {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body,
+    });
+    return isFeedbackAccepted(response.ok, await response.text());
+  } catch {
+    return false;
+  }
+}
+
+/** The about dialog's support rows and the feedback dialog it leads to. */
+export function wireAboutAndFeedback(): void {
+  fillSupportAddress();
+  wireCopyButton();
+  wireFeedback();
+}

@@ -1,0 +1,32 @@
+import { describe, expect, it } from 'vitest';
+import { guideMaxHeight, guideTopicFor, parseZoom, wrapFocusIndex } from './guideTopics';
+
+describe('guide topics', () => {
+  it('keeps known keys and falls back to the overview', () => {
+    expect(guideTopicFor('reports')).toBe('reports');
+    expect(guideTopicFor('backup')).toBe('backup');
+    expect(guideTopicFor('settings')).toBe('overview');
+    expect(guideTopicFor(undefined)).toBe('overview');
+  });
+
+  it('fits the height to the zoomed window, never below 320', () => {
+    expect(guideMaxHeight(700, 1.25)).toBe(516);
+    expect(guideMaxHeight(300, 1.25)).toBe(320);
+    expect(guideMaxHeight(900, 1)).toBe(856);
+    expect(guideMaxHeight(900, Number.NaN)).toBe(856);
+  });
+
+  it('reads zoom values', () => {
+    expect(parseZoom('1.25')).toBe(1.25);
+    expect(parseZoom('125%')).toBe(1.25);
+    expect(parseZoom('')).toBe(1);
+    expect(parseZoom('normal')).toBe(1);
+  });
+
+  it('wraps Tab only at the ends', () => {
+    expect(wrapFocusIndex(4, 5, false)).toBe(0);
+    expect(wrapFocusIndex(0, 5, true)).toBe(4);
+    expect(wrapFocusIndex(2, 5, false)).toBeNull();
+    expect(wrapFocusIndex(-1, 5, false)).toBe(0);
+  });
+});

@@ -1,0 +1,48 @@
+// The guide's topics and the small rules that need no page.
+
+export const guideTopicKeys = [
+  'overview',
+  'whole',
+  'backless',
+  'operation',
+  'daily',
+  'records',
+  'reports',
+  'backup',
+] as const;
+
+export type GuideTopic = (typeof guideTopicKeys)[number];
+
+/** Unknown keys fall back to the overview, so the guide always shows one article. */
+export function guideTopicFor(key: string | null | undefined): GuideTopic {
+  return (guideTopicKeys as readonly string[]).includes(key ?? '')
+    ? (key as GuideTopic)
+    : 'overview';
+}
+
+/** Dialog height in CSS pixels: the window less a margin, undone by the body zoom, never under 320. */
+export function guideMaxHeight(innerHeight: number, zoom: number): number {
+  const safeZoom = Number.isFinite(zoom) && zoom > 0 ? zoom : 1;
+  return Math.max(320, innerHeight / safeZoom - 44);
+}
+
+/** Reads a CSS zoom value such as "1.25" or "125%"; anything else counts as 1. */
+export function parseZoom(value: string | null | undefined): number {
+  const text = (value ?? '').trim();
+  if (text === '' || text === 'normal') return 1;
+  const number = Number.parseFloat(text);
+  if (!Number.isFinite(number) || number <= 0) return 1;
+  return text.endsWith('%') ? number / 100 : number;
+}
+
+/**
+ * Where Tab should go when focus must wrap: the index of the button to focus,
+ * or null when the browser's own move stays inside.
+ */
+export function wrapFocusIndex(current: number, count: number, backwards: boolean): number | null {
+  if (count === 0) return null;
+  if (current < 0) return backwards ? count - 1 : 0;
+  if (!backwards && current === count - 1) return 0;
+  if (backwards && current === 0) return count - 1;
+  return null;
+}
