@@ -96,6 +96,14 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
   webView_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
                                           contentManager_.get(), "settings", settings_.get(), nullptr));
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
+  // Until the page paints its splash, show the splash's own dark ground instead of a light flash.
+  const GdkRGBA splashGround{0x11 / 255.0, 0x1e / 255.0, 0x28 / 255.0, 1.0};
+  webkit_web_view_set_background_color(webView_, &splashGround);
+  GtkCssProvider* ground = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(ground, "window { background-color: #111e28; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(ground),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(ground);
 
   g_signal_connect(webView_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(webView_, "context-menu", G_CALLBACK(onContextMenu), this);
