@@ -52,16 +52,21 @@ test('every asset the start page references is hashed, relative and served with 
   expect(start.status()).toBe(200);
   expect(mediaType(start.headers()['content-type'])).toBe('text/html');
 
+  // Read from the served markup: the splash and its scenes are gone from the live page.
   await page.goto('/');
-  const references = await page
-    .locator('script[src], link[href], img[src]')
-    .evaluateAll((elements) =>
-      elements.map((element) => ({
+  const references = await page.evaluate(
+    (markup) =>
+      [
+        ...new DOMParser()
+          .parseFromString(markup, 'text/html')
+          .querySelectorAll('script[src], link[href], img[src]'),
+      ].map((element) => ({
         tag: element.tagName.toLowerCase(),
         type: element.getAttribute('type'),
         reference: element.getAttribute('src') ?? element.getAttribute('href') ?? '',
       })),
-    );
+    await start.text(),
+  );
 
   const extensions = new Set(references.map(({ reference }) => reference.split('.').pop()));
   expect([...extensions].sort()).toEqual(['css', 'jpg', 'js', 'png']);
