@@ -1,5 +1,5 @@
 import { FEEDBACK_BASE_URL, SUPPORT_EMAIL } from './config';
-import { requireById } from './dom';
+import { keepTabInside, requireById } from './dom';
 import {
   FEEDBACK_MIN_LENGTH,
   buildFeedbackBody,
@@ -152,20 +152,7 @@ function wireFeedback(): void {
       }
       if (event.key !== 'Tab') return;
       const focusable = [...overlay.querySelectorAll<HTMLElement>(trapSelector)];
-      const first = focusable[0];
-      const last = focusable[focusable.length - 1];
-      if (first === undefined || last === undefined) return;
-      const active = document.activeElement;
-      const outside = !overlay.contains(active);
-      if (event.shiftKey && (active === first || outside)) {
-        event.preventDefault();
-        event.stopImmediatePropagation();
-        last.focus();
-      } else if (!event.shiftKey && (active === last || outside)) {
-        event.preventDefault();
-        event.stopImmediatePropagation();
-        first.focus();
-      }
+      if (keepTabInside(event, overlay, focusable)) event.stopImmediatePropagation();
     },
     { capture: true },
   );

@@ -31,3 +31,32 @@ export function setValueById(id: string, value: string | number): void {
     element.value = String(value);
   }
 }
+
+/**
+ * Where Tab should go when focus must wrap: the index of the element to focus, or null when
+ * the browser's own move stays inside. `current` is -1 when focus is outside the list.
+ */
+export function wrapFocusIndex(current: number, count: number, backwards: boolean): number | null {
+  if (count === 0) return null;
+  if (current < 0) return backwards ? count - 1 : 0;
+  if (!backwards && current === count - 1) return 0;
+  if (backwards && current === 0) return count - 1;
+  return null;
+}
+
+/** Keeps Tab and Shift+Tab among `focusables`, wrapping at both ends; true when it moved focus. */
+export function keepTabInside(
+  event: KeyboardEvent,
+  container: Element,
+  focusables: readonly HTMLElement[],
+): boolean {
+  const active = document.activeElement;
+  const index = focusables.findIndex((element) => element === active);
+  // On something inside that is not listed (a scrolling text), the browser's move stays inside.
+  if (index === -1 && active !== null && container.contains(active)) return false;
+  const target = focusables[wrapFocusIndex(index, focusables.length, event.shiftKey) ?? -1];
+  if (target === undefined) return false;
+  event.preventDefault();
+  target.focus();
+  return true;
+}

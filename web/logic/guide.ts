@@ -1,5 +1,6 @@
 import type { HelpTopic } from './frame/sections';
-import { guideMaxHeight, guideTopicFor, parseZoom, wrapFocusIndex } from './guideTopics';
+import { keepTabInside } from './dom';
+import { guideMaxHeight, guideTopicFor, parseZoom } from './guideTopics';
 
 export interface UserGuideOptions {
   /** Help topic of the page on screen. */
@@ -157,24 +158,6 @@ export function installUserGuide(options: UserGuideOptions): void {
       close(false);
       return;
     }
-    if (event.key !== 'Tab') return;
-    const buttons = enabledButtons();
-    const active = document.activeElement;
-    const index = buttons.findIndex((button) => button === active);
-    const position = index;
-    if (index === -1 && active instanceof Node && dialog.contains(active)) {
-      // Inside but not on a button (the scrolling text): wrap only with no button further on.
-      const further = buttons.filter((button) => {
-        const relation = active.compareDocumentPosition(button);
-        return event.shiftKey
-          ? (relation & Node.DOCUMENT_POSITION_PRECEDING) !== 0
-          : (relation & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
-      });
-      if (further.length > 0) return;
-    }
-    const target = wrapFocusIndex(position, buttons.length, event.shiftKey);
-    if (target === null) return;
-    event.preventDefault();
-    buttons[target]?.focus();
+    if (event.key === 'Tab') keepTabInside(event, dialog, enabledButtons());
   });
 }

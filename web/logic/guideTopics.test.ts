@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { guideMaxHeight, guideTopicFor, parseZoom, wrapFocusIndex } from './guideTopics';
+import { guideMaxHeight, guideTopicFor, parseZoom } from './guideTopics';
 
 describe('guide topics', () => {
   it('keeps known keys and falls back to the overview', () => {
@@ -21,12 +21,5 @@ describe('guide topics', () => {
     expect(parseZoom('125%')).toBe(1.25);
     expect(parseZoom('')).toBe(1);
     expect(parseZoom('normal')).toBe(1);
-  });
-
-  it('wraps Tab only at the ends', () => {
-    expect(wrapFocusIndex(4, 5, false)).toBe(0);
-    expect(wrapFocusIndex(0, 5, true)).toBe(4);
-    expect(wrapFocusIndex(2, 5, false)).toBeNull();
-    expect(wrapFocusIndex(-1, 5, false)).toBe(0);
   });
 });

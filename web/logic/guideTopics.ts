@@ -34,15 +34,3 @@ export function parseZoom(value: string | null | undefined): number {
   if (!Number.isFinite(number) || number <= 0) return 1;
   return text.endsWith('%') ? number / 100 : number;
 }
-
-/**
- * Where Tab should go when focus must wrap: the index of the button to focus,
- * or null when the browser's own move stays inside.
- */
-export function wrapFocusIndex(current: number, count: number, backwards: boolean): number | null {
-  if (count === 0) return null;
-  if (current < 0) return backwards ? count - 1 : 0;
-  if (!backwards && current === count - 1) return 0;
-  if (backwards && current === 0) return count - 1;
-  return null;
-}

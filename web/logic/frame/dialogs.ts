@@ -1,4 +1,4 @@
-import { byId, requireById } from '../dom';
+import { byId, keepTabInside, requireById } from '../dom';
 
 // The header dialogs: trigger, overlay and close button of each.
 const headerDialogs = [
@@ -66,17 +66,7 @@ function trapFocus(event: KeyboardEvent): void {
   const focusable = [...overlay.querySelectorAll<HTMLElement>(focusableSelector)].filter(
     (element) => element.offsetParent !== null,
   );
-  const first = focusable[0];
-  const last = focusable[focusable.length - 1];
-  if (first === undefined || last === undefined) return;
-  const active = document.activeElement;
-  if (event.shiftKey && (active === first || !overlay.contains(active))) {
-    event.preventDefault();
-    last.focus();
-  } else if (!event.shiftKey && (active === last || !overlay.contains(active))) {
-    event.preventDefault();
-    first.focus();
-  }
+  keepTabInside(event, overlay, focusable);
 }
 
 /** Triggers, close buttons, clicks on the backdrop and the two buttons that act across dialogs. */

@@ -7,8 +7,6 @@ const successText = 'Geri bildiriminiz alındı. Teşekkür ederiz.';
 async function openAbout(page: Page): Promise<void> {
   await page.goto('/');
   await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
-  // The start-up splash covers the page for a moment and would take the click.
-  await page.locator('#appSplash').waitFor({ state: 'hidden' });
   await page.locator('#brandAboutBtn').click();
   await expect(page.locator('#aboutOverlay')).toHaveClass(/\bopen\b/);
 }
@@ -140,4 +138,34 @@ test('Escape in the feedback dialog returns to the about dialog, a second closes
   await page.locator('#openFeedbackBtn').click();
   await expect(page.locator('#feedbackMessage')).toHaveValue('taslak metin');
   await expect(page.locator('input[name="feedbackCategory"][value="bug"]')).toBeFocused();
+});
+
+test('Tab cycles inside the feedback dialog and never reaches the trap field', async ({ page }) => {
+  await openFeedback(page);
+  const focusedId = (): Promise<string> =>
+    page.evaluate(() => {
+      const active = document.activeElement;
+      const inside = document.getElementById('feedbackOverlay')?.contains(active) ?? false;
+      if (!inside || active === null) return 'outside';
+      // The type cards are radio inputs without ids; they share one name.
+      return active.id === '' ? (active.getAttribute('name') ?? '?') : active.id;
+    });
+  const seen: string[] = [];
+  for (let press = 0; press < 8; press += 1) {
+    await page.keyboard.press('Tab');
+    seen.push(await focusedId());
+  }
+  expect(seen).toEqual([
+    'feedbackMessage',
+    'feedbackEmail',
+    'feedbackCancelBtn',
+    'feedbackSubmitBtn',
+    'feedbackCloseBtn',
+    'feedbackCategory',
+    'feedbackMessage',
+    'feedbackEmail',
+  ]);
+  await page.locator('#feedbackCloseBtn').focus();
+  await page.keyboard.press('Shift+Tab');
+  await expect(page.locator('#feedbackSubmitBtn')).toBeFocused();
 });

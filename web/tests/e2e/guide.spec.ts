@@ -4,8 +4,6 @@ import { expect, test } from './serve.fixture';
 async function openApp(page: Page): Promise<void> {
   await page.goto('/');
   await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
-  // The start-up splash covers the page until it is gone.
-  await page.locator('#appSplash').waitFor({ state: 'hidden' });
 }
 
 test('the guide opens on the topic of the page on screen', async ({ page }) => {
