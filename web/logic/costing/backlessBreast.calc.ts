@@ -1,12 +1,5 @@
 import Big from 'big.js';
-
-/**
- * Exact decimals for this page's arithmetic. A clone, so the division precision set here never
- * changes the shared Big settings that other modules rely on.
- */
-const Exact = Big();
-// Enough places that a percentage or a per-kilogram figure still rounds right after one more ×100.
-Exact.DP = 30;
+import { Exact, profitFigures, type ProfitFigures } from './profit';
 
 /** Everything the backless breast page computes from, in the current mode. */
 export interface BacklessInput {
@@ -40,7 +33,7 @@ export type BacklessProblem =
   'weightTooHigh' | 'weightNotPositive' | 'fireOutOfRange' | 'pieceCountInvalid';
 
 /** All figures of the backless breast page, unrounded. Null stands for a division by zero ("—"). */
-export interface BacklessFigures {
+export interface BacklessFigures extends ProfitFigures {
   /** Input weight I: piece weight × n, kg. */
   inputKg: Big;
   /** Sellable breast Q: I × (1 − fire ÷ 100), kg. */
@@ -55,24 +48,6 @@ export interface BacklessFigures {
   productRevenue: Big;
   /** Bone revenue: bone × bone price, TL. */
   boneRevenue: Big;
-  /** Sales S: breast revenue plus bone revenue, TL. */
-  sales: Big;
-  /** Purchase P: purchase price × I, TL. */
-  purchase: Big;
-  /** Labour L: labour per kg × I, TL. */
-  labor: Big;
-  /** S − P; labour is not deducted. */
-  profit: Big;
-  /** "Kâr oranı": profit ÷ P × 100; null when P is 0. */
-  markupPercent: Big | null;
-  /** "Kâr marjı": profit ÷ S × 100; null when S is 0. */
-  marginPercent: Big | null;
-  /** "Net kâr marjı": (profit − L) ÷ S × 100; null when S is 0. */
-  netMarginPercent: Big | null;
-  /** S ÷ I, TL/kg, for the monthly operation plan; null when no weight is processed. */
-  salesPerKg: Big | null;
-  /** The purchase price, TL/kg: P ÷ I is that price whatever the weight. */
-  purchasePerKg: Big;
   problems: BacklessProblem[];
 }
 
@@ -104,13 +79,6 @@ export function computeBackless(input: BacklessInput): BacklessFigures {
 
   const productRevenue = soldKg.times(input.salePrice);
   const boneRevenue = boneKg.times(input.bonePrice);
-  const sales = productRevenue.plus(boneRevenue);
-  const purchase = inputKg.times(input.buyPrice);
-  const labor = inputKg.times(input.laborPerKg);
-  const profit = sales.minus(purchase);
-  const percentOf = (part: Big, whole: Big): Big | null =>
-    whole.eq(0) ? null : part.div(whole).times(100);
-
   return {
     inputKg,
     soldKg,
@@ -119,15 +87,7 @@ export function computeBackless(input: BacklessInput): BacklessFigures {
     boneGramsPerPiece: weightKg.times(1000).minus(soldGramsPerPiece),
     productRevenue,
     boneRevenue,
-    sales,
-    purchase,
-    labor,
-    profit,
-    markupPercent: percentOf(profit, purchase),
-    marginPercent: percentOf(profit, sales),
-    netMarginPercent: percentOf(profit.minus(labor), sales),
-    salesPerKg: inputKg.eq(0) ? null : sales.div(inputKg),
-    purchasePerKg: new Exact(input.buyPrice),
+    ...profitFigures(productRevenue.plus(boneRevenue), inputKg, input),
     problems,
   };
 }

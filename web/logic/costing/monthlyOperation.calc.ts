@@ -1,12 +1,5 @@
 import Big from 'big.js';
-
-/**
- * Exact decimals for this page's arithmetic. A clone, so the division precision set here never
- * changes the shared Big settings that other modules rely on.
- */
-const Exact = Big();
-// Enough places that a per-kilogram figure or a margin still rounds right after one more ×100.
-Exact.DP = 30;
+import { Exact, percentOf } from './profit';
 
 /** One expense the user added beside the fixed ones. */
 export interface ExtraExpense {
@@ -147,8 +140,6 @@ export function computeOperation(input: OperationInput): OperationFigures {
   if (sales === null) problems.push('salesUnavailable');
   const gross = sales === null ? null : sales.minus(purchase);
   const operatingProfit = gross === null ? null : gross.minus(expenses);
-  const percentOf = (part: Big | null, whole: Big | null): Big | null =>
-    part === null || whole === null || whole.eq(0) ? null : part.div(whole).times(100);
 
   return {
     totalKg,

@@ -1,12 +1,5 @@
 import Big from 'big.js';
-
-/**
- * Exact decimals for this page's arithmetic. A clone, so the division precision set here never
- * changes the shared Big settings that other modules rely on.
- */
-const Exact = Big();
-// Enough places that a share or a per-kilogram figure still rounds right after one more ×100.
-Exact.DP = 30;
+import { Exact, profitFigures, type ProfitFigures } from './profit';
 
 /** The product families of the whole chicken page, in display order. */
 export type WholeChickenFamily = 'but' | 'wing' | 'soup' | 'breast';
@@ -90,7 +83,7 @@ export interface BoneSource {
 }
 
 /** All figures of the whole chicken page, unrounded. Null stands for a division by zero ("—"). */
-export interface WholeChickenFigures {
+export interface WholeChickenFigures extends ProfitFigures {
   rows: WholeChickenRowFigures[];
   /**
    * Bird weight minus all products and form losses, g per bird. Positive: added to the breast
@@ -109,24 +102,6 @@ export interface WholeChickenFigures {
   quantityTotal: Big;
   /** "Toplam Fire": bone × n, g. */
   fireTotal: Big;
-  /** Sales S: product revenues plus bone revenue, TL. */
-  sales: Big;
-  /** Purchase P: purchase price × weight × n, TL. */
-  purchase: Big;
-  /** Labour L: labour per kg × weight × n, TL. */
-  labor: Big;
-  /** S − P; labour is not deducted. */
-  profit: Big;
-  /** "Kâr oranı": profit ÷ P × 100; null when P is 0. */
-  markupPercent: Big | null;
-  /** "Kâr marjı": profit ÷ S × 100; null when S is 0. */
-  marginPercent: Big | null;
-  /** "Net kâr marjı": (profit − L) ÷ S × 100; null when S is 0. */
-  netMarginPercent: Big | null;
-  /** S ÷ (weight × n), TL/kg, for the monthly operation plan; null when no weight is processed. */
-  salesPerKg: Big | null;
-  /** The purchase price, TL/kg: P ÷ (weight × n) is that price whatever the weight. */
-  purchasePerKg: Big;
   problems: WholeChickenProblem[];
 }
 
@@ -185,13 +160,6 @@ export function computeWholeChicken(input: WholeChickenInput): WholeChickenFigur
   const boneGrams = sum(rows.map(({ loss }) => loss));
   const boneRevenue = kilogramsForBirds(boneGrams).times(input.bonePrice);
   const sales = sum(rowFigures.map(({ revenue }) => revenue)).plus(boneRevenue);
-  const processedKg = weightKg.times(birds);
-  const purchase = processedKg.times(input.buyPrice);
-  const labor = processedKg.times(input.laborPerKg);
-  const profit = sales.minus(purchase);
-  const percentOf = (part: Big, whole: Big): Big | null =>
-    whole.eq(0) ? null : part.div(whole).times(100);
-
   return {
     rows: rowFigures,
     remainderGrams,
@@ -209,15 +177,7 @@ export function computeWholeChicken(input: WholeChickenInput): WholeChickenFigur
       .plus(boneGrams)
       .times(birds),
     fireTotal: boneGrams.times(birds),
-    sales,
-    purchase,
-    labor,
-    profit,
-    markupPercent: percentOf(profit, purchase),
-    marginPercent: percentOf(profit, sales),
-    netMarginPercent: percentOf(profit.minus(labor), sales),
-    salesPerKg: processedKg.eq(0) ? null : sales.div(processedKg),
-    purchasePerKg: new Exact(input.buyPrice),
+    ...profitFigures(sales, weightKg.times(birds), input),
     problems,
   };
 }
