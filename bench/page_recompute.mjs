@@ -5,40 +5,10 @@
 //
 //   node bench/page_recompute.mjs [RUNS]
 
-import { spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { createInterface } from 'node:readline';
-import { chromium } from 'playwright-core';
+import { withServedPage } from './served_page.mjs';
 
 const runs = Number(process.argv[2] ?? 301);
-const dataDir = await mkdtemp(join(tmpdir(), 'verimora-bench-'));
-const serve = spawn('build/verimora-serve', ['--port', '0', '--data-dir', dataDir], {
-  stdio: ['ignore', 'pipe', 'inherit'],
-});
-const url = await new Promise((resolve) =>
-  createInterface({ input: serve.stdout }).once('line', resolve),
-);
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: [
-    '--headless',
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
-
-try {
-  const page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
-  await page.goto(url);
-  await page.waitForSelector('html[data-startup-done="true"]');
-
+await withServedPage(async (page) => {
   const cases = [
     [
       'whole chicken: sale price',
@@ -78,8 +48,4 @@ try {
       `${name}: median ${micros.median.toFixed(0)} µs, p90 ${micros.p90.toFixed(0)} µs (${runs} samples of 20 input events)`,
     );
   }
-} finally {
-  await browser.close();
-  serve.kill('SIGTERM');
-  await rm(dataDir, { recursive: true, force: true });
-}
+});

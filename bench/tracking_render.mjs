@@ -3,39 +3,10 @@
 //
 //   node bench/tracking_render.mjs [SAMPLES]
 
-import { spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { createInterface } from 'node:readline';
-import { chromium } from 'playwright-core';
+import { withServedPage } from './served_page.mjs';
 
 const samples = Number(process.argv[2] ?? 101);
-const dataDir = await mkdtemp(join(tmpdir(), 'verimora-bench-'));
-const serve = spawn('build/verimora-serve', ['--port', '0', '--data-dir', dataDir], {
-  stdio: ['ignore', 'pipe', 'inherit'],
-});
-const url = await new Promise((resolve) =>
-  createInterface({ input: serve.stdout }).once('line', resolve),
-);
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: [
-    '--headless',
-    '--no-sandbox',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-  ],
-});
-
-try {
-  const page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
-  await page.goto(url);
-  await page.waitForSelector('html[data-startup-done="true"]');
+await withServedPage(async (page) => {
   // The calendar draws its day buttons when it opens.
   await page.click('#trackingResultsTab');
   await page.click('#dailyResultDateButton');
@@ -80,8 +51,4 @@ try {
       `${name}: median ${result.median.toFixed(0)} µs, p90 ${result.p90.toFixed(0)} µs (${samples} samples of 10)`,
     );
   }
-} finally {
-  await browser.close();
-  serve.kill('SIGTERM');
-  await rm(dataDir, { recursive: true, force: true });
-}
+});
