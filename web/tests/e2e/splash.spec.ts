@@ -24,13 +24,17 @@ function recordSplash(holdMs: number): void {
     get: () => () => {
       log.versionAtResolve =
         document.querySelector('.production-splash-version')?.textContent ?? null;
-      setTimeout(
-        () => {
-          log.resolvedAt = performance.now();
-          resolveSplash?.();
-        },
-        Math.max(0, holdMs - performance.now()),
-      );
+      // Timers may fire a fraction of a millisecond early by the page clock, so wait until it agrees.
+      const report = (): void => {
+        const now = performance.now();
+        if (now < holdMs) {
+          setTimeout(report, Math.max(1, holdMs - now));
+          return;
+        }
+        log.resolvedAt = now;
+        resolveSplash?.();
+      };
+      report();
     },
     set: (value: () => void) => {
       resolveSplash = value;
