@@ -12,6 +12,20 @@ type OverlayId = (typeof headerDialogs)[number]['overlayId'];
 // Where focus goes back to when a dialog closes: the control that opened it.
 const returnFocus = new Map<string, HTMLElement>();
 
+interface DialogHooks {
+  /** Runs before the dialog shows, so it opens on fresh content. */
+  beforeOpen?: () => void;
+  /** Asked before an ordinary close; false keeps the dialog open (it may ask the user first). */
+  mayClose?: () => boolean;
+}
+
+const hooks = new Map<string, DialogHooks>();
+
+/** Lets the owner of a header dialog prepare it on opening and hold it open on closing. */
+export function setDialogHooks(overlayId: string, dialogHooks: DialogHooks): void {
+  hooks.set(overlayId, dialogHooks);
+}
+
 const focusableSelector =
   'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 
@@ -29,16 +43,24 @@ export function openDialog(overlayId: string, closeId: string, opener?: HTMLElem
   const from =
     opener ?? (document.activeElement instanceof HTMLElement ? document.activeElement : null);
   if (from !== null && !overlay.contains(from)) returnFocus.set(overlayId, from);
+  hooks.get(overlayId)?.beforeOpen?.();
   overlay.hidden = false;
   overlay.classList.add('open');
   document.body.classList.add('modal-open');
   requireById(closeId).focus();
 }
 
-/** Hides an overlay; focus returns to what opened it when that is still on screen. */
-export function closeDialog(overlayId: string, options: { restoreFocus?: boolean } = {}): void {
+/**
+ * Hides an overlay; focus returns to what opened it when that is still on screen.
+ * `force` skips the owner's close check, for a close the user has already confirmed.
+ */
+export function closeDialog(
+  overlayId: string,
+  options: { restoreFocus?: boolean; force?: boolean } = {},
+): void {
   const overlay = byId(overlayId);
   if (!overlay?.classList.contains('open')) return;
+  if (options.force !== true && hooks.get(overlayId)?.mayClose?.() === false) return;
   overlay.classList.remove('open');
   overlay.hidden = true;
   if (!anyOverlayOpen()) document.body.classList.remove('modal-open');
@@ -58,10 +80,24 @@ export function closeHeaderDialogs(): void {
   for (const dialog of headerDialogs) closeDialog(dialog.overlayId);
 }
 
-// Tab and Shift+Tab stay inside the open dialog box.
+// The open overlay drawn on top: the highest stacking level, the later one on a tie.
+function topOverlay(): HTMLElement | null {
+  let top: HTMLElement | null = null;
+  let topLevel = Number.NEGATIVE_INFINITY;
+  for (const overlay of document.querySelectorAll<HTMLElement>('.settings-overlay.open')) {
+    const level = Number.parseInt(getComputedStyle(overlay).zIndex, 10) || 0;
+    if (level >= topLevel) {
+      top = overlay;
+      topLevel = level;
+    }
+  }
+  return top;
+}
+
+// Tab and Shift+Tab stay inside the dialog box on top.
 function trapFocus(event: KeyboardEvent): void {
   if (event.key !== 'Tab') return;
-  const overlay = document.querySelector<HTMLElement>('.settings-overlay.open');
+  const overlay = topOverlay();
   if (overlay === null) return;
   const focusable = [...overlay.querySelectorAll<HTMLElement>(focusableSelector)].filter(
     (element) => element.offsetParent !== null,

@@ -23,6 +23,15 @@ function setReportSubnavOpen(open: boolean): void {
   requireById('trackingMonthlyTab').setAttribute('aria-expanded', String(open));
 }
 
+type SectionListener = (sectionId: SectionId, reportView: ReportView) => void;
+
+const sectionListeners = new Set<SectionListener>();
+
+/** Called after every page change, with the page now shown. */
+export function onSectionShown(listener: SectionListener): void {
+  sectionListeners.add(listener);
+}
+
 /** The one way the visible page changes. */
 export function showSection(sectionId: SectionId, reportView: ReportView = 'monthly'): void {
   setCurrentSection(sectionId);
@@ -60,6 +69,7 @@ export function showSection(sectionId: SectionId, reportView: ReportView = 'mont
   }
 
   window.scrollTo(0, 0);
+  for (const listener of sectionListeners) listener(sectionId, reports ? reportView : 'monthly');
 }
 
 function wireFoldButton(toggleId: string, itemsId: string): void {

@@ -6,8 +6,17 @@ import { installUserGuide } from '../guide';
 import { startTrackingPages, wireTrackingPages } from '../tracking/trackingPages';
 import { closeHeaderDialogs, wireHeaderDialogs } from './dialogs';
 import { hideNotificationPanel, wireNotificationBell } from './notifications';
-import { placeManagementActions, showSection, wireSideNavigation } from './navigation';
+import {
+  onSectionShown,
+  placeManagementActions,
+  showSection,
+  wireSideNavigation,
+} from './navigation';
 import { pageTemplates } from './pageTemplates';
+import { Onboarding } from '../settings/onboarding';
+import { SettingsDialog } from '../settings/settingsDialog';
+import { preferenceKeys, readLastSection, startSection } from '../settings/preferences';
+import { pageStore } from '../store';
 import { showStorageNotice } from './storageNotice';
 import { currentHelpTopic } from './sections';
 
@@ -82,13 +91,20 @@ export async function runStartup(): Promise<void> {
   requireById('system1Content').querySelector('.page-hero .actions')?.prepend(managementActions);
   placeManagementActions('system1Content');
 
+  const store = pageStore();
+  const onboarding = new Onboarding(store);
   installUserGuide({
     currentTopic: currentHelpTopic,
-    openOnboarding: undefined,
+    openOnboarding: () => {
+      onboarding.open();
+    },
   });
 
   wireSideNavigation();
   wireHeaderDialogs();
+  const settings = new SettingsDialog(store);
+  settings.wire();
+  onboarding.wire();
   wireAboutAndFeedback();
   wireEscape();
   wireNotificationBell();
@@ -98,12 +114,24 @@ export async function runStartup(): Promise<void> {
   setTextById('aboutRightsNotice', RIGHTS_NOTICE);
   fillVersionLabels();
 
+  // The settings come first so the page is drawn at the chosen size and zoom from the start.
+  const [lastSection] = await Promise.all([
+    store.get(preferenceKeys.lastSection).catch(() => null),
+    settings.load(),
+    onboarding.load(),
+  ]);
+
   // The costing pages come before the tracking pages, which take their standards.
   await startCostingPages();
   await showStorageNotice();
   await startTrackingPages();
 
-  showSection('system1Content');
+  const start = startSection(settings.preferences, readLastSection(lastSection));
+  showSection(start.sectionId, start.reportView);
+  onSectionShown((sectionId, reportView) => {
+    void store.put(preferenceKeys.lastSection, { sectionId, reportView }).catch(() => undefined);
+  });
+  if (onboarding.showsAtStart) onboarding.openAfterSplash();
 
   window.vrSplashResolve?.();
 }

@@ -124,17 +124,25 @@ test('the operation topic reads exactly as written', async ({ page }) => {
   await expect(page.locator('#helpOverlay')).toBeHidden();
 });
 
-test('the footer button closes the guide at once, without the fade-out delay', async ({ page }) => {
+test('the footer button closes the guide at once and opens the start-up guide', async ({
+  page,
+}) => {
   await openApp(page);
   await page.locator('#helpBtn').click();
   await expect(page.locator('#helpOverlay')).toHaveClass(/\bopen\b/);
-  const closedInSameTask = await page.evaluate(() => {
+  const afterClick = await page.evaluate(() => {
     document.getElementById('helpOnboardingBtn')?.click();
-    return (
-      document.getElementById('helpOverlay')?.hidden === true &&
-      !document.body.classList.contains('modal-open')
-    );
+    return {
+      guideHidden: document.getElementById('helpOverlay')?.hidden === true,
+      startGuideOpen: document.getElementById('onboardingOverlay')?.classList.contains('open'),
+    };
   });
-  expect(closedInSameTask).toBe(true);
+  expect(afterClick).toEqual({ guideHidden: true, startGuideOpen: true });
+  await expect(page.locator('#onboardingCount')).toHaveText('1 / 4');
+  await expect(page.locator('#onboardingNextBtn')).toBeFocused();
+
+  await page.keyboard.press('Escape');
+  await expect(page.locator('#onboardingOverlay')).toBeHidden();
   await expect(page.locator('#helpBtn')).toBeFocused();
+  await expect(page.locator('body')).not.toHaveClass(/modal-open/);
 });

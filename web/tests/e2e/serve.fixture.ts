@@ -60,23 +60,35 @@ export async function removeSplashOnLoad(page: Page): Promise<void> {
   });
 }
 
+/** Keeps a value in the server's store before any page opens, as the page itself would. */
+export async function seedStore(serveUrl: string, key: string, value: unknown): Promise<void> {
+  const response = await fetch(new URL('/__host/invoke', serveUrl), {
+    method: 'POST',
+    headers: { Origin: new URL(serveUrl).origin, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ name: 'store_put', args: { key, value } }),
+  });
+  if (!response.ok) throw new Error(`store_put ${key} answered ${response.status}`);
+}
+
 /**
  * Every test runs its own verimora-serve with a fresh data folder; pages use it as base.
  * Unless a test sets `skipSplash: false`, the splash is removed as soon as it is parsed.
+ * Unless it sets `firstStart: true`, the start-up guide counts as already dismissed.
  */
-export const test = base.extend<{ serveUrl: string; skipSplash: boolean }>({
+export const test = base.extend<{ serveUrl: string; skipSplash: boolean; firstStart: boolean }>({
   skipSplash: [true, { option: true }],
+  firstStart: [false, { option: true }],
   page: async ({ page, skipSplash }, use) => {
     if (skipSplash) await removeSplashOnLoad(page);
     await use(page);
   },
   serveUrl: [
-    // eslint-disable-next-line no-empty-pattern -- Playwright reads the fixture's dependencies from this pattern.
-    async ({}, use) => {
+    async ({ firstStart }, use) => {
       const dataDir = await mkdtemp(join(tmpdir(), 'verimora-e2e-'));
       try {
         const server = await startServe(dataDir);
         try {
+          if (!firstStart) await seedStore(server.url, 'preferences.onboardingHidden', true);
           await use(server.url);
         } finally {
           await stopServe(server);

@@ -2,7 +2,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
-import { expect, startServe, stopServe, test } from './serve.fixture';
+import { expect, seedStore, startServe, stopServe, test } from './serve.fixture';
 
 async function openApp(page: Page, url = '/'): Promise<void> {
   await page.goto(url);
@@ -262,6 +262,7 @@ test('working values survive a restart of the server with the same data folder',
   const price = '#partsBody tr[data-product="Uçlu Kanat"] input[data-field="price"]';
   try {
     const first = await startServe(dataDir);
+    await seedStore(first.url, 'preferences.onboardingHidden', true);
     await openApp(page, first.url);
     await page.locator('select[data-product-mode="wing"]').selectOption('split');
     await typeInto(

@@ -1,0 +1,94 @@
+import { pages, type ReportView, type SectionId } from '../frame/sections';
+
+// The user's program settings: what the settings dialog edits and what start-up applies.
+
+export const uiScaleOptions = ['normal', 'comfortable', 'large', 'xlarge', 'xxlarge'] as const;
+export const uiZoomOptions = ['normal', 'zoom108', 'zoom116', 'zoom125'] as const;
+export const startModuleOptions = ['last', '1', '2', '3'] as const;
+
+export type UiScale = (typeof uiScaleOptions)[number];
+export type UiZoom = (typeof uiZoomOptions)[number];
+export type StartModule = (typeof startModuleOptions)[number];
+
+export interface Preferences {
+  uiScale: UiScale;
+  uiZoom: UiZoom;
+  startModule: StartModule;
+}
+
+export const defaultPreferences: Readonly<Preferences> = {
+  uiScale: 'normal',
+  uiZoom: 'normal',
+  startModule: 'last',
+};
+
+export const preferenceKeys = {
+  settings: 'preferences.settings',
+  lastSection: 'preferences.lastSection',
+  onboardingHidden: 'preferences.onboardingHidden',
+} as const;
+
+/** Text size factor of each font-size step; layout sizes stay as they are. */
+export const fontScaleFactors: Readonly<Record<UiScale, number>> = {
+  normal: 1,
+  comfortable: 1.07,
+  large: 1.14,
+  xlarge: 1.22,
+  xxlarge: 1.3,
+};
+
+export const zoomFactors: Readonly<Record<UiZoom, number>> = {
+  normal: 1,
+  zoom108: 1.08,
+  zoom116: 1.16,
+  zoom125: 1.25,
+};
+
+function oneOf<T extends string>(options: readonly T[], value: unknown, fallback: T): T {
+  return typeof value === 'string' && (options as readonly string[]).includes(value)
+    ? (value as T)
+    : fallback;
+}
+
+/** Reads stored settings; anything missing or unknown takes its default. */
+export function readPreferences(stored: unknown): Preferences {
+  const value =
+    typeof stored === 'object' && stored !== null ? (stored as Record<string, unknown>) : {};
+  return {
+    uiScale: oneOf(uiScaleOptions, value.uiScale, defaultPreferences.uiScale),
+    uiZoom: oneOf(uiZoomOptions, value.uiZoom, defaultPreferences.uiZoom),
+    startModule: oneOf(startModuleOptions, value.startModule, defaultPreferences.startModule),
+  };
+}
+
+export function samePreferences(a: Preferences, b: Preferences): boolean {
+  return a.uiScale === b.uiScale && a.uiZoom === b.uiZoom && a.startModule === b.startModule;
+}
+
+/** The page last used, as kept between runs. */
+export interface LastSection {
+  sectionId: SectionId;
+  reportView: ReportView;
+}
+
+export function readLastSection(stored: unknown): LastSection | null {
+  if (typeof stored !== 'object' || stored === null) return null;
+  const value = stored as Record<string, unknown>;
+  const sectionId = pages.find((page) => page.sectionId === value.sectionId)?.sectionId;
+  if (sectionId === undefined) return null;
+  return { sectionId, reportView: value.reportView === 'yearly' ? 'yearly' : 'monthly' };
+}
+
+const moduleSections: Readonly<Record<Exclude<StartModule, 'last'>, SectionId>> = {
+  '1': 'system1Content',
+  '2': 'system2Content',
+  '3': 'system3Content',
+};
+
+/** The page start-up shows: the chosen management page, or the one last used (whole chicken if none). */
+export function startSection(preferences: Preferences, last: LastSection | null): LastSection {
+  if (preferences.startModule !== 'last') {
+    return { sectionId: moduleSections[preferences.startModule], reportView: 'monthly' };
+  }
+  return last ?? { sectionId: 'system1Content', reportView: 'monthly' };
+}

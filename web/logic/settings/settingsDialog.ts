@@ -1,0 +1,190 @@
+import { costingStandards } from '../costing/costingPages';
+import { requireById } from '../dom';
+import { closeDialog, isDialogOpen, openDialog, setDialogHooks } from '../frame/dialogs';
+import type { KeyValueStore } from '../store';
+import {
+  defaultPreferences,
+  fontScaleFactors,
+  preferenceKeys,
+  readPreferences,
+  samePreferences,
+  startModuleOptions,
+  uiScaleOptions,
+  uiZoomOptions,
+  zoomFactors,
+  type Preferences,
+} from './preferences';
+
+const overlayId = 'settingsOverlay';
+const discardOverlayId = 'settingsDiscardOverlay';
+const factoryOverlayId = 'factoryConfirmOverlay';
+
+const dirtyText = 'Kaydedilmemiş değişiklikler var.';
+const savedText = 'Ayarlar kaydedildi.';
+const notKeptText =
+  'Ayarlar uygulandı ancak saklanamadı; program yeniden açıldığında önceki ayarlar geçerli olur.';
+const factoryDoneText = "Ürün Yönetimi'ndeki değerler fabrika ayarlarına döndü.";
+const factoryFailedText = 'Değerler fabrika ayarlarına döndü ancak saklanamadı.';
+
+/** Puts the font size and the zoom of `preferences` into force on the page body. */
+export function applyPreferences(preferences: Preferences): void {
+  const body = document.body;
+  body.classList.toggle('font-scale-active', preferences.uiScale !== 'normal');
+  // On the root, where the type tokens that use it are declared.
+  document.documentElement.style.setProperty(
+    '--font-scale',
+    String(fontScaleFactors[preferences.uiScale]),
+  );
+  const zoom = zoomFactors[preferences.uiZoom];
+  body.style.zoom = zoom === 1 ? '' : String(zoom);
+}
+
+/** The settings as in force, loaded at start-up; the dialog edits a copy until it is saved. */
+export class SettingsDialog {
+  private saved: Preferences = { ...defaultPreferences };
+  private status: 'none' | 'saved' | 'notKept' = 'none';
+
+  private readonly scale = requireById('uiScaleSelect', HTMLSelectElement);
+  private readonly zoom = requireById('uiZoomSelect', HTMLSelectElement);
+  private readonly startModule = requireById('startModuleSelect', HTMLSelectElement);
+  private readonly saveButton = requireById('settingsSaveBtn', HTMLButtonElement);
+  private readonly statusLine = requireById('settingsSaveStatus');
+
+  constructor(private readonly store: KeyValueStore) {}
+
+  get preferences(): Preferences {
+    return this.saved;
+  }
+
+  /** Reads the kept settings and puts them into force; unreadable settings leave the defaults. */
+  async load(): Promise<void> {
+    const stored = await this.store.get(preferenceKeys.settings).catch(() => null);
+    this.saved = readPreferences(stored);
+    applyPreferences(this.saved);
+  }
+
+  wire(): void {
+    setDialogHooks(overlayId, {
+      beforeOpen: () => {
+        this.showValues(this.saved);
+        this.status = 'none';
+        requireById('settingsFactoryStatus').textContent = '';
+        this.refresh();
+      },
+      mayClose: () => {
+        if (!this.isDirty) return true;
+        openDialog(discardOverlayId, 'settingsKeepEditingBtn');
+        return false;
+      },
+    });
+    for (const select of [this.scale, this.zoom, this.startModule]) {
+      select.addEventListener('change', () => {
+        this.status = 'none';
+        this.refresh();
+      });
+    }
+    this.saveButton.addEventListener('click', () => {
+      void this.save();
+    });
+
+    this.wireQuestion(discardOverlayId, 'settingsKeepEditingBtn', 'settingsDiscardBtn', () => {
+      this.showValues(this.saved);
+      this.refresh();
+      closeDialog(overlayId, { force: true });
+    });
+    requireById('settingsFactoryResetBtn').addEventListener('click', (event) => {
+      openDialog(factoryOverlayId, 'factoryCancelBtn', event.currentTarget as HTMLElement);
+    });
+    this.wireQuestion(factoryOverlayId, 'factoryCancelBtn', 'factoryConfirmBtn', () => {
+      void this.factoryReset();
+    });
+  }
+
+  private edited(): Preferences {
+    return {
+      uiScale: pick(uiScaleOptions, this.scale.value, this.saved.uiScale),
+      uiZoom: pick(uiZoomOptions, this.zoom.value, this.saved.uiZoom),
+      startModule: pick(startModuleOptions, this.startModule.value, this.saved.startModule),
+    };
+  }
+
+  private get isDirty(): boolean {
+    return isDialogOpen(overlayId) && !samePreferences(this.edited(), this.saved);
+  }
+
+  private showValues(preferences: Preferences): void {
+    this.scale.value = preferences.uiScale;
+    this.zoom.value = preferences.uiZoom;
+    this.startModule.value = preferences.startModule;
+  }
+
+  private refresh(): void {
+    const dirty = !samePreferences(this.edited(), this.saved);
+    this.saveButton.disabled = !dirty;
+    const text = dirty
+      ? dirtyText
+      : this.status === 'saved'
+        ? savedText
+        : this.status === 'notKept'
+          ? notKeptText
+          : '';
+    this.statusLine.textContent = text;
+    this.statusLine.hidden = text === '';
+    this.statusLine.classList.toggle('dirty', dirty || this.status === 'notKept');
+  }
+
+  private async save(): Promise<void> {
+    const next = this.edited();
+    this.saveButton.disabled = true;
+    this.saved = next;
+    applyPreferences(next);
+    try {
+      await this.store.put(preferenceKeys.settings, next);
+      this.status = 'saved';
+    } catch {
+      this.status = 'notKept';
+    }
+    this.refresh();
+  }
+
+  private async factoryReset(): Promise<void> {
+    const standards = costingStandards();
+    const line = requireById('settingsFactoryStatus');
+    line.classList.remove('error');
+    if (standards === null) return;
+    try {
+      await standards.resetToInitial();
+      line.textContent = factoryDoneText;
+    } catch {
+      line.textContent = factoryFailedText;
+      line.classList.add('error');
+    }
+  }
+
+  // A two-button question: "no" and Escape close it, "yes" closes it and then acts.
+  private wireQuestion(id: string, noId: string, yesId: string, onYes: () => void): void {
+    const overlay = requireById(id);
+    const answerNo = (): void => {
+      closeDialog(id);
+    };
+    requireById(noId).addEventListener('click', answerNo);
+    requireById(yesId).addEventListener('click', () => {
+      closeDialog(id);
+      onYes();
+    });
+    overlay.addEventListener('click', (event) => {
+      if (event.target === overlay) answerNo();
+    });
+    overlay.addEventListener('keydown', (event) => {
+      if (event.key !== 'Escape') return;
+      // Escape answers the question and must not close the settings behind it.
+      event.preventDefault();
+      event.stopPropagation();
+      answerNo();
+    });
+  }
+}
+
+function pick<T extends string>(options: readonly T[], value: string, fallback: T): T {
+  return (options as readonly string[]).includes(value) ? (value as T) : fallback;
+}
