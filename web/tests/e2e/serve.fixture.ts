@@ -70,6 +70,15 @@ export async function seedStore(serveUrl: string, key: string, value: unknown): 
   if (!response.ok) throw new Error(`store_put ${key} answered ${response.status}`);
 }
 
+/** What the page's store holds under `key`, read through the page's own bridge. */
+export function storedValue(page: Page, key: string): Promise<unknown> {
+  return page.evaluate((storeKey) => {
+    const host = (window as { verimoraHost?: { invoke: (...args: unknown[]) => unknown } })
+      .verimoraHost;
+    return host?.invoke('store_get', { key: storeKey });
+  }, key);
+}
+
 /**
  * Every test runs its own verimora-serve with a fresh data folder; pages use it as base.
  * Unless a test sets `skipSplash: false`, the splash is removed as soon as it is parsed.
