@@ -26,17 +26,32 @@ const notKeptText =
 const factoryDoneText = "Ürün Yönetimi'ndeki değerler fabrika ayarlarına döndü.";
 const factoryFailedText = 'Değerler fabrika ayarlarına döndü ancak saklanamadı.';
 
+let pageZoom = 1;
+let topBarObserver: ResizeObserver | null = null;
+
+// Larger text makes the top bar taller than its usual height; the sticky side
+// navigation below it follows, in the zoomed page's own pixels.
+function followTopBar(): void {
+  const bar = document.querySelector<HTMLElement>('.top');
+  if (bar === null || topBarObserver !== null || typeof ResizeObserver === 'undefined') return;
+  topBarObserver = new ResizeObserver(() => {
+    const height = bar.getBoundingClientRect().height / pageZoom;
+    document.documentElement.style.setProperty('--top-bar-offset', `${height}px`);
+  });
+  topBarObserver.observe(bar);
+}
+
 /** Puts the font size and the zoom of `preferences` into force on the page body. */
 export function applyPreferences(preferences: Preferences): void {
+  const root = document.documentElement;
   const body = document.body;
   body.classList.toggle('font-scale-active', preferences.uiScale !== 'normal');
-  // On the root, where the type tokens that use it are declared.
-  document.documentElement.style.setProperty(
-    '--font-scale',
-    String(fontScaleFactors[preferences.uiScale]),
-  );
-  const zoom = zoomFactors[preferences.uiZoom];
-  body.style.zoom = zoom === 1 ? '' : String(zoom);
+  // On the root, where the type and size tokens that use them are declared.
+  root.style.setProperty('--font-scale', String(fontScaleFactors[preferences.uiScale]));
+  pageZoom = zoomFactors[preferences.uiZoom];
+  root.style.setProperty('--page-zoom', String(pageZoom));
+  body.style.zoom = pageZoom === 1 ? '' : String(pageZoom);
+  followTopBar();
 }
 
 /** The settings as in force, loaded at start-up; the dialog edits a copy until it is saved. */

@@ -209,3 +209,30 @@ test('start-up opens the chosen page, or the page last used', async ({ page }) =
   await expect(page.locator('#yearlyReportView')).toBeVisible();
   await expect(page.locator('#monthlyReportView')).toBeHidden();
 });
+
+test('with the largest text and zoom the frame still fits the window', async ({ page }) => {
+  await openApp(page);
+  await openSettings(page);
+  await page.locator('#uiScaleSelect').selectOption('xxlarge');
+  await page.locator('#uiZoomSelect').selectOption('zoom125');
+  await page.locator('#settingsSaveBtn').click();
+  await page.locator('#settingsCloseBtn').click();
+
+  for (const tab of ['#module1Tab', '#trackingEntryTab', '#trackingMonthlyTab']) {
+    await page.locator(tab).click();
+    const frame = await page.evaluate(() => {
+      const bar = document.querySelector('.top')?.getBoundingClientRect();
+      const nav = document.querySelector('.side-navigation')?.getBoundingClientRect();
+      return {
+        navStartsUnderBar: Math.abs((nav?.top ?? 0) - (bar?.bottom ?? -1)) < 1,
+        navEndsAtWindowBottom: Math.abs((nav?.bottom ?? 0) - innerHeight) < 1,
+        sidewaysOverflow: document.documentElement.scrollWidth - innerWidth,
+      };
+    });
+    expect(frame, tab).toEqual({
+      navStartsUnderBar: true,
+      navEndsAtWindowBottom: true,
+      sidewaysOverflow: 0,
+    });
+  }
+});
