@@ -27,18 +27,27 @@ const factoryDoneText = "Ürün Yönetimi'ndeki değerler fabrika ayarlarına d�
 const factoryFailedText = 'Değerler fabrika ayarlarına döndü ancak saklanamadı.';
 
 let pageZoom = 1;
-let topBarObserver: ResizeObserver | null = null;
+let followingWindow = false;
+
+// Inside a zoomed body one engine scales 100vh with the zoom and another does
+// not; a height in pixels taken from the window means the same to both.
+function setViewHeight(): void {
+  const root = document.documentElement;
+  if (pageZoom === 1) root.style.removeProperty('--view-height');
+  else root.style.setProperty('--view-height', `${window.innerHeight / pageZoom}px`);
+}
 
 // Larger text makes the top bar taller than its usual height; the sticky side
-// navigation below it follows, in the zoomed page's own pixels.
-function followTopBar(): void {
+// navigation below it follows. offsetHeight is in the zoomed body's own pixels.
+function followWindowAndTopBar(): void {
+  if (followingWindow) return;
+  followingWindow = true;
+  window.addEventListener('resize', setViewHeight);
   const bar = document.querySelector<HTMLElement>('.top');
-  if (bar === null || topBarObserver !== null || typeof ResizeObserver === 'undefined') return;
-  topBarObserver = new ResizeObserver(() => {
-    const height = bar.getBoundingClientRect().height / pageZoom;
-    document.documentElement.style.setProperty('--top-bar-offset', `${height}px`);
-  });
-  topBarObserver.observe(bar);
+  if (bar === null || typeof ResizeObserver === 'undefined') return;
+  new ResizeObserver(() => {
+    document.documentElement.style.setProperty('--top-bar-offset', `${bar.offsetHeight}px`);
+  }).observe(bar);
 }
 
 /** Puts the font size and the zoom of `preferences` into force on the page body. */
@@ -46,12 +55,12 @@ export function applyPreferences(preferences: Preferences): void {
   const root = document.documentElement;
   const body = document.body;
   body.classList.toggle('font-scale-active', preferences.uiScale !== 'normal');
-  // On the root, where the type and size tokens that use them are declared.
+  // On the root, where the type and size tokens that use it are declared.
   root.style.setProperty('--font-scale', String(fontScaleFactors[preferences.uiScale]));
   pageZoom = zoomFactors[preferences.uiZoom];
-  root.style.setProperty('--page-zoom', String(pageZoom));
   body.style.zoom = pageZoom === 1 ? '' : String(pageZoom);
-  followTopBar();
+  setViewHeight();
+  followWindowAndTopBar();
 }
 
 /** The settings as in force, loaded at start-up; the dialog edits a copy until it is saved. */
