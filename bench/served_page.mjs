@@ -16,6 +16,15 @@ export async function withServedPage(measure) {
   const url = await new Promise((resolve) =>
     createInterface({ input: serve.stdout }).once('line', resolve),
   );
+  // A returning user: the start-up guide has been dismissed and stays out of the measured page.
+  await fetch(new URL('/__host/invoke', url), {
+    method: 'POST',
+    headers: { Origin: new URL(url).origin, 'Content-Type': 'application/json' },
+    body: JSON.stringify({
+      name: 'store_put',
+      args: { key: 'preferences.onboardingHidden', value: true },
+    }),
+  });
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
     args: [
