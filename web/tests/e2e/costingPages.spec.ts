@@ -1,18 +1,5 @@
 import type { Page } from '@playwright/test';
-import { expect, test } from './serve.fixture';
-
-async function openApp(page: Page): Promise<void> {
-  await page.goto('/');
-  await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
-}
-
-async function typeInto(page: Page, selector: string, text: string): Promise<void> {
-  const field = page.locator(selector);
-  await field.click();
-  await field.press('ControlOrMeta+a');
-  if (text === '') await field.press('Delete');
-  else await field.pressSequentially(text);
-}
+import { expect, openApp, test, typeInto } from './serve.fixture';
 
 async function expectFigures(page: Page, figures: Record<string, string>): Promise<void> {
   for (const [id, text] of Object.entries(figures)) {

@@ -1,19 +1,10 @@
 import type { Page } from '@playwright/test';
-import { expect, test } from './serve.fixture';
+import { expect, test, typeInto } from './serve.fixture';
 
 async function openDailyEntry(page: Page): Promise<void> {
   await page.goto('/');
   await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
   await page.locator('#trackingEntryTab').click();
-}
-
-/** Replaces a field's text the way a user does: select all, type. */
-async function typeInto(page: Page, selector: string, text: string): Promise<void> {
-  const field = page.locator(selector);
-  await field.click();
-  await field.press('ControlOrMeta+a');
-  if (text === '') await field.press('Delete');
-  else await field.pressSequentially(text);
 }
 
 const productField = (label: string): string => `input[aria-label="${label} gerçek kilogram"]`;

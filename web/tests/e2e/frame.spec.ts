@@ -1,5 +1,5 @@
 import type { Locator, Page } from '@playwright/test';
-import { expect, test } from './serve.fixture';
+import { expect, openApp, test } from './serve.fixture';
 
 const sections = [
   'system1Content',
@@ -18,11 +18,6 @@ const pageTabs = [
   'trackingResultsTab',
   'trackingMonthlyTab',
 ] as const;
-
-async function openApp(page: Page): Promise<void> {
-  await page.goto('/');
-  await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
-}
 
 /** Only `visible` of the six pages is on screen, and only its tab is selected. */
 async function expectOnlyPage(page: Page, visible: (typeof sections)[number]): Promise<void> {

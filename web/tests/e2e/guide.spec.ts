@@ -1,10 +1,4 @@
-import type { Page } from '@playwright/test';
-import { expect, test } from './serve.fixture';
-
-async function openApp(page: Page): Promise<void> {
-  await page.goto('/');
-  await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
-}
+import { expect, openApp, test } from './serve.fixture';
 
 test('the guide opens on the topic of the page on screen', async ({ page }) => {
   await openApp(page);

@@ -1,12 +1,6 @@
-import type { Page } from '@playwright/test';
-import { expect, storedValue, test } from './serve.fixture';
+import { expect, openApp, storedValue, test } from './serve.fixture';
 
 test.use({ firstStart: true });
-
-async function openApp(page: Page): Promise<void> {
-  await page.goto('/');
-  await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
-}
 
 const steps = [
   'Ürünlerinizi fiyatlandırın',

@@ -1,4 +1,4 @@
-import { test as base, type Page } from '@playwright/test';
+import { expect, test as base, type Page } from '@playwright/test';
 import { spawn, type ChildProcess } from 'node:child_process';
 import { once } from 'node:events';
 import { mkdtemp, rm } from 'node:fs/promises';
@@ -60,6 +60,21 @@ export async function removeSplashOnLoad(page: Page): Promise<void> {
   });
 }
 
+/** Opens the page and waits until its start-up has finished. */
+export async function openApp(page: Page, url = '/'): Promise<void> {
+  await page.goto(url);
+  await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
+}
+
+/** Replaces a field's text the way a user does: select all, type. */
+export async function typeInto(page: Page, selector: string, text: string): Promise<void> {
+  const field = page.locator(selector);
+  await field.click();
+  await field.press('ControlOrMeta+a');
+  if (text === '') await field.press('Delete');
+  else await field.pressSequentially(text);
+}
+
 /** Keeps a value in the server's store before any page opens, as the page itself would. */
 export async function seedStore(serveUrl: string, key: string, value: unknown): Promise<void> {
   const response = await fetch(new URL('/__host/invoke', serveUrl), {
@@ -113,4 +128,4 @@ export const test = base.extend<{ serveUrl: string; skipSplash: boolean; firstSt
   },
 });
 
-export { expect } from '@playwright/test';
+export { expect };

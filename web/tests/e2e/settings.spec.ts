@@ -1,21 +1,9 @@
 import type { Page } from '@playwright/test';
-import { expect, storedValue, test } from './serve.fixture';
-
-async function openApp(page: Page): Promise<void> {
-  await page.goto('/');
-  await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
-}
+import { expect, openApp, storedValue, test, typeInto } from './serve.fixture';
 
 async function openSettings(page: Page): Promise<void> {
   await page.locator('#headerSettingsBtn').click();
   await expect(page.locator('#settingsOverlay')).toHaveClass(/\bopen\b/);
-}
-
-async function typeInto(page: Page, selector: string, text: string): Promise<void> {
-  const field = page.locator(selector);
-  await field.click();
-  await field.press('ControlOrMeta+a');
-  await field.pressSequentially(text);
 }
 
 const looks = (page: Page) =>

@@ -2,21 +2,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
-import { expect, seedStore, startServe, stopServe, test } from './serve.fixture';
-
-async function openApp(page: Page, url = '/'): Promise<void> {
-  await page.goto(url);
-  await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
-}
-
-/** Replaces a field's text the way a user does: select all, type. */
-async function typeInto(page: Page, selector: string, text: string): Promise<void> {
-  const field = page.locator(selector);
-  await field.click();
-  await field.press('ControlOrMeta+a');
-  if (text === '') await field.press('Delete');
-  else await field.pressSequentially(text);
-}
+import { expect, openApp, seedStore, startServe, stopServe, test, typeInto } from './serve.fixture';
 
 const revenue = (page: Page, label: string) =>
   page.locator(`#partsBody tr[data-product="${label}"] [data-revenue]`);
