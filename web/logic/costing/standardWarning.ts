@@ -1,5 +1,5 @@
 import { requireById } from '../dom';
-import { closeDialog, openDialog } from '../frame/dialogs';
+import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import type { KeyValueStore } from '../store';
 import { storageKeys } from './standards';
 
@@ -23,21 +23,14 @@ export class StandardEditWarning {
   }
 
   wire(): void {
-    const overlay = requireById(overlayId);
     requireById('standardEditWarningCancelBtn').addEventListener('click', () => {
       this.settle(false);
     });
     requireById('standardEditWarningConfirmBtn').addEventListener('click', () => {
       this.settle(true);
     });
-    overlay.addEventListener('click', (event) => {
-      if (event.target === overlay) this.settle(false);
-    });
-    overlay.addEventListener('keydown', (event) => {
-      if (event.key !== 'Escape') return;
-      // Escape means "Vazgeç" here and goes no further.
-      event.preventDefault();
-      event.stopPropagation();
+    // The backdrop and Escape mean "Vazgeç" here.
+    onDismiss(overlayId, () => {
       this.settle(false);
     });
   }

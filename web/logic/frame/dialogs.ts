@@ -76,6 +76,23 @@ export function closeDialog(
   }
 }
 
+/**
+ * A click on the backdrop or Escape inside `overlayId` calls `dismiss`. Escape
+ * goes no further, so the dialog underneath and the page's Escape rule stay as they are.
+ */
+export function onDismiss(overlayId: string, dismiss: () => void): void {
+  const overlay = requireById(overlayId);
+  overlay.addEventListener('click', (event) => {
+    if (event.target === overlay) dismiss();
+  });
+  overlay.addEventListener('keydown', (event) => {
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    event.stopPropagation();
+    dismiss();
+  });
+}
+
 export function closeHeaderDialogs(): void {
   for (const dialog of headerDialogs) closeDialog(dialog.overlayId);
 }

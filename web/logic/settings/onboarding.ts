@@ -1,5 +1,5 @@
 import { byId, requireById } from '../dom';
-import { closeDialog, isDialogOpen, openDialog } from '../frame/dialogs';
+import { closeDialog, isDialogOpen, onDismiss, openDialog } from '../frame/dialogs';
 import type { KeyValueStore } from '../store';
 import { onboardingSteps } from './onboardingSteps';
 import { preferenceKeys } from './preferences';
@@ -47,7 +47,6 @@ export class Onboarding {
   }
 
   wire(): void {
-    const overlay = requireById(overlayId);
     requireById('onboardingPreviousBtn').addEventListener('click', () => {
       this.show(this.step - 1);
     });
@@ -55,14 +54,7 @@ export class Onboarding {
       if (this.step < onboardingSteps.length - 1) this.show(this.step + 1);
       else this.close();
     });
-    overlay.addEventListener('click', (event) => {
-      if (event.target === overlay) this.close();
-    });
-    overlay.addEventListener('keydown', (event) => {
-      if (event.key !== 'Escape') return;
-      // The guide sits over the page's dialogs; Escape closes only the guide.
-      event.preventDefault();
-      event.stopPropagation();
+    onDismiss(overlayId, () => {
       this.close();
     });
   }

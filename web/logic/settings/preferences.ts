@@ -44,7 +44,8 @@ export const zoomFactors: Readonly<Record<UiZoom, number>> = {
   zoom125: 1.25,
 };
 
-function oneOf<T extends string>(options: readonly T[], value: unknown, fallback: T): T {
+/** `value` when it is one of `options`, else `fallback`. */
+export function oneOf<T extends string>(options: readonly T[], value: unknown, fallback: T): T {
   return typeof value === 'string' && (options as readonly string[]).includes(value)
     ? (value as T)
     : fallback;

@@ -1,10 +1,11 @@
 import { costingStandards } from '../costing/costingPages';
 import { requireById } from '../dom';
-import { closeDialog, isDialogOpen, openDialog, setDialogHooks } from '../frame/dialogs';
+import { closeDialog, onDismiss, openDialog, setDialogHooks } from '../frame/dialogs';
 import type { KeyValueStore } from '../store';
 import {
   defaultPreferences,
   fontScaleFactors,
+  oneOf,
   preferenceKeys,
   readPreferences,
   samePreferences,
@@ -126,14 +127,14 @@ export class SettingsDialog {
 
   private edited(): Preferences {
     return {
-      uiScale: pick(uiScaleOptions, this.scale.value, this.saved.uiScale),
-      uiZoom: pick(uiZoomOptions, this.zoom.value, this.saved.uiZoom),
-      startModule: pick(startModuleOptions, this.startModule.value, this.saved.startModule),
+      uiScale: oneOf(uiScaleOptions, this.scale.value, this.saved.uiScale),
+      uiZoom: oneOf(uiZoomOptions, this.zoom.value, this.saved.uiZoom),
+      startModule: oneOf(startModuleOptions, this.startModule.value, this.saved.startModule),
     };
   }
 
   private get isDirty(): boolean {
-    return isDialogOpen(overlayId) && !samePreferences(this.edited(), this.saved);
+    return !samePreferences(this.edited(), this.saved);
   }
 
   private showValues(preferences: Preferences): void {
@@ -143,7 +144,7 @@ export class SettingsDialog {
   }
 
   private refresh(): void {
-    const dirty = !samePreferences(this.edited(), this.saved);
+    const dirty = this.isDirty;
     this.saveButton.disabled = !dirty;
     const text = dirty
       ? dirtyText
@@ -185,9 +186,9 @@ export class SettingsDialog {
     }
   }
 
-  // A two-button question: "no" and Escape close it, "yes" closes it and then acts.
+  // A two-button question over the settings: "no", the backdrop and Escape close
+  // only the question; "yes" closes it and then acts.
   private wireQuestion(id: string, noId: string, yesId: string, onYes: () => void): void {
-    const overlay = requireById(id);
     const answerNo = (): void => {
       closeDialog(id);
     };
@@ -196,19 +197,6 @@ export class SettingsDialog {
       closeDialog(id);
       onYes();
     });
-    overlay.addEventListener('click', (event) => {
-      if (event.target === overlay) answerNo();
-    });
-    overlay.addEventListener('keydown', (event) => {
-      if (event.key !== 'Escape') return;
-      // Escape answers the question and must not close the settings behind it.
-      event.preventDefault();
-      event.stopPropagation();
-      answerNo();
-    });
+    onDismiss(id, answerNo);
   }
-}
-
-function pick<T extends string>(options: readonly T[], value: string, fallback: T): T {
-  return (options as readonly string[]).includes(value) ? (value as T) : fallback;
 }
