@@ -32,8 +32,22 @@ function includePartials(): Plugin {
   };
 }
 
+/**
+ * The version is set once, in CMakeLists.txt; CMake hands it to the build, and a build or test
+ * run without CMake reads it from the same line.
+ */
+function projectVersion(): string {
+  const fromCmake = process.env.VERIMORA_VERSION;
+  if (fromCmake !== undefined && fromCmake !== '') return fromCmake;
+  const cmakeLists = readFileSync(new URL('./CMakeLists.txt', import.meta.url), 'utf8');
+  const match = /^project\(\S+ VERSION (\d+\.\d+\.\d+)\b/m.exec(cmakeLists);
+  if (match?.[1] === undefined) throw new Error('No project version in CMakeLists.txt');
+  return match[1];
+}
+
 /** Build-time settings handed to the page; see web/logic/config.ts for the page side. */
 const buildSettings = {
+  version: projectVersion(),
   productPageUrl: settingFromEnv(
     'VERIMORA_PRODUCT_PAGE_URL',
     'https://verimora.example/verimora-pro',
@@ -64,6 +78,7 @@ export default defineConfig({
   base: './',
   publicDir: false,
   define: {
+    __VERIMORA_VERSION__: JSON.stringify(buildSettings.version),
     __VERIMORA_PRODUCT_PAGE_URL__: JSON.stringify(buildSettings.productPageUrl),
     __VERIMORA_FEEDBACK_BASE_URL__: JSON.stringify(buildSettings.feedbackBaseUrl),
     __VERIMORA_SUPPORT_EMAIL__: JSON.stringify(buildSettings.supportEmail),

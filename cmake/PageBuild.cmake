@@ -15,6 +15,7 @@ list(FILTER PAGE_SOURCES EXCLUDE REGEX "/web/tests/|\\.test\\.ts$")
 add_custom_command(
   OUTPUT ${PAGE_BUILD_STAMP}
   COMMAND ${CMAKE_COMMAND} -E env
+          VERIMORA_VERSION=${PROJECT_VERSION}
           VERIMORA_PRODUCT_PAGE_URL=${VERIMORA_PRODUCT_PAGE_URL}
           VERIMORA_FEEDBACK_BASE_URL=${VERIMORA_FEEDBACK_BASE_URL}
           VERIMORA_SUPPORT_EMAIL=${VERIMORA_SUPPORT_EMAIL}
@@ -26,6 +27,7 @@ add_custom_command(
           ${CMAKE_SOURCE_DIR}/tsconfig.json
           ${CMAKE_SOURCE_DIR}/package.json
           ${CMAKE_SOURCE_DIR}/package-lock.json
+          ${CMAKE_SOURCE_DIR}/CMakeLists.txt
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   COMMENT "Building the page with Vite"
   VERBATIM)

@@ -1,4 +1,5 @@
 #include "core/app_config.hpp"
+#include "core/build_config.hpp"
 #include "core/worker_thread.hpp"
 
 #include <gtest/gtest.h>
@@ -55,7 +56,7 @@ TEST(ProductIdentityTest, WindowAndIdentityValues) {
   EXPECT_FALSE(settings.developerTools);
   EXPECT_FALSE(settings.zoomShortcuts);
   EXPECT_EQ(kProductIdentity.productName, settings.title);
-  EXPECT_EQ(kProductIdentity.version, "1.2.22");
+  EXPECT_EQ(kProductIdentity.version, build_config::kVersion);
   EXPECT_EQ(kProductIdentity.identifier, "com.verimora.pro.demo");
 }
 

@@ -1,4 +1,5 @@
 #include "core/host_commands.hpp"
+#include "core/build_config.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,9 +75,9 @@ TEST(HostCommandsTest, AppInfoAndPageReady) {
       {.productPageUrl = "https://verimora.example/p", .onPageReady = [&readyCalls] { ++readyCalls; }});
   const auto info = table.dispatch("app_info", {});
   ASSERT_TRUE(info.ok());
-  EXPECT_EQ(
-      info.result(),
-      (nlohmann::json{{"name", "Verimora PRO Demo"}, {"version", "1.2.22"}, {"identifier", "com.verimora.pro.demo"}}));
+  EXPECT_EQ(info.result(), (nlohmann::json{{"name", "Verimora PRO Demo"},
+                                           {"version", build_config::kVersion},
+                                           {"identifier", "com.verimora.pro.demo"}}));
   const auto ready = table.dispatch("page_ready", {});
   ASSERT_TRUE(ready.ok());
   EXPECT_TRUE(ready.result().is_null());

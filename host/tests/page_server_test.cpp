@@ -1,5 +1,6 @@
 #include "serve/page_server.hpp"
 
+#include "core/build_config.hpp"
 #include "core/host_commands.hpp"
 
 #include <gtest/gtest.h>
@@ -84,7 +85,7 @@ TEST_F(PageServerTest, CommandsAreTakenOnlyFromTheServersOwnOrigin) {
   }
 
   const auto info = invoke(R"({"name":"app_info"})", {{"Origin", origin}});
-  EXPECT_EQ(nlohmann::json::parse(info->body)["result"]["version"], "1.2.22");
+  EXPECT_EQ(nlohmann::json::parse(info->body)["result"]["version"], build_config::kVersion);
   const auto unknown = nlohmann::json::parse(invoke(R"({"name":"yok"})", {{"Origin", origin}})->body);
   EXPECT_EQ(unknown["ok"], false);
   EXPECT_EQ(unknown["error"], "Bilinmeyen komut: \"yok\"");

@@ -18,7 +18,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -47,14 +46,16 @@ pid_t spawn(std::vector<std::string> argv) {
 
 // Exit status of `pid`, or nullopt when it is still running after `timeout`.
 std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int status = 0;
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::this_thread::sleep_for(10ms);
-  }
-  return std::nullopt;
+  std::optional<int> exitStatus;
+  verimora::x11::waitUntil(
+      [&] {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) != pid) return false;
+        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+      },
+      timeout, 10ms);
+  return exitStatus;
 }
 
 void stop(pid_t pid) {
@@ -63,12 +64,24 @@ void stop(pid_t pid) {
 }
 
 bool waitForPageReady(Display* display, Window window, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (verimora::x11::hasProperty(display, window, "_VERIMORA_PAGE_READY")) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return false;
+  return verimora::x11::waitUntil([&] { return verimora::x11::hasProperty(display, window, "_VERIMORA_PAGE_READY"); },
+                                  timeout);
+}
+
+// Until WebKit draws, the window shows one flat ground colour; a drawn page has many.
+constexpr int kPaintedColours = 50;
+
+// Waits until the window's own pixels show a drawn page; the colours seen last, for the message.
+int waitForPaintedPage(Display* display, Window window, std::chrono::milliseconds timeout) {
+  int colours = 0;
+  verimora::x11::waitUntil(
+      [&] {
+        const auto pixels = verimora::x11::capture(display, window);
+        colours = pixels ? verimora::x11::distinctColours(*pixels, 0, pixels->height) : 0;
+        return colours > kPaintedColours;
+      },
+      timeout, 50ms);
+  return colours;
 }
 
 int uniqueColours(const std::string& image) {
@@ -122,12 +135,15 @@ void closedByWindowManager(const Connection& x, const std::string& program, cons
 
   check(waitForPageReady(x.get(), *window, 60s), "page script runs and reaches the host through the bridge");
 
+  const int colours = waitForPaintedPage(x.get(), *window, 60s);
+  check(colours > kPaintedColours,
+        "the window's pixels show the drawn page within 60 s (" + std::to_string(colours) + " colours seen)");
+
   std::filesystem::create_directories(std::filesystem::path(screenshot).parent_path());
-  std::this_thread::sleep_for(500ms);  // let the first frame paint
   const pid_t importer = spawn({"import", "-window", std::to_string(*window), screenshot});
   check(importer > 0 && waitForExit(importer, 30s) == 0, "screenshot taken: " + screenshot);
   // A blank or single-colour window would mean the page never painted.
-  check(uniqueColours(screenshot) > 50, "the page is painted in the window");
+  check(uniqueColours(screenshot) > kPaintedColours, "the screenshot shows the painted page");
 
   verimora::x11::sendDeleteWindow(x.get(), *window);
   const auto status = waitForExit(pid, 30s);

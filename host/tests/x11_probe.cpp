@@ -3,8 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace verimora::x11 {
@@ -61,7 +63,9 @@ std::string windowTitle(Display* display, Window window) {
   return title;
 }
 
-std::optional<Window> search(Display* display, Window parent, const std::string& title, int depth) {
+using WindowTest = std::function<bool(Display*, Window)>;
+
+std::optional<Window> search(Display* display, Window parent, const WindowTest& wanted, int depth) {
   Window root = 0;
   Window parentOut = 0;
   Window* children = nullptr;
@@ -71,10 +75,10 @@ std::optional<Window> search(Display* display, Window parent, const std::string&
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-        windowTitle(display, children[i]) == title) {
+        wanted(display, children[i])) {
       found = children[i];
     } else if (depth > 0) {
-      found = search(display, children[i], title, depth - 1);
+      found = search(display, children[i], wanted, depth - 1);
     }
   }
   if (children != nullptr) XFree(children);
@@ -84,16 +88,61 @@ std::optional<Window> search(Display* display, Window parent, const std::string&
 }  // namespace
 
 std::optional<Window> findWindow(Display* display, const std::string& title) {
-  return search(display, DefaultRootWindow(display), title, 2);
+  return search(
+      display, DefaultRootWindow(display), [&title](Display* d, Window w) { return windowTitle(d, w) == title; }, 2);
 }
 
 std::optional<Window> waitForWindow(Display* display, const std::string& title, std::chrono::milliseconds timeout) {
+  std::optional<Window> window;
+  waitUntil([&] { return (window = findWindow(display, title)).has_value(); }, timeout, std::chrono::milliseconds(2));
+  return window;
+}
+
+std::optional<Window> waitForWindowOf(Display* display, pid_t pid, std::chrono::milliseconds timeout) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+  const auto ownedByPid = [&](Display* d, Window w) {
+    const auto owner = readProperty(d, w, pidAtom, XA_CARDINAL, 1);
+    return owner.longs.size() == 1 && owner.longs[0] == pid;
+  };
+  std::optional<Window> window;
+  waitUntil([&] { return (window = search(display, DefaultRootWindow(display), ownedByPid, 2)).has_value(); }, timeout,
+            std::chrono::milliseconds(2));
+  return window;
+}
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto window = findWindow(display, title)) return window;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (true) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(interval);
   }
-  return std::nullopt;
+}
+
+std::optional<Pixels> capture(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  Pixels pixels{attributes.width, attributes.height, {}};
+  pixels.rgb.reserve(static_cast<std::size_t>(pixels.width) * pixels.height);
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      pixels.rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+int distinctColours(const Pixels& pixels, int y0, int y1, int step) {
+  std::unordered_set<std::uint32_t> colours;
+  for (int y = std::max(0, y0); y < std::min(y1, pixels.height); y += step) {
+    for (int x = 0; x < pixels.width; x += step) colours.insert(pixels.at(x, y));
+  }
+  return static_cast<int>(colours.size());
 }
 
 Geometry geometry(Display* display, Window window) {

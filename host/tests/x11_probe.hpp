@@ -3,10 +3,14 @@
 // Small Xlib helpers for tests and benchmarks that watch the real window.
 
 #include <X11/Xlib.h>
+#include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace verimora::x11 {
 
@@ -32,6 +36,27 @@ struct Geometry {
 // A viewable top-level window whose title is exactly `title`.
 std::optional<Window> findWindow(Display* display, const std::string& title);
 std::optional<Window> waitForWindow(Display* display, const std::string& title, std::chrono::milliseconds timeout);
+
+// A viewable top-level window that process `pid` announced in _NET_WM_PID.
+std::optional<Window> waitForWindowOf(Display* display, pid_t pid, std::chrono::milliseconds timeout);
+
+// Polls `condition` every `interval` until it holds or `timeout` passes; true when it held.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+               std::chrono::milliseconds interval = std::chrono::milliseconds(20));
+
+// A window's pixels as 0xRRGGBB, row by row.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// What the window shows now; nullopt when it cannot be read (unmapped, partly off-screen).
+std::optional<Pixels> capture(Display* display, Window window);
+
+// Distinct colours among every `step`-th pixel of rows y0..y1 (y1 exclusive, clamped).
+int distinctColours(const Pixels& pixels, int y0, int y1, int step = 3);
 
 Geometry geometry(Display* display, Window window);  // position relative to the root window
 std::optional<Geometry> minimumSizeHint(Display* display, Window window);

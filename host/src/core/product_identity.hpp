@@ -2,13 +2,15 @@
 
 #include <string_view>
 
+#include "core/build_config.hpp"
+
 namespace verimora {
 
 // Fixed values that name the product everywhere: window title, version resource,
 // desktop entry and the page's `app_info` answer.
 struct ProductIdentity {
   std::string_view productName = "Verimora PRO Demo";
-  std::string_view version = "1.2.22";
+  std::string_view version = build_config::kVersion;
   std::string_view identifier = "com.verimora.pro.demo";
   std::string_view packageName = "verimora-pro";
   std::string_view author = "Verimora";
