@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { expect, test, typeInto } from './serve.fixture';
+import { expect, test, typeInto, waitForStored } from './serve.fixture';
 
 async function openDailyEntry(page: Page): Promise<void> {
   await page.goto('/');
@@ -171,8 +171,12 @@ test('the day is kept on the device across a reload', async ({ page }) => {
   await openDailyEntry(page);
   await page.locator('#dailyShift').selectOption('Akşam');
   await typeInto(page, productField('Çorbalık'), '47,4');
-  // The entries are kept a moment after the last keystroke.
-  await page.waitForTimeout(600);
+  await waitForStored(
+    page,
+    'daily.entry',
+    (value) =>
+      (value as { amounts?: Record<string, string> } | null)?.amounts?.['Çorbalık'] === '47,4',
+  );
   await page.reload();
   await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
   await page.locator('#trackingEntryTab').click();

@@ -94,6 +94,27 @@ export function storedValue(page: Page, key: string): Promise<unknown> {
   }, key);
 }
 
+/** Resolves once the page's store holds what `holds` accepts under `key`; the page keeps edits a moment after the last keystroke. */
+export async function waitForStored(
+  page: Page,
+  key: string,
+  holds: (value: unknown) => boolean,
+): Promise<void> {
+  await expect
+    .poll(async () => holds(await storedValue(page, key)), {
+      message: `the store never held the expected value under "${key}"`,
+      timeout: 10_000,
+    })
+    .toBe(true);
+}
+
+/** The working or saved standards' whole chicken sale price of `product`, as stored. */
+export function storedWholePrice(value: unknown, product: string): unknown {
+  const values = (value as { values?: { whole?: { prices?: Record<string, unknown> } } } | null)
+    ?.values;
+  return values?.whole?.prices?.[product];
+}
+
 /**
  * Every test runs its own verimora-serve with a fresh data folder; pages use it as base.
  * Unless a test sets `skipSplash: false`, the splash is removed as soon as it is parsed.

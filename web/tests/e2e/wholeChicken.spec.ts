@@ -2,7 +2,17 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
-import { expect, openApp, seedStore, startServe, stopServe, test, typeInto } from './serve.fixture';
+import {
+  expect,
+  openApp,
+  seedStore,
+  startServe,
+  stopServe,
+  storedWholePrice,
+  test,
+  typeInto,
+  waitForStored,
+} from './serve.fixture';
 
 const revenue = (page: Page, label: string) =>
   page.locator(`#partsBody tr[data-product="${label}"] [data-revenue]`);
@@ -205,7 +215,7 @@ test('the warning guards standard quantities and can be silenced for good', asyn
   ).toHaveText('190 g');
 
   // The choice is kept: after a reload, editing goes ahead without asking.
-  await page.waitForTimeout(600);
+  await waitForStored(page, 'preferences.standardWarningHidden', (value) => value === true);
   await openApp(page);
   await page.locator('#editModeBtn').click();
   await typeInto(page, quantity, '720');
@@ -230,7 +240,11 @@ test('standards are saved, kept across a reload, and restored by "Varsayılanlar
 
   await typeInto(page, price, '120');
   await expect(status).toHaveClass(/pending/);
-  await page.waitForTimeout(600);
+  await waitForStored(
+    page,
+    'standards.working',
+    (value) => storedWholePrice(value, 'Kalçalı But') === '120',
+  );
   await openApp(page);
   await expect(page.locator(price)).toHaveValue('120');
   await expect(status).toHaveText('Kaydedilmemiş değişiklik var');
@@ -256,7 +270,11 @@ test('working values survive a restart of the server with the same data folder',
       '#partsBody tr[data-product="Karışık Kanat"] input[data-field="price"]',
       '155,50',
     );
-    await page.waitForTimeout(600);
+    await waitForStored(
+      page,
+      'standards.working',
+      (value) => storedWholePrice(value, 'Karışık Kanat') === '155,50',
+    );
     await stopServe(first);
 
     const second = await startServe(dataDir);
