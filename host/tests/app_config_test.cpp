@@ -55,6 +55,7 @@ TEST(ProductIdentityTest, WindowAndIdentityValues) {
   EXPECT_EQ(settings.minHeight, 700);
   EXPECT_FALSE(settings.developerTools);
   EXPECT_FALSE(settings.zoomShortcuts);
+  EXPECT_EQ(settings.pageLanguage, "tr-TR");
   EXPECT_EQ(kProductIdentity.productName, settings.title);
   EXPECT_EQ(kProductIdentity.version, build_config::kVersion);
   EXPECT_EQ(kProductIdentity.identifier, "com.verimora.pro.demo");

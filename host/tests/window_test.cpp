@@ -7,11 +7,11 @@
 // window is closed or the process is told to stop. The placement-only run is
 // for screens smaller than the window.
 
+#include "check_list.hpp"
+#include "process_probe.hpp"
 #include "x11_probe.hpp"
 
-#include <spawn.h>
 #include <sys/wait.h>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,53 +20,15 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
+using verimora::process::spawn;
+using verimora::process::stop;
+using verimora::process::waitForExit;
 using verimora::x11::Connection;
 
-int failures = 0;
-
-void check(bool ok, const std::string& what) {
-  std::printf("%s %s\n", ok ? "ok  " : "FAIL", what.c_str());
-  std::fflush(stdout);
-  if (!ok) ++failures;
-}
-
-pid_t spawn(std::vector<std::string> argv) {
-  std::vector<char*> args;
-  for (auto& arg : argv) args.push_back(arg.data());
-  args.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  return pid;
-}
-
-// Exit status of `pid`, or nullopt when it is still running after `timeout`.
-std::optional<int> waitForExit(pid_t pid, std::chrono::milliseconds timeout) {
-  std::optional<int> exitStatus;
-  verimora::x11::waitUntil(
-      [&] {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) != pid) return false;
-        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return true;
-      },
-      timeout, 10ms);
-  return exitStatus;
-}
-
-void stop(pid_t pid) {
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
-bool waitForPageReady(Display* display, Window window, std::chrono::milliseconds timeout) {
-  return verimora::x11::waitUntil([&] { return verimora::x11::hasProperty(display, window, "_VERIMORA_PAGE_READY"); },
-                                  timeout);
-}
+verimora::CheckList check;
 
 // Until WebKit draws, the window shows one flat ground colour; a drawn page has many.
 constexpr int kPaintedColours = 50;
@@ -133,7 +95,8 @@ void closedByWindowManager(const Connection& x, const std::string& program, cons
 
   checkPlacement(x, *window);
 
-  check(waitForPageReady(x.get(), *window, 60s), "page script runs and reaches the host through the bridge");
+  check(verimora::x11::waitForPageReady(x.get(), *window, 60s),
+        "page script runs and reaches the host through the bridge");
 
   const int colours = waitForPaintedPage(x.get(), *window, 60s);
   check(colours > kPaintedColours,
@@ -180,6 +143,5 @@ int main(int argc, char** argv) {
     closedBySignal(x, argv[1], SIGTERM, "SIGTERM");
     closedBySignal(x, argv[1], SIGINT, "SIGINT");
   }
-  std::printf("%s\n", failures == 0 ? "window test passed" : "window test FAILED");
-  return failures == 0 ? 0 : 1;
+  return check.finish("window test");
 }

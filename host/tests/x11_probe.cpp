@@ -167,6 +167,10 @@ bool hasProperty(Display* display, Window window, const char* name) {
   return atom != None && readProperty(display, window, atom, AnyPropertyType, 1).type != None;
 }
 
+bool waitForPageReady(Display* display, Window window, std::chrono::milliseconds timeout) {
+  return waitUntil([&] { return hasProperty(display, window, "_VERIMORA_PAGE_READY"); }, timeout);
+}
+
 std::optional<Geometry> iconSize(Display* display, Window window) {
   const auto icon = readProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 2);
   if (icon.longs.size() != 2) return std::nullopt;

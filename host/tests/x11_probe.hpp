@@ -62,6 +62,9 @@ Geometry geometry(Display* display, Window window);  // position relative to the
 std::optional<Geometry> minimumSizeHint(Display* display, Window window);
 bool hasProperty(Display* display, Window window, const char* name);
 
+// Whether the page reported through the bridge that its script runs (the program marks its window).
+bool waitForPageReady(Display* display, Window window, std::chrono::milliseconds timeout);
+
 // Width and height of the first image in the window's _NET_WM_ICON.
 std::optional<Geometry> iconSize(Display* display, Window window);
 

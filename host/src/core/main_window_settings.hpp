@@ -19,6 +19,8 @@ struct MainWindowSettings {
   bool decorations = true;
   bool developerTools = false;
   bool zoomShortcuts = false;
+  // The web view's language: its own date, month and number controls follow it, not the system's locale.
+  std::string_view pageLanguage = "tr-TR";
 };
 
 inline constexpr MainWindowSettings kMainWindowSettings{};

@@ -62,6 +62,10 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
       settings_(webkit_settings_new()) {
   WebKitWebContext* context = webkit_web_context_get_default();
   registerPageScheme(context, config_.pages);
+  const std::string language(config_.window.pageLanguage);
+  const std::string baseLanguage = language.substr(0, language.find('-'));
+  const char* languages[] = {language.c_str(), baseLanguage.c_str(), nullptr};
+  webkit_web_context_set_preferred_languages(context, languages);
 
   const std::string bridge = bridgeScript(BridgeTransport::WebKitMessageHandler);
   WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
