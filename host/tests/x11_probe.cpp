@@ -120,17 +120,28 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   }
 }
 
-std::optional<Pixels> capture(Display* display, Window window) {
+std::optional<Pixels> capture(Display* display, Window window, std::optional<Geometry> region) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return std::nullopt;
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  Geometry area = region.value_or(Geometry{0, 0, attributes.width, attributes.height});
+  area.x = std::clamp(area.x, 0, attributes.width);
+  area.y = std::clamp(area.y, 0, attributes.height);
+  area.width = std::min(area.width, attributes.width - area.x);
+  area.height = std::min(area.height, attributes.height - area.y);
+  if (area.width <= 0 || area.height <= 0) return std::nullopt;
+  XImage* image = XGetImage(display, window, area.x, area.y, static_cast<unsigned>(area.width),
+                            static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
-  Pixels pixels{attributes.width, attributes.height, {}};
+  Pixels pixels{area.width, area.height, {}};
   pixels.rgb.reserve(static_cast<std::size_t>(pixels.width) * pixels.height);
+  // Polled many times a second: read 32-bit rows directly, other layouts pixel by pixel.
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xff0000;
   for (int y = 0; y < pixels.height; ++y) {
+    const auto* row =
+        reinterpret_cast<const std::uint32_t*>(image->data + static_cast<long>(y) * image->bytes_per_line);
     for (int x = 0; x < pixels.width; ++x) {
-      pixels.rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
+      pixels.rgb.push_back(direct ? (row[x] & 0xffffff)
+                                  : static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xffffff));
     }
   }
   XDestroyImage(image);

@@ -52,8 +52,9 @@ struct Pixels {
   std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// What the window shows now; nullopt when it cannot be read (unmapped, partly off-screen).
-std::optional<Pixels> capture(Display* display, Window window);
+// What the window shows now, all of it or the part `region` covers (clamped to the window);
+// nullopt when it cannot be read (unmapped, partly off-screen).
+std::optional<Pixels> capture(Display* display, Window window, std::optional<Geometry> region = std::nullopt);
 
 // Distinct colours among every `step`-th pixel of rows y0..y1 (y1 exclusive, clamped).
 int distinctColours(const Pixels& pixels, int y0, int y1, int step = 3);
