@@ -56,14 +56,18 @@ bool pageSettled(Display* display, Window window, std::optional<x11::Pixels>& pr
 
 bool run(const std::vector<std::string>& argv) { return process::output(argv).has_value(); }
 
-// The text of the field under the pointer: click it, select all, copy, read the clipboard.
-std::optional<std::string> fieldText(Window window) {
+enum class Focus { ClickField, AlreadyThere };
+
+// The price field's text: (click it,) select all, copy, read the clipboard. Keys
+// reach the page in order but a click can overtake keys still queued, so a field
+// that was just typed into is read without clicking.
+std::optional<std::string> fieldText(Window window, Focus focus) {
   const std::string sentinel = "-- nothing copied --";
   // xclip keeps the selection in the background until another program takes it.
   if (!run({"sh", "-c", "printf %s '" + sentinel + "' | xclip -selection clipboard -i >/dev/null 2>&1"}))
     return std::nullopt;
-  if (!run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(kPriceX),
-            std::to_string(kPriceY), "click", "1"}) ||
+  if ((focus == Focus::ClickField && !run({"xdotool", "mousemove", "--window", std::to_string(window),
+                                           std::to_string(kPriceX), std::to_string(kPriceY), "click", "1"})) ||
       !run({"xdotool", "key", "ctrl+a", "ctrl+c"})) {
     return std::nullopt;
   }
@@ -138,14 +142,14 @@ int main(int argc, char** argv) {
 
   const x11::Connection x;
   if (const auto first = startSettled(x, program, "first start")) {
-    const auto before = fieldText(first->window);
+    const auto before = fieldText(first->window, Focus::ClickField);
     const bool onField = check(before == kInitialPrice, std::string("the ") + kProduct + " price field reads " +
                                                             kInitialPrice + " (read \"" + before.value_or("") + "\")");
     if (onField) {
       // Typed, seen in the field, and the window closed straight away: the page's
       // pending write must land before the program ends.
       run({"xdotool", "type", "--delay", "40", kTypedPrice});
-      const auto typed = fieldText(first->window);
+      const auto typed = fieldText(first->window, Focus::AlreadyThere);
       check(typed == kTypedPrice,
             std::string("the field shows the typed ") + kTypedPrice + " (read \"" + typed.value_or("") + "\")");
     }
@@ -154,7 +158,7 @@ int main(int argc, char** argv) {
       check(stored == kTypedPrice, "the database holds the typed price (" + stored + ")");
 
       if (const auto second = startSettled(x, program, "second start")) {
-        const auto after = fieldText(second->window);
+        const auto after = fieldText(second->window, Focus::ClickField);
         check(after == kTypedPrice, std::string("after the restart the field reads ") + kTypedPrice + " (read \"" +
                                         after.value_or("") + "\")");
         closeCleanly(x, *second, "second start");
