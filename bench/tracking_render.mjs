@@ -17,10 +17,10 @@ await withServedPage(async (page) => {
       const days = document.querySelectorAll('#recordCalendarDays [data-date]');
       days[step % days.length].click();
     },
-    'monthly report (another month)': (step) => {
-      const field = document.getElementById('monthlyResultMonth');
-      field.value = `2025-${String((step % 12) + 1).padStart(2, '0')}`;
-      field.dispatchEvent(new Event('change', { bubbles: true }));
+    'monthly report (another month chosen in the picker)': (step) => {
+      document.getElementById('monthlyResultMonthButton').click();
+      const month = `2025-${String((step % 12) + 1).padStart(2, '0')}`;
+      document.querySelector(`#monthlyMonthPickerMonths [data-month="${month}"]`).click();
     },
     'yearly report (another measure)': (step) => {
       const buttons = document.querySelectorAll('[data-yearly-measure]');

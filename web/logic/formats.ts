@@ -22,6 +22,22 @@ export const monthNames = [
   'Aralık',
 ] as const;
 
+/** Short Turkish month names for tight grids, January first: "Oca" … "Ara". */
+export const shortMonthNames = [
+  'Oca',
+  'Şub',
+  'Mar',
+  'Nis',
+  'May',
+  'Haz',
+  'Tem',
+  'Ağu',
+  'Eyl',
+  'Eki',
+  'Kas',
+  'Ara',
+] as const;
+
 /**
  * `value` in the Turkish number format with exactly `decimals` (a whole number from 0) decimals,
  * rounded half away from zero: "1.845", "-1.234,50"; a non-finite number gives `missingValue`.

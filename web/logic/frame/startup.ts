@@ -6,6 +6,7 @@ import { installUserGuide } from '../guide';
 import { startTrackingPages, wireTrackingPages } from '../tracking/trackingPages';
 import { closeHeaderDialogs, wireHeaderDialogs } from './dialogs';
 import { hideNotificationPanel, wireNotificationBell } from './notifications';
+import { closePopovers } from './popover';
 import {
   onSectionShown,
   placeManagementActions,
@@ -61,14 +62,14 @@ function fillCompany(): void {
   setTextById('accountCompanyName', companyName);
 }
 
-// Escape closes every header dialog and hides the floating panels. The user
-// guide and the feedback dialog take Escape before this and may stop it.
+// Escape closes every header dialog and hides the floating panels: the pop-up calendars and
+// pickers, the notifications. The user guide and the feedback dialog take Escape before this
+// and may stop it.
 function wireEscape(): void {
   document.addEventListener('keydown', (event) => {
     if (event.key !== 'Escape' || event.defaultPrevented) return;
     closeHeaderDialogs();
-    const calendar = byId('recordCalendar');
-    if (calendar !== null) calendar.hidden = true;
+    closePopovers();
     hideNotificationPanel();
   });
 }

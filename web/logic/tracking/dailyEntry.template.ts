@@ -5,9 +5,29 @@ import {
   heroMarkup,
   stepPanelMarkup,
 } from '../frame/anatomy';
+import { shortNumericDate } from './calendarGrid';
+import { calendarIconMarkup, dayCalendarMarkup } from './dayCalendar.template';
 
 // The form holds the initial day; the product list, the table and the figures
 // are drawn by the page logic once it starts.
+
+const initialDate = '2026-11-11';
+
+// The date is typed or picked as dd.mm.yyyy whatever the engine and the system's locale; the
+// hidden field holds it as yyyy-mm-dd for the page logic.
+const dateFieldMarkup = `<div class="field daily-date-field">
+      <label class="field-label" for="dailyDateText">Çalışma Tarihi</label>
+      <input id="dailyDate" type="hidden" value="${initialDate}" />
+      <div class="picker-anchor">
+        <span class="input-with-suffix date-input">
+          <input id="dailyDateText" type="text" autocomplete="off" maxlength="10" placeholder="gg.aa.yyyy" value="${shortNumericDate(initialDate)}" aria-invalid="false" />
+          <button id="dailyDateButton" class="date-input-button" type="button" aria-label="Takvimi aç" title="Takvimi aç" aria-haspopup="dialog" aria-expanded="false" aria-controls="dailyDateCalendar">
+            ${calendarIconMarkup}
+          </button>
+        </span>
+        ${dayCalendarMarkup({ id: 'dailyDateCalendar', label: 'Çalışma tarihini seç' })}
+      </div>
+    </div>`;
 
 function weightGroup(title: string, id: string, value: string): string {
   return `<fieldset class="daily-input-group">
@@ -24,10 +44,7 @@ function weightGroup(title: string, id: string, value: string): string {
 
 const entryFormBody = `<div class="panel-body daily-form">
   <div class="daily-day-grid">
-    <div class="field">
-      <label class="field-label" for="dailyDate">Çalışma Tarihi</label>
-      <input id="dailyDate" type="date" value="2026-11-11" />
-    </div>
+    ${dateFieldMarkup}
     <div class="field daily-private-field">
       <label class="field-label" for="dailyCustomer">Bayi / Kişi</label>
       <input id="dailyCustomer" type="text" maxlength="80" autocomplete="off" placeholder="Örn. Merkez Bayi" />

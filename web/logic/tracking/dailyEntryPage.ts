@@ -5,6 +5,8 @@ import { byId, requireById, setTextById } from '../dom';
 import { escapeHtml, formatKilograms, missingValue } from '../formats';
 import { onBeforeClose } from '../lifecycle';
 import { pageStore } from '../store';
+import { localIsoDate, parseIsoDate } from './calendarGrid';
+import { DateField } from './dateField';
 import {
   expectedProductList,
   judgeDay,
@@ -78,11 +80,10 @@ function stringEntries(value: unknown): Record<string, string> {
   return result;
 }
 
-/** Today's calendar date where the user is, as yyyy-mm-dd. */
-function localToday(): string {
-  const now = new Date();
-  const pad = (value: number): string => String(value).padStart(2, '0');
-  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+/** A kept value the form cannot show leaves the initial one: an unknown shift, a broken date. */
+function refusesKept(id: KeptFieldId, field: FormField, text: string): boolean {
+  if (field.value !== text) return true;
+  return id === 'dailyDate' && text !== '' && parseIsoDate(text) === null;
 }
 
 function productFieldMarkup(product: ExpectedProduct, text: string): string {
@@ -111,6 +112,12 @@ class DailyEntryPage {
   private totalInput: number | null = null;
   private keepTimer: ReturnType<typeof setTimeout> | null = null;
   private readonly initialValues = new Map<KeptFieldId, string>();
+  private readonly dateField = new DateField({
+    value: 'dailyDate',
+    text: 'dailyDateText',
+    button: 'dailyDateButton',
+    calendar: 'dailyDateCalendar',
+  });
 
   mount(): void {
     for (const id of keptFieldIds) {
@@ -120,7 +127,7 @@ class DailyEntryPage {
         if (id === 'dailyWholeKg' || id === 'dailyBacklessKg') this.rebuild();
         this.scheduleKeep();
       });
-      // A date picker or a choice may only report a change.
+      // A choice may only report a change.
       field.addEventListener('change', () => {
         this.scheduleKeep();
       });
@@ -166,9 +173,9 @@ class DailyEntryPage {
         if (text === undefined) continue;
         const field = formField(id);
         field.value = text;
-        // A value the field refuses (an unknown shift, a broken date) leaves the initial one.
-        if (field.value !== text) field.value = this.initialValues.get(id) ?? '';
+        if (refusesKept(id, field, text)) field.value = this.initialValues.get(id) ?? '';
       }
+      this.dateField.showValue();
       for (const [label, text] of Object.entries(stringEntries(kept.amounts))) {
         this.amounts.set(label, text);
       }
@@ -277,7 +284,8 @@ class DailyEntryPage {
   private startNewDay(): void {
     this.amounts.clear();
     for (const id of clearedOnNewDay) formField(id).value = '';
-    formField('dailyDate').value = localToday();
+    formField('dailyDate').value = localIsoDate(new Date());
+    this.dateField.showValue();
     this.rebuild();
     this.scheduleKeep();
   }

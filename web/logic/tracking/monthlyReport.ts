@@ -1,11 +1,15 @@
 import { byId, setTextById, setValueById } from '../dom';
 import { showSection } from '../frame/navigation';
 import { monthlyReportFigures, parseMonthField, type ShiftRow } from './monthlyReportFigures';
+import { MonthPicker } from './monthPicker';
 import { showRecordForDate } from './recordsPage';
 import { getMonth, setMonth } from './selection';
 
 const monthFieldId = 'monthlyResultMonth';
 const rowsBodyId = 'monthlyResultsBody';
+
+// Created when the page is wired; renderMonthly shows each month it writes on its button.
+let monthPicker: MonthPicker | null = null;
 
 /** Opens the records page on the record of a yyyy-mm-dd date. */
 function openRecordOfDate(date: string): void {
@@ -44,6 +48,14 @@ function rowDate(event: Event): string | null {
 /** Wires the page's controls once, at start-up. */
 export function wireMonthlyReport(): void {
   const field = byId(monthFieldId);
+  if (field !== null && byId('monthlyMonthPicker') !== null) {
+    monthPicker = new MonthPicker({
+      value: monthFieldId,
+      button: 'monthlyResultMonthButton',
+      text: 'monthlyResultMonthText',
+      picker: 'monthlyMonthPicker',
+    });
+  }
   field?.addEventListener('change', () => {
     if (!(field instanceof HTMLInputElement)) return;
     const month = parseMonthField(field.value);
@@ -71,6 +83,7 @@ export function wireMonthlyReport(): void {
 export function renderMonthly(): void {
   const figures = monthlyReportFigures(getMonth());
   setValueById(monthFieldId, figures.fieldValue);
+  monthPicker?.showValue();
   for (const [id, text] of Object.entries(figures.texts)) setTextById(id, text);
 
   const body = byId(rowsBodyId);

@@ -1,21 +1,15 @@
 /** The records page: one sample record at a time, picked from a month calendar. */
-import { byId, requireById, setTextById, setValueById } from '../dom';
+import { byId, setTextById, setValueById } from '../dom';
 import { formatLongDate } from '../formats';
 import { closeDialog } from '../frame/dialogs';
 import { comparisonRows, formatSignedKg, formatWholeKg, overallVerdict } from './recordComparison';
-import {
-  calendarGrid,
-  shiftCalendarMonth,
-  shortNumericDate,
-  type CalendarMonth,
-} from './recordsCalendar';
+import { shortNumericDate, type CalendarMonth } from './calendarGrid';
+import { DayCalendar } from './dayCalendar';
 import { recordOfDate, referenceMonth, sampleYear, type ProductionRecord } from './sampleYear';
 import { getRecord, setRecord } from './selection';
 
+// "Bugün" on this calendar is the sample year's reference month, whatever the machine's date.
 const referenceCalendarMonth: CalendarMonth = { year: sampleYear, month: referenceMonth };
-
-// The month the calendar shows; independent of the current record.
-let calendarMonth: CalendarMonth = referenceCalendarMonth;
 
 const sampleCustomerAndCrew = 'Örnek Bayi · Örnek Ekip';
 const noShiftText = 'Kayıtlı vardiya yok';
@@ -112,89 +106,23 @@ export function showRecordForDate(date: string): void {
   renderRecord();
 }
 
-function drawCalendar(): void {
-  const grid = calendarGrid(calendarMonth, (date) => recordOfDate(date) !== null, selectedDate());
-  setTextById('recordCalendarMonth', grid.title);
-  const cells: HTMLElement[] = [];
-  for (let blank = 0; blank < grid.leadingBlanks; blank++) {
-    const cell = document.createElement('span');
-    cell.className = 'record-calendar-blank';
-    cell.setAttribute('aria-hidden', 'true');
-    cells.push(cell);
-  }
-  for (const day of grid.days) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.className = 'record-calendar-day';
-    button.classList.toggle('recorded', day.recorded);
-    button.dataset.date = day.date;
-    button.setAttribute('aria-label', day.label);
-    button.setAttribute('aria-pressed', String(day.selected));
-    button.textContent = String(day.day);
-    cells.push(button);
-  }
-  byId('recordCalendarDays')?.replaceChildren(...cells);
-}
-
-function calendarOpen(): boolean {
-  return byId('recordCalendar')?.hidden === false;
-}
-
-function setCalendarOpen(open: boolean): void {
-  const calendar = byId('recordCalendar');
-  if (calendar === null) return;
-  calendar.hidden = !open;
-  byId('dailyResultDateButton')?.setAttribute('aria-expanded', String(open));
-}
-
-function moveCalendar(delta: number): void {
-  calendarMonth = shiftCalendarMonth(calendarMonth, delta);
-  drawCalendar();
-}
-
 /** Wires the date field, the calendar and the record dialogs' closing; once, at start-up. */
 export function wireRecordsPage(): void {
   const trigger = byId('dailyResultDateButton');
-  const calendar = byId('recordCalendar');
-  if (trigger === null || calendar === null) return;
-  const dateField = trigger.closest('.record-date-field') ?? trigger;
-
-  trigger.addEventListener('click', () => {
-    drawCalendar();
-    setCalendarOpen(!calendarOpen());
+  if (trigger === null || byId('recordCalendar') === null) return;
+  new DayCalendar({
+    id: 'recordCalendar',
+    trigger,
+    field: trigger.closest<HTMLElement>('.record-date-field') ?? trigger,
+    initialMonth: referenceCalendarMonth,
+    todayMonth: () => referenceCalendarMonth,
+    selectedDate,
+    isRecorded: (date) => recordOfDate(date) !== null,
+    onPick: (date) => {
+      setValueById('dailyResultDate', date);
+      showRecordForDate(date);
+    },
   });
-  requireById('recordCalendarPrev').addEventListener('click', () => {
-    moveCalendar(-1);
-  });
-  requireById('recordCalendarNext').addEventListener('click', () => {
-    moveCalendar(1);
-  });
-  requireById('recordCalendarToday').addEventListener('click', () => {
-    calendarMonth = referenceCalendarMonth;
-    drawCalendar();
-  });
-  requireById('recordCalendarDays').addEventListener('click', (event) => {
-    const day = event.target instanceof Element ? event.target.closest('[data-date]') : null;
-    if (!(day instanceof HTMLElement) || day.dataset.date === undefined) return;
-    setValueById('dailyResultDate', day.dataset.date);
-    showRecordForDate(day.dataset.date);
-    setCalendarOpen(false);
-    trigger.focus();
-  });
-
-  document.addEventListener('click', (event) => {
-    // A day button is gone from the page by the time this runs when a redraw replaced it.
-    if (!calendarOpen() || !(event.target instanceof Node)) return;
-    if (event.target.isConnected && !dateField.contains(event.target)) setCalendarOpen(false);
-  });
-  // The frame's Escape rule hides the calendar; this keeps the trigger's state and focus in step.
-  document.addEventListener('keydown', (event) => {
-    if (event.key !== 'Escape' || event.defaultPrevented) return;
-    const focusInside = calendar.contains(document.activeElement);
-    setCalendarOpen(false);
-    if (focusInside) trigger.focus();
-  });
-
   wireRecordDialogs();
 }
 

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { expect, test, typeInto, waitForStored } from './serve.fixture';
+import { expect, seedStore, test, typeInto, waitForStored } from './serve.fixture';
 
 async function openDailyEntry(page: Page): Promise<void> {
   await page.goto('/');
@@ -39,6 +39,16 @@ async function expectTotals(
   await expect(page.locator('#dailyTotalInput')).toHaveText(input);
   await expect(page.locator('#dailyExpectedTotal')).toHaveText(expected);
   await expect(page.locator('#dailyTotalOutput')).toHaveText(output);
+}
+
+interface KeptDay {
+  fields?: Record<string, string>;
+  amounts?: Record<string, string>;
+}
+
+/** Waits until the day kept on the device satisfies `check`. */
+async function expectKept(page: Page, check: (day: KeptDay) => boolean): Promise<void> {
+  await waitForStored(page, 'daily.entry', (value) => check(value ?? {}));
 }
 
 const awaited = 'Giriş bekleniyor';
@@ -155,6 +165,8 @@ test('"Yeni Kayıt" empties the day, keeps the shift and dates it today', async 
     return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
   });
   await expect(page.locator('#dailyDate')).toHaveValue(today);
+  const [year, month, day] = today.split('-');
+  await expect(page.locator('#dailyDateText')).toHaveValue(`${day}.${month}.${year}`);
   await expect(page.locator('#dailyShift')).toHaveValue('Gece');
   for (const id of ['dailyWholeKg', 'dailyBacklessKg', 'dailyNotes']) {
     await expect(page.locator(`#${id}`), id).toHaveValue('');
@@ -171,12 +183,7 @@ test('the day is kept on the device across a reload', async ({ page }) => {
   await openDailyEntry(page);
   await page.locator('#dailyShift').selectOption('Akşam');
   await typeInto(page, productField('Çorbalık'), '47,4');
-  await waitForStored(
-    page,
-    'daily.entry',
-    (value) =>
-      (value as { amounts?: Record<string, string> } | null)?.amounts?.['Çorbalık'] === '47,4',
-  );
+  await expectKept(page, (day) => day.amounts?.['Çorbalık'] === '47,4');
   await page.reload();
   await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
   await page.locator('#trackingEntryTab').click();
@@ -199,3 +206,166 @@ test('the backless mode of the costing pages changes the expected products', asy
     ['Fire', 'Kemik', '104,387 kg', '—', '—', awaited],
   ]);
 });
+
+const dateText = (page: Page) => page.locator('#dailyDateText');
+const dateValue = (page: Page) => page.locator('#dailyDate');
+const dateButton = (page: Page) => page.locator('#dailyDateButton');
+const dateCalendar = (page: Page) => page.locator('#dailyDateCalendar');
+
+async function openDateCalendar(page: Page): Promise<void> {
+  await dateButton(page).click();
+  await expect(dateCalendar(page)).toBeVisible();
+}
+
+test('the work date reads and is typed in Turkish order', async ({ page }) => {
+  await openDailyEntry(page);
+  await expect(page.getByLabel('Çalışma Tarihi', { exact: true })).toHaveValue('11.11.2026');
+  await expect(dateValue(page)).toHaveValue('2026-11-11');
+  await expect(dateButton(page)).toHaveAccessibleName('Takvimi aç');
+
+  // Leaving the field settles the text: a readable date in one form, an unreadable one marked.
+  for (const [typed, value, shown, invalid] of [
+    ['1.2.2026', '2026-02-01', '01.02.2026', 'false'],
+    ['05/10/2025', '2025-10-05', '05.10.2025', 'false'],
+    ['7-3-2026', '2026-03-07', '07.03.2026', 'false'],
+    ['31.02.2026', '', '31.02.2026', 'true'],
+    ['11.11.26', '', '11.11.26', 'true'],
+    ['24.12.2026', '2026-12-24', '24.12.2026', 'false'],
+    ['', '', '', 'false'],
+  ] as const) {
+    await typeInto(page, '#dailyDateText', typed);
+    await dateText(page).press('Tab');
+    await expect(dateValue(page), typed).toHaveValue(value);
+    await expect(dateText(page), typed).toHaveValue(shown);
+    await expect(dateText(page), typed).toHaveAttribute('aria-invalid', invalid);
+  }
+
+  // Typing, not only leaving, fills the value; the mark waits until the field is left.
+  await typeInto(page, '#dailyDateText', '3.4.202');
+  await expect(dateValue(page)).toHaveValue('');
+  await expect(dateText(page)).toHaveAttribute('aria-invalid', 'false');
+  await dateText(page).pressSequentially('6');
+  await expect(dateValue(page)).toHaveValue('2026-04-03');
+  await expectKept(page, (day) => day.fields?.dailyDate === '2026-04-03');
+});
+
+test('a day picked in the calendar fills the date, by mouse and by keyboard', async ({ page }) => {
+  await openDailyEntry(page);
+  await openDateCalendar(page);
+  await expect(dateButton(page)).toHaveAttribute('aria-expanded', 'true');
+  await expect(page.locator('#dailyDateCalendarMonth')).toHaveText('Kasım 2026');
+  await expect(dateCalendar(page).locator('.calendar-weekdays')).toHaveText(
+    'PztSalÇarPerCumCmtPaz',
+  );
+  // November 2026 starts on a Sunday: six blanks before the 1st.
+  await expect(dateCalendar(page).locator('.calendar-blank')).toHaveCount(6);
+  const selected = dateCalendar(page).locator('[aria-pressed="true"]');
+  await expect(selected).toHaveAccessibleName('11 Kasım 2026');
+  await expect(selected).toBeFocused();
+
+  await page.click('#dailyDateCalendarNext');
+  await expect(page.locator('#dailyDateCalendarMonth')).toHaveText('Aralık 2026');
+  await page.getByRole('button', { name: '24 Aralık 2026', exact: true }).click();
+  await expect(dateCalendar(page)).toBeHidden();
+  await expect(dateText(page)).toHaveValue('24.12.2026');
+  await expect(dateValue(page)).toHaveValue('2026-12-24');
+  await expect(dateButton(page)).toBeFocused();
+  await expect(dateButton(page)).toHaveAttribute('aria-expanded', 'false');
+
+  // The keyboard: the calendar opens on the chosen day, arrows walk across the month's end.
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('button', { name: '24 Aralık 2026', exact: true })).toBeFocused();
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowDown');
+  await expect(page.locator('#dailyDateCalendarMonth')).toHaveText('Ocak 2027');
+  await expect(page.getByRole('button', { name: '1 Ocak 2027', exact: true })).toBeFocused();
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.press('ArrowLeft');
+  await expect(page.getByRole('button', { name: '24 Aralık 2026', exact: true })).toBeFocused();
+  await page.keyboard.press('ArrowLeft');
+  await page.keyboard.press(' ');
+  await expect(dateCalendar(page)).toBeHidden();
+  await expect(dateText(page)).toHaveValue('23.12.2026');
+  await expect(dateButton(page)).toBeFocused();
+
+  // "Bugün" shows the month of the machine's today, marked, and selects nothing.
+  const today = await page.evaluate(() => {
+    const now = new Date();
+    return { year: now.getFullYear(), month: now.getMonth(), day: now.getDate() };
+  });
+  const monthNames = [
+    ...['Ocak', 'Şubat', 'Mart', 'Nisan', 'Mayıs', 'Haziran'],
+    ...['Temmuz', 'Ağustos', 'Eylül', 'Ekim', 'Kasım', 'Aralık'],
+  ];
+  await openDateCalendar(page);
+  for (let step = 0; step < 14; step++) await page.click('#dailyDateCalendarPrev');
+  await page.click('#dailyDateCalendarToday');
+  await expect(page.locator('#dailyDateCalendarMonth')).toHaveText(
+    `${monthNames[today.month] ?? ''} ${today.year}`,
+  );
+  await expect(dateCalendar(page).locator('[aria-current="date"]')).toHaveText(String(today.day));
+  await expect(dateCalendar(page)).toBeVisible();
+  await expect(dateValue(page)).toHaveValue('2026-12-23');
+});
+
+test('Escape and a click outside close the calendar and leave the date', async ({ page }) => {
+  await openDailyEntry(page);
+  await openDateCalendar(page);
+  await page.click('#dailyDateCalendarNext');
+  await page.keyboard.press('Escape');
+  await expect(dateCalendar(page)).toBeHidden();
+  await expect(dateButton(page)).toHaveAttribute('aria-expanded', 'false');
+  await expect(dateButton(page)).toBeFocused();
+
+  await openDateCalendar(page);
+  await page.locator('#trackingEntryContent .page-title').click();
+  await expect(dateCalendar(page)).toBeHidden();
+  await expect(dateButton(page)).toBeFocused();
+
+  // Tab out of the calendar closes it and focus goes on.
+  await openDateCalendar(page);
+  await page.locator('#dailyDateCalendarToday').focus();
+  await page.keyboard.press('Tab');
+  await expect(dateCalendar(page)).toBeHidden();
+  await expect(page.locator('#dailyShift')).toBeFocused();
+
+  // A click in another field closes it and leaves focus there.
+  await openDateCalendar(page);
+  await page.locator('#dailyNotes').click();
+  await expect(dateCalendar(page)).toBeHidden();
+  await expect(page.locator('#dailyNotes')).toBeFocused();
+
+  await expect(dateValue(page)).toHaveValue('2026-11-11');
+  await expect(dateText(page)).toHaveValue('11.11.2026');
+});
+
+test('a picked date is kept on the device across a reload', async ({ page }) => {
+  await openDailyEntry(page);
+  await openDateCalendar(page);
+  await page.getByRole('button', { name: '20 Kasım 2026', exact: true }).click();
+  await expectKept(page, (day) => day.fields?.dailyDate === '2026-11-20');
+
+  await page.reload();
+  await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
+  await page.locator('#trackingEntryTab').click();
+  await expect(dateText(page)).toHaveValue('20.11.2026');
+  await expect(dateValue(page)).toHaveValue('2026-11-20');
+  await openDateCalendar(page);
+  await expect(dateCalendar(page).locator('[aria-pressed="true"]')).toHaveText('20');
+});
+
+// One page per case: a page being left keeps its own day, which would overwrite the next seed.
+for (const [kept, value, shown] of [
+  ['2026-02-30', '2026-11-11', '11.11.2026'],
+  ['11.11.2026', '2026-11-11', '11.11.2026'],
+  ['2026-01-31', '2026-01-31', '31.01.2026'],
+  ['', '', ''],
+] as const) {
+  test(`a kept date "${kept}" opens as "${shown}"`, async ({ page, serveUrl }) => {
+    await seedStore(serveUrl, 'daily.entry', { fields: { dailyDate: kept }, amounts: {} });
+    await openDailyEntry(page);
+    await expect(dateValue(page)).toHaveValue(value);
+    await expect(dateText(page)).toHaveValue(shown);
+    await expect(dateText(page)).toHaveAttribute('aria-invalid', 'false');
+  });
+}

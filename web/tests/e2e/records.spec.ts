@@ -90,8 +90,8 @@ test('the calendar moves across years and "Bugün" returns to October 2025', asy
   await openRecords(page);
   await openCalendar(page);
   const month = page.locator('#recordCalendarMonth');
-  const blanks = days(page).locator('.record-calendar-blank');
-  const recorded = days(page).locator('.record-calendar-day.recorded');
+  const blanks = days(page).locator('.calendar-blank');
+  const recorded = days(page).locator('.calendar-day.recorded');
   await expect(month).toHaveText('Ekim 2025');
   await expect(blanks).toHaveCount(2);
   await expect(recorded).toHaveCount(23);
