@@ -7,7 +7,7 @@ import { existsSync, readdirSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
 import { join, resolve } from 'node:path';
-import { Builder, By, Capabilities, Key, error, type WebDriver } from 'selenium-webdriver';
+import { Builder, By, Capabilities, Key, Origin, error, type WebDriver } from 'selenium-webdriver';
 import { afterEach, beforeEach } from 'vitest';
 import { startFreshServe } from '../serve';
 
@@ -243,18 +243,62 @@ export class AppWindow {
       'visible and enabled',
       (state) => state.visible && state.enabled,
     );
-    // A dialog still fading out may take the first click: retry until it lands.
     await waitFor(`a click on ${selector} to land`, async () => {
       try {
         await this.driver.findElement(By.css(selector)).click();
         return { done: true, seen: 'clicked' };
       } catch (problem) {
+        // WebKitWebDriver scrolls a field to the window's top edge, under the sticky top
+        // bar; a dialog still fading out takes clicks too. Centre it and try again.
         if (problem instanceof error.ElementClickInterceptedError) {
-          return { done: false, seen: problem.message };
+          await this.evaluate((target: string) => {
+            document.querySelector(target)?.scrollIntoView({ block: 'center' });
+          }, selector);
+          return { done: false, seen: `${problem.name}: ${problem.message}` };
+        }
+        if (problem instanceof error.ElementNotInteractableError) {
+          await this.clickWherePainted(selector);
+          return { done: true, seen: 'clicked where painted' };
         }
         throw problem;
       }
     });
+  }
+
+  /**
+   * Inside a CSS-zoomed body WebKit gives element rectangles as (page position / zoom) less
+   * the scroll offset, so WebKitWebDriver looks for the element in the wrong place and calls
+   * it not interactable. The pointer goes to where hit testing finds the element instead.
+   */
+  private async clickWherePainted(selector: string): Promise<void> {
+    const spot = await this.evaluate((target: string) => {
+      const element = document.querySelector(target);
+      if (element === null) return null;
+      let zoom = 1;
+      for (let node: Element | null = element; node !== null; node = node.parentElement) {
+        zoom *= Number.parseFloat(getComputedStyle(node).zoom) || 1;
+      }
+      const rect = element.getBoundingClientRect();
+      const x = rect.left + rect.width / 2;
+      const y = rect.top + rect.height / 2;
+      const candidates = [
+        { x, y },
+        { x: (x + scrollX) * zoom - scrollX, y: (y + scrollY) * zoom - scrollY },
+      ];
+      for (const candidate of candidates) {
+        const hit = document.elementFromPoint(candidate.x, candidate.y);
+        if (hit !== null && element.contains(hit)) {
+          return { x: Math.round(candidate.x), y: Math.round(candidate.y) };
+        }
+      }
+      return null;
+    }, selector);
+    if (spot === null) throw new Error(`${selector} is not on screen where a click could reach it`);
+    await this.driver
+      .actions()
+      .move({ origin: Origin.VIEWPORT, ...spot })
+      .click()
+      .perform();
   }
 
   /** Chooses an option of a drop-down list by its value, as a click on the option. */
@@ -349,20 +393,28 @@ export class AppWindow {
     });
   }
 
-  /** Texts of every element that matches, in document order. */
-  allTexts(selector: string): Promise<string[]> {
-    return this.evaluate(
-      (target: string) =>
-        [...document.querySelectorAll(target)].map((element) =>
-          element.textContent.replace(/\s+/g, ' ').trim(),
-        ),
-      selector,
-    );
-  }
-
-  async expectAllTexts(selector: string, expected: string[]): Promise<void> {
-    await waitFor(`${selector} to read ${JSON.stringify(expected)}`, async () => {
-      const seen = await this.allTexts(selector);
+  /**
+   * Waits until the rows under `rowsSelector` show `expected`, cell by cell. Where a column
+   * holds more than its text, `cellPart` names the part of the cell to read.
+   */
+  async expectTableRows(
+    rowsSelector: string,
+    expected: string[][],
+    cellPart: Record<number, string> = {},
+  ): Promise<void> {
+    await waitFor(`${rowsSelector} to read ${JSON.stringify(expected)}`, async () => {
+      const seen = await this.evaluate(
+        (rows: string, parts: Record<number, string>) =>
+          [...document.querySelectorAll(rows)].map((row) =>
+            [...row.querySelectorAll('td')].map((cell, column) => {
+              const part = parts[column];
+              const shown = part === undefined ? cell : cell.querySelector(part);
+              return (shown?.textContent ?? '').replace(/\s+/g, ' ').trim();
+            }),
+          ),
+        rowsSelector,
+        cellPart,
+      );
       return { done: JSON.stringify(seen) === JSON.stringify(expected), seen };
     });
   }
@@ -415,7 +467,7 @@ export function useAppWindow(): () => AppWindow {
   afterEach(async (context) => {
     const app = current;
     current = null;
-    if (app !== null && context.task.result?.state === 'fail') {
+    if (app !== null && context.task.result?.state === 'fail' && context.task.fails !== true) {
       await saveScreenshot(app, context.task.name).catch(() => undefined);
     }
     const problems: unknown[] = [];
