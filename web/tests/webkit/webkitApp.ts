@@ -2,7 +2,6 @@
 // opens the page from verimora-serve. Each test gets its own server, data folder,
 // driver and browser; everything is taken down again, failed or not.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { once } from 'node:events';
 import { existsSync, readdirSync } from 'node:fs';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:net';
@@ -99,21 +98,31 @@ async function startDriverService(): Promise<DriverService> {
   child.stderr?.on('data', (chunk: Buffer) => {
     errorTail = (errorTail + chunk.toString()).slice(-2000);
   });
-  const exited = once(child, 'exit');
+  const exited = new Promise<void>((done) => {
+    child.once('exit', () => {
+      done();
+    });
+  });
   let startError: Error | null = null;
   child.once('error', (problem) => {
     startError = problem;
   });
 
-  const stop = async () => {
-    if (child.pid === undefined || child.exitCode !== null || child.signalCode !== null) return;
+  const signalGroup = (signal: NodeJS.Signals) => {
+    if (child.pid === undefined) return;
     try {
-      process.kill(-child.pid, 'SIGTERM');
+      process.kill(-child.pid, signal);
     } catch {
-      return;
+      // The whole group has already gone.
     }
+  };
+  // The browser may outlive the driver, so the group is signalled even after the driver ended.
+  const stop = async () => {
+    const running = child.exitCode === null && child.signalCode === null;
+    signalGroup('SIGTERM');
+    if (!running || child.pid === undefined) return;
     const killLater = setTimeout(() => {
-      if (child.pid !== undefined) process.kill(-child.pid, 'SIGKILL');
+      signalGroup('SIGKILL');
     }, 5000);
     await exited;
     clearTimeout(killLater);
