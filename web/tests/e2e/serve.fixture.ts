@@ -1,49 +1,7 @@
 import { expect, test as base, type Page } from '@playwright/test';
-import { spawn, type ChildProcess } from 'node:child_process';
-import { once } from 'node:events';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { createInterface } from 'node:readline';
+import { seedStore, startFreshServe, startServe, stopServe } from '../serve';
 
-const repoRoot = resolve(import.meta.dirname, '../../..');
-const serveBinary = process.env.VERIMORA_SERVE ?? join(repoRoot, 'build/verimora-serve');
-
-interface RunningServe {
-  readonly url: string;
-  readonly process: ChildProcess;
-}
-
-/** Starts verimora-serve on a free port and resolves with the address it prints first. */
-export async function startServe(dataDir: string): Promise<RunningServe> {
-  const child = spawn(serveBinary, ['--port', '0', '--data-dir', dataDir], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  // Keeps reading after the first line so a chatty server never blocks on a full pipe.
-  const lines = createInterface({ input: child.stdout });
-  const url = await new Promise<string>((resolveUrl, reject) => {
-    lines.once('line', resolveUrl);
-    child.once('error', (error) => {
-      reject(new Error(`${serveBinary} could not start (build it first): ${error.message}`));
-    });
-    child.once('exit', (code, signal) => {
-      reject(new Error(`${serveBinary} ended before printing its address (${code ?? signal})`));
-    });
-  });
-  if (!/^http:\/\/127\.0\.0\.1:[1-9]\d*\/$/.test(url)) {
-    child.kill('SIGTERM');
-    throw new Error(`verimora-serve printed "${url}" instead of http://127.0.0.1:PORT/`);
-  }
-  return { url, process: child };
-}
-
-export async function stopServe(server: RunningServe): Promise<void> {
-  const child = server.process;
-  if (child.exitCode !== null || child.signalCode !== null) return;
-  const exited = once(child, 'exit');
-  child.kill('SIGTERM');
-  await exited;
-}
+export { seedStore, startServe, stopServe };
 
 /**
  * Takes the start-up splash out of the page the moment the parser inserts it, as if it had
@@ -73,16 +31,6 @@ export async function typeInto(page: Page, selector: string, text: string): Prom
   await field.press('ControlOrMeta+a');
   if (text === '') await field.press('Delete');
   else await field.pressSequentially(text);
-}
-
-/** Keeps a value in the server's store before any page opens, as the page itself would. */
-export async function seedStore(serveUrl: string, key: string, value: unknown): Promise<void> {
-  const response = await fetch(new URL('/__host/invoke', serveUrl), {
-    method: 'POST',
-    headers: { Origin: new URL(serveUrl).origin, 'Content-Type': 'application/json' },
-    body: JSON.stringify({ name: 'store_put', args: { key, value } }),
-  });
-  if (!response.ok) throw new Error(`store_put ${key} answered ${response.status}`);
 }
 
 /** What the page's store holds under `key`, read through the page's own bridge. */
@@ -129,17 +77,11 @@ export const test = base.extend<{ serveUrl: string; skipSplash: boolean; firstSt
   },
   serveUrl: [
     async ({ firstStart }, use) => {
-      const dataDir = await mkdtemp(join(tmpdir(), 'verimora-e2e-'));
+      const served = await startFreshServe({ firstStart });
       try {
-        const server = await startServe(dataDir);
-        try {
-          if (!firstStart) await seedStore(server.url, 'preferences.onboardingHidden', true);
-          await use(server.url);
-        } finally {
-          await stopServe(server);
-        }
+        await use(served.url);
       } finally {
-        await rm(dataDir, { recursive: true, force: true });
+        await served.close();
       }
     },
     { scope: 'test' },

@@ -1,0 +1,89 @@
+// verimora-serve for the browser lanes: each test gets its own server and data folder.
+import { spawn, type ChildProcess } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+
+const repoRoot = resolve(import.meta.dirname, '../..');
+const serveBinary = process.env.VERIMORA_SERVE ?? join(repoRoot, 'build/verimora-serve');
+
+export interface RunningServe {
+  readonly url: string;
+  readonly process: ChildProcess;
+}
+
+/** Starts verimora-serve on a free port and resolves with the address it prints first. */
+export async function startServe(dataDir: string): Promise<RunningServe> {
+  const child = spawn(serveBinary, ['--port', '0', '--data-dir', dataDir], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  // Keeps reading after the first line so a chatty server never blocks on a full pipe.
+  const lines = createInterface({ input: child.stdout });
+  const url = await new Promise<string>((resolveUrl, reject) => {
+    lines.once('line', resolveUrl);
+    child.once('error', (error) => {
+      reject(new Error(`${serveBinary} could not start (build it first): ${error.message}`));
+    });
+    child.once('exit', (code, signal) => {
+      reject(new Error(`${serveBinary} ended before printing its address (${code ?? signal})`));
+    });
+  });
+  if (!/^http:\/\/127\.0\.0\.1:[1-9]\d*\/$/.test(url)) {
+    child.kill('SIGTERM');
+    throw new Error(`verimora-serve printed "${url}" instead of http://127.0.0.1:PORT/`);
+  }
+  return { url, process: child };
+}
+
+export async function stopServe(server: RunningServe): Promise<void> {
+  const child = server.process;
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const exited = once(child, 'exit');
+  child.kill('SIGTERM');
+  await exited;
+}
+
+/** Keeps a value in the server's store before any page opens, as the page itself would. */
+export async function seedStore(serveUrl: string, key: string, value: unknown): Promise<void> {
+  const response = await fetch(new URL('/__host/invoke', serveUrl), {
+    method: 'POST',
+    headers: { Origin: new URL(serveUrl).origin, 'Content-Type': 'application/json' },
+    body: JSON.stringify({ name: 'store_put', args: { key, value } }),
+  });
+  if (!response.ok) throw new Error(`store_put ${key} answered ${response.status}`);
+}
+
+export interface FreshServe {
+  readonly url: string;
+  /** Stops the server and removes its data folder. */
+  close(): Promise<void>;
+}
+
+/**
+ * verimora-serve on a new, empty data folder. Unless `firstStart` is set, the start-up
+ * guide counts as already dismissed, so it does not cover the page.
+ */
+export async function startFreshServe(options: { firstStart: boolean }): Promise<FreshServe> {
+  const dataDir = await mkdtemp(join(tmpdir(), 'verimora-e2e-'));
+  const removeData = () => rm(dataDir, { recursive: true, force: true });
+  const server = await startServe(dataDir).catch(async (error: unknown) => {
+    await removeData();
+    throw error;
+  });
+  const close = async () => {
+    try {
+      await stopServe(server);
+    } finally {
+      await removeData();
+    }
+  };
+  try {
+    if (!options.firstStart) await seedStore(server.url, 'preferences.onboardingHidden', true);
+  } catch (error) {
+    await close();
+    throw error;
+  }
+  return { url: server.url, close };
+}

@@ -1,0 +1,123 @@
+import { describe, expect, test } from 'vitest';
+import { useAppWindow } from './webkitApp';
+
+const app = useAppWindow();
+
+/** `#id` selectors for a table of figures keyed by element id. */
+const byIds = (figures: Record<string, string>): Record<string, string> =>
+  Object.fromEntries(Object.entries(figures).map(([id, text]) => [`#${id}`, text]));
+
+const productCell = (label: string, cell: string) =>
+  `#partsBody tr[data-product="${label}"] [${cell}]`;
+
+describe('the three costing pages start with their published figures', () => {
+  test('whole chicken: the page after the splash, its product table and profit', async () => {
+    await app().open();
+    expect(
+      await app().evaluate(() => typeof (window as { verimoraHost?: unknown }).verimoraHost),
+    ).toBe('object');
+    await app().expectVisible('#system1Content');
+    await app().expectAttribute('#module1Tab', 'aria-selected', 'true');
+
+    const rows: Record<string, string> = {};
+    for (const [label, total, percent] of [
+      ['Kalçalı But', '71,25 TL', '40,65%'],
+      ['Uçlu Kanat', '28,00 TL', '9,49%'],
+      ['Çorbalık', '3,75 TL', '6,78%'],
+      ['Kemiksiz Derisiz Göğüs', '140,83 TL', '35,50%'],
+    ] as const) {
+      rows[productCell(label, 'data-revenue')] = total;
+      rows[productCell(label, 'data-output-percent')] = percent;
+    }
+    rows[productCell('Kemiksiz Derisiz Göğüs', 'data-loss-value')] = '140 g';
+    await app().expectTexts(rows);
+    await app().expectTexts(
+      byIds({
+        boneWeightValue: '140 g',
+        bonePercentValue: '7,59%',
+        boneRevenueFact: '1,40 TL',
+        wholeQuantityTotal: '1.845 g',
+        totalFireValue: '140 g',
+        productSaleTotal: '245,23 TL',
+        wholePurchaseFact: '190,04 TL',
+        wholeSalesFact: '245,23 TL',
+        wholeLaborAmountFact: '9,23 TL toplam · 5,00 TL/kg',
+        profitAfterLaborFact: '55,19 TL',
+        laborMarkupFact: '29,04%',
+        laborMarginFact: '22,51%',
+        wholeNetMarginFact: '18,74%',
+        boneSourceCount: '1 kalem',
+        standardsStatus: 'Standartlar kayıtlı',
+      }),
+    );
+    await app().expectClass('#profitAfterLaborFact', 'status-positive');
+    await app().expectVisible('#error', false);
+  });
+
+  test('backless breast: both sale forms, switched from the drop-down list', async () => {
+    const skinOn = byIds({
+      backlessSold: '898,7 g',
+      backlessFirePercent: '10,13%',
+      backlessProductRevenue: '166,26 TL',
+      backlessBoneWeight: '101,3 g',
+      backlessSalesFact: '167,27 TL',
+      backlessPurchaseFact: '136,00 TL',
+      backlessLaborAmountFact: '5,00 TL toplam · 5,00 TL/kg',
+      backlessProfitTotalFact: '31,27 TL',
+      backlessMarkupFact: '22,99%',
+      backlessGrossMarginFact: '18,70%',
+      backlessNetMarginFact: '15,71%',
+    });
+    await app().open();
+    await app().click('#module2Tab');
+    await app().expectVisible('#system2Content');
+    await app().expectVisible('#system1Content', false);
+    await app().expectTexts(skinOn);
+    await app().expectValue('#backlessSalePrice', '185,00');
+
+    await app().selectOption('#backlessModeSelect', 'skinless');
+    await app().expectTexts(
+      byIds({
+        backlessSold: '829,1 g',
+        backlessFirePercent: '17,09%',
+        backlessProductRevenue: '178,26 TL',
+        backlessBoneWeight: '170,9 g',
+        backlessSalesFact: '179,97 TL',
+        backlessProfitTotalFact: '43,97 TL',
+        backlessMarkupFact: '32,33%',
+        backlessGrossMarginFact: '24,43%',
+        backlessNetMarginFact: '21,65%',
+      }),
+    );
+    await app().expectValue('#backlessSalePrice', '215,00');
+    await app().selectOption('#backlessModeSelect', 'skinOn');
+    await app().expectTexts(skinOn);
+  });
+
+  test('monthly operation: every figure of the initial plan', async () => {
+    await app().open();
+    await app().click('#module3Tab');
+    await app().expectVisible('#system3Content');
+    await app().expectTexts(
+      byIds({
+        projectionElectricityPerKg: '0,36 TL / kg',
+        projectionSuppliesPerKg: '0,40 TL / kg',
+        projectionSalaryPerKg: '0,71 TL / kg',
+        projectionPieceLaborPerKg: '3,75 TL / kg',
+        projectionLaborPerKg: '4,46 TL / kg',
+        projectionOverheadPerKg: '5,22 TL / kg',
+        projectionMonthlyKg: '49.512,610 kg',
+        projectionPurchaseCost: '5.962.945,51 TL',
+        projectionMonthlyRevenue: '7.479.581,76 TL',
+        projectionGrossProfit: '1.516.636,25 TL',
+        projectionGrossMarkup: '25,43%',
+        projectionGrossMargin: '20,28%',
+        projectionFixedCosts: '258.672,29 TL',
+        projectionOperatingProfit: '1.257.963,96 TL',
+        projectionNetMargin: '16,82%',
+      }),
+    );
+    await app().expectState('#projectionWholeTargetKg', 'disabled', (state) => !state.enabled);
+    await app().expectVisible('#projectionError', false);
+  });
+});
