@@ -1,5 +1,5 @@
 import { FEEDBACK_BASE_URL, SUPPORT_EMAIL } from './config';
-import { keepTabInside, requireById } from './dom';
+import { isTabKey, keepTabInside, requireById } from './dom';
 import {
   FEEDBACK_MIN_LENGTH,
   buildFeedbackBody,
@@ -150,7 +150,7 @@ function wireFeedback(): void {
         close();
         return;
       }
-      if (event.key !== 'Tab') return;
+      if (!isTabKey(event)) return;
       const focusable = [...overlay.querySelectorAll<HTMLElement>(trapSelector)];
       if (keepTabInside(event, overlay, focusable)) event.stopImmediatePropagation();
     },

@@ -45,6 +45,14 @@ export function wrapFocusIndex(current: number, count: number, backwards: boolea
 }
 
 /** Keeps Tab and Shift+Tab among `focusables`, wrapping at both ends; true when it moved focus. */
+/**
+ * Tab or Shift+Tab. WebKitGTK names Shift+Tab "Unidentified" (its key is ISO_Left_Tab), so the
+ * physical key counts as well.
+ */
+export function isTabKey(event: Pick<KeyboardEvent, 'key' | 'code'>): boolean {
+  return event.key === 'Tab' || event.code === 'Tab';
+}
+
 export function keepTabInside(
   event: KeyboardEvent,
   container: Element,

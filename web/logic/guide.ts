@@ -1,5 +1,5 @@
 import type { HelpTopic } from './frame/sections';
-import { keepTabInside } from './dom';
+import { isTabKey, keepTabInside } from './dom';
 import { guideMaxHeight, guideTopicFor, parseZoom } from './guideTopics';
 
 export interface UserGuideOptions {
@@ -158,6 +158,6 @@ export function installUserGuide(options: UserGuideOptions): void {
       close(false);
       return;
     }
-    if (event.key === 'Tab') keepTabInside(event, dialog, enabledButtons());
+    if (isTabKey(event)) keepTabInside(event, dialog, enabledButtons());
   });
 }

@@ -1,4 +1,4 @@
-import { byId, keepTabInside, requireById } from '../dom';
+import { byId, isTabKey, keepTabInside, requireById } from '../dom';
 
 // The header dialogs: trigger, overlay and close button of each.
 const headerDialogs = [
@@ -113,7 +113,7 @@ function topOverlay(): HTMLElement | null {
 
 // Tab and Shift+Tab stay inside the dialog box on top.
 function trapFocus(event: KeyboardEvent): void {
-  if (event.key !== 'Tab') return;
+  if (!isTabKey(event)) return;
   const overlay = topOverlay();
   if (overlay === null) return;
   const focusable = [...overlay.querySelectorAll<HTMLElement>(focusableSelector)].filter(

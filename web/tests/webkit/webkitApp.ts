@@ -91,6 +91,8 @@ async function startDriverService(): Promise<DriverService> {
   const port = await freePort();
   // Its own process group, so the browser and WebKit's helper processes go with it.
   const child: ChildProcess = spawn(webDriverBinary, [`--port=${port}`], {
+    // An English system: what the page shows must read Turkish whatever the machine's language.
+    env: { ...process.env, LANGUAGE: 'en_US', LANG: 'en_US.UTF-8', LC_ALL: 'en_US.UTF-8' },
     detached: true,
     stdio: ['ignore', 'ignore', 'pipe'],
   });
