@@ -44,8 +44,8 @@ async function openCalendar(): Promise<void> {
 async function expectMonth(title: string, blanks: number, recorded: number): Promise<void> {
   await app().expectText('#recordCalendarMonth', title);
   const counts = await app().evaluate(() => ({
-    blanks: document.querySelectorAll('#recordCalendarDays .record-calendar-blank').length,
-    recorded: document.querySelectorAll('#recordCalendarDays .record-calendar-day.recorded').length,
+    blanks: document.querySelectorAll('#recordCalendarDays .calendar-blank').length,
+    recorded: document.querySelectorAll('#recordCalendarDays .calendar-day.recorded').length,
   }));
   expect(counts, title).toEqual({ blanks, recorded });
 }
