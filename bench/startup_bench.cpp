@@ -84,7 +84,7 @@ bool measureProgram(const x11::Connection& x, const std::string& program, Figure
         if (!painted && pagePainted(x.get(), *window)) painted = millisSince(start);
         return scriptRunning && painted;
       },
-      60s, 5ms);
+      60s, 20ms);
   x11::sendDeleteWindow(x.get(), *window);
   const bool closed = verimora::process::waitForExit(pid, 30s).has_value();
   if (!closed) verimora::process::stop(pid);
@@ -102,7 +102,7 @@ std::optional<double> measureFloor(const x11::Connection& x, const std::string& 
   if (pid < 0) return std::nullopt;
   std::optional<double> painted;
   if (const auto window = x11::waitForWindowOf(x.get(), pid, 60s)) {
-    if (x11::waitUntil([&] { return floorPainted(x.get(), *window); }, 60s, 5ms)) painted = millisSince(start);
+    if (x11::waitUntil([&] { return floorPainted(x.get(), *window); }, 60s, 20ms)) painted = millisSince(start);
   }
   verimora::process::stop(pid);
   if (painted) std::printf("  first page frame %7.1f ms\n", *painted);
