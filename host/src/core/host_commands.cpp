@@ -2,6 +2,7 @@
 
 #include "core/process_launcher.hpp"
 #include "core/product_identity.hpp"
+#include "core/record_commands.hpp"
 #include "core/store.hpp"
 
 #include <exception>
@@ -112,6 +113,7 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
     return CommandReply::resolve();
   });
   addStoreCommands(table, options.store);
+  addRecordCommands(table, options.store);
   return table;
 }
 

@@ -167,6 +167,18 @@ std::size_t countCharacters(std::string_view utf8) {
   return count;
 }
 
+// The compact JSON text of a value to store; refuses text that is not UTF-8 and values over the limit.
+std::string storedJson(const nlohmann::json& value, std::string_view action) {
+  std::string text;
+  try {
+    text = value.dump();
+  } catch (const nlohmann::json::exception&) {
+    throw StoreError(std::string(action) + ": değerdeki metin geçerli UTF-8 değil");
+  }
+  if (text.size() > Store::kMaxValueBytes) throw StoreError("Değer en fazla 16 MiB JSON metni olabilir");
+  return text;
+}
+
 void checkKey(std::string_view key) {
   if (key.empty()) throw StoreError("Anahtar boş olamaz");
   if (countCharacters(key) > Store::kMaxKeyCharacters) {
@@ -404,13 +416,7 @@ std::optional<nlohmann::json> Store::get(std::string_view key) const {
 void Store::put(std::string_view key, const nlohmann::json& value) {
   checkKey(key);
   constexpr std::string_view action = "Değer kaydedilemedi";
-  std::string text;
-  try {
-    text = value.dump();
-  } catch (const nlohmann::json::exception&) {
-    throw StoreError(std::string(action) + ": değerdeki metin geçerli UTF-8 değil");
-  }
-  if (text.size() > kMaxValueBytes) throw StoreError("Değer en fazla 16 MiB JSON metni olabilir");
+  const std::string text = storedJson(value, action);
   commitWrite(action, [&](sqlite3* database) {
     Statement upsert(database,
                      "INSERT INTO kv (key, value, updated_at) VALUES (?1, ?2, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')) "
@@ -429,6 +435,94 @@ bool Store::remove(std::string_view key) {
   commitWrite(action, [&](sqlite3* database) {
     Statement erase(database, "DELETE FROM kv WHERE key = ?1", action);
     erase.bindText(1, key);
+    erase.step();
+    removed = sqlite3_changes(database) > 0;
+  });
+  return removed;
+}
+
+namespace {
+
+constexpr std::string_view kRecordColumns = "id, date, shift, created_at, payload";
+
+StoredRecord recordFromRow(const Statement& row, std::string_view action) {
+  StoredRecord record{std::string(row.columnText(0)), std::string(row.columnText(1)), std::string(row.columnText(2)),
+                      std::string(row.columnText(3)), nullptr};
+  try {
+    record.payload = nlohmann::json::parse(row.columnText(4));
+  } catch (const nlohmann::json::exception&) {
+    throw StoreError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
+  }
+  return record;
+}
+
+}  // namespace
+
+StoredRecord Store::addRecord(std::string_view id, std::string_view date, std::string_view shift,
+                              const nlohmann::json& payload) {
+  constexpr std::string_view action = "Kayıt saklanamadı";
+  const std::string text = storedJson(payload, action);
+  commitWrite(action, [&](sqlite3* database) {
+    Statement taken(database, "SELECT 1 FROM records WHERE id = ?1", action);
+    taken.bindText(1, id);
+    if (taken.step()) throw StoreError(std::string(action) + ": bu kimlikle bir kayıt zaten var");
+    Statement insert(database,
+                     "INSERT INTO records (id, date, shift, created_at, payload) "
+                     "VALUES (?1, ?2, ?3, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?4)",
+                     action);
+    insert.bindText(1, id);
+    insert.bindText(2, date);
+    insert.bindText(3, shift);
+    insert.bindText(4, text);
+    insert.step();
+  });
+  auto added = findRecord(id);
+  if (!added) throw StoreError(std::string(action) + ": kayıt yazıldıktan sonra okunamadı");
+  return std::move(*added);
+}
+
+std::optional<StoredRecord> Store::findRecord(std::string_view id) const {
+  constexpr std::string_view action = "Kayıt okunamadı";
+  Statement select(database_.get(), "SELECT " + std::string(kRecordColumns) + " FROM records WHERE id = ?1", action);
+  select.bindText(1, id);
+  if (!select.step()) return std::nullopt;
+  return recordFromRow(select, action);
+}
+
+std::vector<StoredRecord> Store::recordsBetween(std::string_view from, std::string_view to) const {
+  constexpr std::string_view action = "Kayıtlar okunamadı";
+  // rowid follows the order of saving; created_at alone can tie within a millisecond.
+  Statement select(database_.get(),
+                   "SELECT " + std::string(kRecordColumns) +
+                       " FROM records WHERE date BETWEEN ?1 AND ?2 ORDER BY date, created_at, rowid",
+                   action);
+  select.bindText(1, from);
+  select.bindText(2, to);
+  std::vector<StoredRecord> found;
+  while (select.step()) found.push_back(recordFromRow(select, action));
+  return found;
+}
+
+bool Store::replaceRecordPayload(std::string_view id, const nlohmann::json& payload) {
+  constexpr std::string_view action = "Kayıt güncellenemedi";
+  const std::string text = storedJson(payload, action);
+  bool replaced = false;
+  commitWrite(action, [&](sqlite3* database) {
+    Statement update(database, "UPDATE records SET payload = ?2 WHERE id = ?1", action);
+    update.bindText(1, id);
+    update.bindText(2, text);
+    update.step();
+    replaced = sqlite3_changes(database) > 0;
+  });
+  return replaced;
+}
+
+bool Store::removeRecord(std::string_view id) {
+  constexpr std::string_view action = "Kayıt silinemedi";
+  bool removed = false;
+  commitWrite(action, [&](sqlite3* database) {
+    Statement erase(database, "DELETE FROM records WHERE id = ?1", action);
+    erase.bindText(1, id);
     erase.step();
     removed = sqlite3_changes(database) > 0;
   });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/record_storage.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -41,7 +43,7 @@ struct StoreOptions {
 
 // The program's persistent data: one SQLite file in WAL mode with a versioned
 // schema; every write is one transaction, so a crash leaves the last committed value.
-class Store {
+class Store final : public RecordStorage {
  public:
   // Schema version this program writes; a newer database is set aside untouched.
   static constexpr int kSchemaVersion = 1;
@@ -58,7 +60,7 @@ class Store {
   // StoreError only when no usable database can be had at all.
   static Opened open(const std::filesystem::path& path, StoreOptions options = {});
 
-  ~Store();
+  ~Store() override;
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
@@ -70,6 +72,13 @@ class Store {
 
   // Removes `key`; returns whether it was there.
   bool remove(std::string_view key);
+
+  StoredRecord addRecord(std::string_view id, std::string_view date, std::string_view shift,
+                         const nlohmann::json& payload) override;
+  std::optional<StoredRecord> findRecord(std::string_view id) const override;
+  std::vector<StoredRecord> recordsBetween(std::string_view from, std::string_view to) const override;
+  bool replaceRecordPayload(std::string_view id, const nlohmann::json& payload) override;
+  bool removeRecord(std::string_view id) override;
 
   // The database file this store works on.
   const std::filesystem::path& path() const { return path_; }

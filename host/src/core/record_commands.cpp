@@ -1,0 +1,125 @@
+#include "core/record_commands.hpp"
+
+#include <array>
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
+namespace verimora {
+
+bool isRecordId(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  return true;
+}
+
+bool isIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  int parts[3] = {0, 0, 0};
+  const std::array<std::pair<std::size_t, std::size_t>, 3> fields{{{0, 4}, {5, 2}, {8, 2}}};
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    for (std::size_t i = fields[f].first; i < fields[f].first + fields[f].second; ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+      parts[f] = parts[f] * 10 + (text[i] - '0');
+    }
+  }
+  const int year = parts[0];
+  const int month = parts[1];
+  const int day = parts[2];
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+bool isShift(std::string_view text) { return text == "Gündüz" || text == "Akşam" || text == "Gece" || text == "Diğer"; }
+
+namespace {
+
+// A text argument checked by `valid`; throws the text to reject with.
+std::string textArgument(const nlohmann::json& args, const char* name, const char* label,
+                         bool (*valid)(std::string_view), const char* expected) {
+  const auto value = args.find(name);
+  if (value == args.end()) throw std::invalid_argument(std::string(label) + " (\"" + name + "\") eksik");
+  if (!value->is_string() || !valid(value->get_ref<const std::string&>())) {
+    throw std::invalid_argument(std::string(label) + " (\"" + name + "\") " + expected);
+  }
+  return value->get<std::string>();
+}
+
+std::string idArgument(const nlohmann::json& args) {
+  return textArgument(args, "id", "Kayıt kimliği", isRecordId, "bir UUID olmalı");
+}
+
+std::string dateArgument(const nlohmann::json& args, const char* name) {
+  return textArgument(args, name, "Tarih", isIsoDate, "yyyy-aa-gg biçiminde gerçek bir gün olmalı");
+}
+
+const nlohmann::json& payloadArgument(const nlohmann::json& args) {
+  const auto payload = args.find("payload");
+  if (payload == args.end()) throw std::invalid_argument("Kayıt içeriği (\"payload\") eksik");
+  if (!payload->is_object()) throw std::invalid_argument("Kayıt içeriği (\"payload\") bir nesne olmalı");
+  return *payload;
+}
+
+nlohmann::json recordJson(const StoredRecord& record) {
+  return {{"id", record.id},
+          {"date", record.date},
+          {"shift", record.shift},
+          {"createdAt", record.createdAt},
+          {"payload", record.payload}};
+}
+
+using RecordCommand = CommandReply (*)(RecordStorage& storage, const nlohmann::json& args);
+
+// Every failure, from missing storage to a refused argument, rejects with its own text.
+CommandHandler recordCommand(RecordStorage* storage, RecordCommand command) {
+  return [storage, command](const nlohmann::json& args) {
+    if (storage == nullptr) return CommandReply::reject("Veri deposu açık değil");
+    if (!args.is_object()) return CommandReply::reject("Komutun bağımsız değişkenleri bir nesne olmalı");
+    try {
+      return command(*storage, args);
+    } catch (const std::exception& e) {
+      return CommandReply::reject(e.what());
+    }
+  };
+}
+
+}  // namespace
+
+void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
+  table.add("records_save", recordCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
+              const auto id = idArgument(args);
+              const auto date = dateArgument(args, "date");
+              const auto shift =
+                  textArgument(args, "shift", "Vardiya", isShift, "Gündüz, Akşam, Gece veya Diğer olmalı");
+              return CommandReply::resolve(recordJson(s.addRecord(id, date, shift, payloadArgument(args))));
+            }));
+  table.add("record_get", recordCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
+              const auto record = s.findRecord(idArgument(args));
+              return CommandReply::resolve(record ? recordJson(*record) : nlohmann::json(nullptr));
+            }));
+  table.add("records_list", recordCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
+              const auto from = dateArgument(args, "from");
+              const auto to = dateArgument(args, "to");
+              if (to < from) return CommandReply::reject("Bitiş tarihi (\"to\") başlangıçtan (\"from\") önce olamaz");
+              auto list = nlohmann::json::array();
+              for (const auto& record : s.recordsBetween(from, to)) list.push_back(recordJson(record));
+              return CommandReply::resolve(std::move(list));
+            }));
+  table.add("record_update", recordCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
+              const auto id = idArgument(args);
+              if (!s.replaceRecordPayload(id, payloadArgument(args))) {
+                return CommandReply::reject("Kayıt bulunamadı; silinmiş olabilir");
+              }
+              return CommandReply::resolve(recordJson(*s.findRecord(id)));
+            }));
+  table.add("record_delete", recordCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
+              return CommandReply::resolve(s.removeRecord(idArgument(args)));
+            }));
+}
+
+}  // namespace verimora

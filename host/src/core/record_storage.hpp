@@ -1,0 +1,46 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verimora {
+
+// A saved production record as storage keeps it: the columns it is found by,
+// and the page's own description of the shift as JSON.
+struct StoredRecord {
+  std::string id;         // a UUID, the same in every copy of the record (backups skip what exists)
+  std::string date;       // yyyy-mm-dd
+  std::string shift;      // "Gündüz", "Akşam", "Gece" or "Diğer"
+  std::string createdAt;  // UTC, ISO 8601 with milliseconds
+  nlohmann::json payload;
+};
+
+// Where production records are kept. SQLite (Store) is the one implementation
+// today; every write is one transaction. Failures throw StoreError with a
+// readable Turkish text.
+class RecordStorage {
+ public:
+  virtual ~RecordStorage() = default;
+
+  // Adds a new record; a record with the same id already kept is refused.
+  virtual StoredRecord addRecord(std::string_view id, std::string_view date, std::string_view shift,
+                                 const nlohmann::json& payload) = 0;
+
+  // The record with `id`, or nothing.
+  virtual std::optional<StoredRecord> findRecord(std::string_view id) const = 0;
+
+  // Records dated `from` to `to` inclusive (yyyy-mm-dd), by date, then in the order they were saved.
+  virtual std::vector<StoredRecord> recordsBetween(std::string_view from, std::string_view to) const = 0;
+
+  // Replaces a record's payload; its id, date and shift stay. False when there is no such record.
+  virtual bool replaceRecordPayload(std::string_view id, const nlohmann::json& payload) = 0;
+
+  // Removes the record with `id`; false when there was none.
+  virtual bool removeRecord(std::string_view id) = 0;
+};
+
+}  // namespace verimora
