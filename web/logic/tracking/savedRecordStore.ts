@@ -1,0 +1,174 @@
+import { currentHost, type VerimoraHost } from '../host';
+import { pageStore, type KeyValueStore } from '../store';
+
+/**
+ * Where saved production records are kept. Inside the host: its `records` table, through the
+ * record commands. Outside it (a plain browser, a file): one entry of the page's key-value
+ * store, with the same rules and the same refusals, so the pages behave alike everywhere.
+ */
+
+/** The shifts a record may name, as the daily entry offers them. */
+export const shifts = ['Gündüz', 'Akşam', 'Gece', 'Diğer'] as const;
+export type Shift = (typeof shifts)[number];
+
+/** What the page hands over to be saved; `payload` is the page's own description of the shift. */
+export interface NewRecord<P extends object = object> {
+  /** A UUID, the same in every copy of the record. */
+  readonly id: string;
+  /** yyyy-mm-dd */
+  readonly date: string;
+  readonly shift: Shift;
+  readonly payload: P;
+}
+
+/** A record as storage keeps it. */
+export interface StoredRecord<P extends object = object> extends NewRecord<P> {
+  /** UTC, ISO 8601 with milliseconds. */
+  readonly createdAt: string;
+}
+
+export interface SavedRecordStore {
+  /** Saves a new record; a record with the same id already kept is refused. */
+  save<P extends object>(record: NewRecord<P>): Promise<StoredRecord<P>>;
+  get(id: string): Promise<StoredRecord | null>;
+  /** Records dated `from` to `to` inclusive, by date, then in the order they were saved. */
+  list(from: string, to: string): Promise<StoredRecord[]>;
+  /** Replaces a record's payload; its id, date and shift stay. */
+  update<P extends object>(id: string, payload: P): Promise<StoredRecord<P>>;
+  /** Whether a record was removed. */
+  remove(id: string): Promise<boolean>;
+}
+
+function hostRecordStore(host: VerimoraHost): SavedRecordStore {
+  return {
+    async save(record) {
+      return (await host.invoke('records_save', record)) as StoredRecord<typeof record.payload>;
+    },
+    async get(id) {
+      return (await host.invoke('record_get', { id })) as StoredRecord | null;
+    },
+    async list(from, to) {
+      return (await host.invoke('records_list', { from, to })) as StoredRecord[];
+    },
+    async update(id, payload) {
+      return (await host.invoke('record_update', { id, payload })) as StoredRecord<typeof payload>;
+    },
+    async remove(id) {
+      return (await host.invoke('record_delete', { id })) === true;
+    },
+  };
+}
+
+const localKey = 'records.saved';
+const uuidPattern = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
+
+/** Whether `text` names a real calendar day as yyyy-mm-dd. */
+export function isIsoDate(text: string): boolean {
+  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
+  if (match === null) return false;
+  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  const date = new Date(0);
+  date.setUTCFullYear(year, month, 0);
+  return day <= date.getUTCDate();
+}
+
+// The same checks and texts as the host's record commands.
+function checkNewRecord(record: NewRecord): void {
+  if (!uuidPattern.test(record.id)) throw new Error('Kayıt kimliği ("id") bir UUID olmalı');
+  if (!isIsoDate(record.date)) {
+    throw new Error('Tarih ("date") yyyy-aa-gg biçiminde gerçek bir gün olmalı');
+  }
+  if (!(shifts as readonly string[]).includes(record.shift)) {
+    throw new Error('Vardiya ("shift") Gündüz, Akşam, Gece veya Diğer olmalı');
+  }
+}
+
+/** Records kept as one list in a key-value store; for pages that run without the host. */
+export function localRecordStore(
+  store: KeyValueStore,
+  now: () => Date = () => new Date(),
+): SavedRecordStore {
+  const read = async (): Promise<StoredRecord[]> => {
+    const kept = await store.get<unknown>(localKey);
+    return Array.isArray(kept) ? (kept as StoredRecord[]) : [];
+  };
+  // Writes are chained so that two quick saves never overwrite each other's list.
+  let writing: Promise<unknown> = Promise.resolve();
+  const change = <T>(apply: (records: StoredRecord[]) => T): Promise<T> => {
+    const next = writing.then(async () => {
+      const records = await read();
+      const result = apply(records);
+      await store.put(localKey, records);
+      return result;
+    });
+    writing = next.catch(() => undefined);
+    return next;
+  };
+  const copy = <R>(value: R): R => JSON.parse(JSON.stringify(value)) as R;
+
+  return {
+    async save(record) {
+      checkNewRecord(record);
+      return change((records) => {
+        if (records.some((kept) => kept.id === record.id)) {
+          throw new Error('Kayıt saklanamadı: bu kimlikle bir kayıt zaten var');
+        }
+        const stored = { ...copy(record), createdAt: now().toISOString() };
+        records.push(stored);
+        return copy(stored);
+      });
+    },
+    async get(id) {
+      await writing;
+      const found = (await read()).find((record) => record.id === id);
+      return found ?? null;
+    },
+    async list(from, to) {
+      if (!isIsoDate(from) || !isIsoDate(to)) {
+        throw new Error('Tarih yyyy-aa-gg biçiminde gerçek bir gün olmalı');
+      }
+      if (to < from) throw new Error('Bitiş tarihi ("to") başlangıçtan ("from") önce olamaz');
+      await writing;
+      // A stable sort keeps the saving order of records with the same date and time.
+      return (await read())
+        .filter((record) => record.date >= from && record.date <= to)
+        .sort((a, b) =>
+          a.date === b.date ? a.createdAt.localeCompare(b.createdAt) : a.date < b.date ? -1 : 1,
+        );
+    },
+    update(id, payload) {
+      return change((records) => {
+        const index = records.findIndex((record) => record.id === id);
+        const kept = records[index];
+        if (kept === undefined) throw new Error('Kayıt bulunamadı; silinmiş olabilir');
+        const updated = { ...kept, payload: copy(payload) };
+        records[index] = updated;
+        return copy(updated);
+      });
+    },
+    remove(id) {
+      return change((records) => {
+        const index = records.findIndex((record) => record.id === id);
+        if (index === -1) return false;
+        records.splice(index, 1);
+        return true;
+      });
+    },
+  };
+}
+
+let activeRecordStore: SavedRecordStore | null = null;
+
+/** The records of this page: the host's when there is a bridge, else beside the page's values. */
+export function savedRecordStore(): SavedRecordStore {
+  if (activeRecordStore !== null) return activeRecordStore;
+  const host = currentHost();
+  activeRecordStore = host !== null ? hostRecordStore(host) : localRecordStore(pageStore());
+  return activeRecordStore;
+}
+
+/** Replaces the page's record store (null: choose again on next use); for tests and tools. */
+export function useSavedRecordStore(store: SavedRecordStore | null): void {
+  activeRecordStore = store;
+}
