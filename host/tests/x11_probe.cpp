@@ -116,7 +116,7 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
   while (true) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(interval);
+    std::this_thread::sleep_for(interval);  // between two looks at the condition
   }
 }
 

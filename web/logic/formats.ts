@@ -22,21 +22,8 @@ export const monthNames = [
   'Aralık',
 ] as const;
 
-/** Short Turkish month names for tight grids, January first: "Oca" … "Ara". */
-export const shortMonthNames = [
-  'Oca',
-  'Şub',
-  'Mar',
-  'Nis',
-  'May',
-  'Haz',
-  'Tem',
-  'Ağu',
-  'Eyl',
-  'Eki',
-  'Kas',
-  'Ara',
-] as const;
+/** Short Turkish month names for tight grids, January first: "Oca" … "Ara" (each name's first three letters). */
+export const shortMonthNames: readonly string[] = monthNames.map((name) => name.slice(0, 3));
 
 /**
  * `value` in the Turkish number format with exactly `decimals` (a whole number from 0) decimals,

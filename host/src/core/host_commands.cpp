@@ -46,22 +46,6 @@ CommandReply HostCommandTable::dispatchMessage(std::string_view messageJson) con
 
 namespace {
 
-using StoreCommand = std::function<CommandReply(Store& store, const nlohmann::json& args)>;
-
-// Wraps a store command so a missing store, arguments that are not an object,
-// bad arguments and store failures all reject with their own readable text.
-CommandHandler storeCommand(Store* store, StoreCommand command) {
-  return [store, command = std::move(command)](const nlohmann::json& args) {
-    if (store == nullptr) return CommandReply::reject("Veri deposu açık değil");
-    if (!args.is_object()) return CommandReply::reject("Komutun bağımsız değişkenleri bir nesne olmalı");
-    try {
-      return command(*store, args);
-    } catch (const std::exception& e) {
-      return CommandReply::reject(e.what());
-    }
-  };
-}
-
 // The "key" argument; a missing or non-text key throws the text to reject with.
 const std::string& keyArgument(const nlohmann::json& args) {
   const auto key = args.find("key");
@@ -71,21 +55,21 @@ const std::string& keyArgument(const nlohmann::json& args) {
 }
 
 void addStoreCommands(HostCommandTable& table, Store* store) {
-  table.add("store_get", storeCommand(store, [](Store& s, const nlohmann::json& args) {
+  table.add("store_get", guardedCommand(store, [](Store& s, const nlohmann::json& args) {
               return CommandReply::resolve(s.get(keyArgument(args)).value_or(nullptr));
             }));
-  table.add("store_put", storeCommand(store, [](Store& s, const nlohmann::json& args) {
+  table.add("store_put", guardedCommand(store, [](Store& s, const nlohmann::json& args) {
               const auto& key = keyArgument(args);
               const auto value = args.find("value");
               if (value == args.end()) return CommandReply::reject("Değer (\"value\") eksik");
               s.put(key, *value);
               return CommandReply::resolve();
             }));
-  table.add("store_delete", storeCommand(store, [](Store& s, const nlohmann::json& args) {
+  table.add("store_delete", guardedCommand(store, [](Store& s, const nlohmann::json& args) {
               s.remove(keyArgument(args));
               return CommandReply::resolve();
             }));
-  table.add("store_status", storeCommand(store, [](Store& s, const nlohmann::json&) {
+  table.add("store_status", guardedCommand(store, [](Store& s, const nlohmann::json&) {
               const auto& report = s.openReport();
               return CommandReply::resolve({{"path", s.path().string()},
                                             {"recovered", report.recovered},

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -50,6 +51,22 @@ class HostCommandTable {
  private:
   std::map<std::string, CommandHandler, std::less<>> handlers_;
 };
+
+// Wraps a command on `target` (the store, the records) so that a missing target,
+// arguments that are not an object, bad arguments and failures of the target all
+// reject with their own readable text.
+template <typename Target, typename Command>
+CommandHandler guardedCommand(Target* target, Command command) {
+  return [target, command = std::move(command)](const nlohmann::json& args) {
+    if (target == nullptr) return CommandReply::reject("Veri deposu açık değil");
+    if (!args.is_object()) return CommandReply::reject("Komutun bağımsız değişkenleri bir nesne olmalı");
+    try {
+      return command(*target, args);
+    } catch (const std::exception& e) {
+      return CommandReply::reject(e.what());
+    }
+  };
+}
 
 // What the standard commands need from the program that hosts them.
 struct HostCommandOptions {

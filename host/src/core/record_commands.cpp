@@ -73,36 +73,21 @@ nlohmann::json recordJson(const StoredRecord& record) {
           {"payload", record.payload}};
 }
 
-using RecordCommand = CommandReply (*)(RecordStorage& storage, const nlohmann::json& args);
-
-// Every failure, from missing storage to a refused argument, rejects with its own text.
-CommandHandler recordCommand(RecordStorage* storage, RecordCommand command) {
-  return [storage, command](const nlohmann::json& args) {
-    if (storage == nullptr) return CommandReply::reject("Veri deposu açık değil");
-    if (!args.is_object()) return CommandReply::reject("Komutun bağımsız değişkenleri bir nesne olmalı");
-    try {
-      return command(*storage, args);
-    } catch (const std::exception& e) {
-      return CommandReply::reject(e.what());
-    }
-  };
-}
-
 }  // namespace
 
 void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
-  table.add("records_save", recordCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
+  table.add("records_save", guardedCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
               const auto id = idArgument(args);
               const auto date = dateArgument(args, "date");
               const auto shift =
                   textArgument(args, "shift", "Vardiya", isShift, "Gündüz, Akşam, Gece veya Diğer olmalı");
               return CommandReply::resolve(recordJson(s.addRecord(id, date, shift, payloadArgument(args))));
             }));
-  table.add("record_get", recordCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
+  table.add("record_get", guardedCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
               const auto record = s.findRecord(idArgument(args));
               return CommandReply::resolve(record ? recordJson(*record) : nlohmann::json(nullptr));
             }));
-  table.add("records_list", recordCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
+  table.add("records_list", guardedCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
               const auto from = dateArgument(args, "from");
               const auto to = dateArgument(args, "to");
               if (to < from) return CommandReply::reject("Bitiş tarihi (\"to\") başlangıçtan (\"from\") önce olamaz");
@@ -110,14 +95,14 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
               for (const auto& record : s.recordsBetween(from, to)) list.push_back(recordJson(record));
               return CommandReply::resolve(std::move(list));
             }));
-  table.add("record_update", recordCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
+  table.add("record_update", guardedCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
               const auto id = idArgument(args);
               if (!s.replaceRecordPayload(id, payloadArgument(args))) {
                 return CommandReply::reject("Kayıt bulunamadı; silinmiş olabilir");
               }
               return CommandReply::resolve(recordJson(*s.findRecord(id)));
             }));
-  table.add("record_delete", recordCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
+  table.add("record_delete", guardedCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
               return CommandReply::resolve(s.removeRecord(idArgument(args)));
             }));
 }

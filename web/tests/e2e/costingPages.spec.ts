@@ -1,4 +1,5 @@
 import type { Page } from '@playwright/test';
+import { monthlyOperationStartFigures } from '../publishedFigures';
 import { expect, openApp, test, typeInto } from './serve.fixture';
 
 async function expectFigures(page: Page, figures: Record<string, string>): Promise<void> {
@@ -132,23 +133,7 @@ test.describe('backless breast page', () => {
 });
 
 test.describe('monthly operation page', () => {
-  const initial = {
-    projectionElectricityPerKg: '0,36 TL / kg',
-    projectionSuppliesPerKg: '0,40 TL / kg',
-    projectionSalaryPerKg: '0,71 TL / kg',
-    projectionPieceLaborPerKg: '3,75 TL / kg',
-    projectionLaborPerKg: '4,46 TL / kg',
-    projectionOverheadPerKg: '5,22 TL / kg',
-    projectionMonthlyKg: '49.512,610 kg',
-    projectionPurchaseCost: '5.962.945,51 TL',
-    projectionMonthlyRevenue: '7.479.581,76 TL',
-    projectionGrossProfit: '1.516.636,25 TL',
-    projectionGrossMarkup: '25,43%',
-    projectionGrossMargin: '20,28%',
-    projectionFixedCosts: '258.672,29 TL',
-    projectionOperatingProfit: '1.257.963,96 TL',
-    projectionNetMargin: '16,82%',
-  };
+  const initial = monthlyOperationStartFigures;
 
   test('the initial values give every published figure and card colour', async ({ page }) => {
     await openApp(page);

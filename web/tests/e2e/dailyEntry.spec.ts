@@ -1,4 +1,5 @@
 import type { Page } from '@playwright/test';
+import { awaitedStatus, dailyStartRows } from '../publishedFigures';
 import { expect, seedStore, test, typeInto, waitForStored } from './serve.fixture';
 
 async function openDailyEntry(page: Page): Promise<void> {
@@ -51,15 +52,8 @@ async function expectKept(page: Page, check: (day: KeptDay) => boolean): Promise
   await waitForStored(page, 'daily.entry', (value) => check(value ?? {}));
 }
 
-const awaited = 'Giriş bekleniyor';
-const startRows: Row[] = [
-  ['But Grubu', 'Kalçalı But', '284,553 kg', '—', '—', awaited],
-  ['Kanat Grubu', 'Uçlu Kanat', '66,396 kg', '—', '—', awaited],
-  ['Göğüs Grubu', 'Kemiksiz Derili Göğüs', '269,610 kg', '—', '—', awaited],
-  ['Göğüs Grubu', 'Kemiksiz Derisiz Göğüs', '248,509 kg', '—', '—', awaited],
-  ['Göğüs Grubu', 'Çorbalık', '47,425 kg', '—', '—', awaited],
-  ['Fire', 'Kemik', '83,507 kg', '—', '—', awaited],
-];
+const awaited = awaitedStatus;
+const startRows = dailyStartRows;
 
 test('the initial day compares six recipe products', async ({ page }) => {
   await openDailyEntry(page);

@@ -1,4 +1,5 @@
 import type { Page } from '@playwright/test';
+import { publishedRecordRows } from '../publishedFigures';
 import { expect, test } from './serve.fixture';
 
 async function openRecords(page: Page): Promise<void> {
@@ -45,14 +46,7 @@ test('start-up shows the published 1 October 2025 record', async ({ page }) => {
 
   const rows = page.locator('#resultOutputsBody tr');
   await expect(rows).toHaveCount(6);
-  const published = [
-    ['But Grubu', 'Kalçalı But', '241 kg', '248 kg', '+7 kg', 'İyi işçilik'],
-    ['Kanat Grubu', 'Uçlu Kanat', '76 kg', '74 kg', '-2 kg', 'Orta işçilik'],
-    ['Göğüs Grubu', 'Kemiksiz Derili Göğüs', '265 kg', '276 kg', '+11 kg', 'İyi işçilik'],
-    ['Göğüs Grubu', 'Çorbalık', '96 kg', '92 kg', '-4 kg', 'İyi işçilik'],
-    ['Sırtsız Göğüs', 'Kemiksiz Derili Göğüs', '153 kg', '156 kg', '+3 kg', 'İyi işçilik'],
-    ['Kemik / Fire', 'Kemik / Fire', '76 kg', '73 kg', '-3 kg', 'İyi işçilik'],
-  ];
+  const published = publishedRecordRows;
   for (const [index, cells] of published.entries()) {
     await expect(rows.nth(index).locator('td')).toHaveText(cells);
   }

@@ -2,6 +2,7 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
+import { wholeChickenStartFigures } from '../publishedFigures';
 import {
   expect,
   openApp,
@@ -39,22 +40,7 @@ test('the initial values give the published figures', async ({ page }) => {
   await expect(
     page.locator('#partsBody tr[data-product="Kemiksiz Derisiz Göğüs"] [data-loss-value]'),
   ).toHaveText('140 g');
-  await expectFigures(page, {
-    boneWeightValue: '140 g',
-    bonePercentValue: '7,59%',
-    boneRevenueFact: '1,40 TL',
-    wholeQuantityTotal: '1.845 g',
-    totalFireValue: '140 g',
-    productSaleTotal: '245,23 TL',
-    wholePurchaseFact: '190,04 TL',
-    wholeSalesFact: '245,23 TL',
-    wholeLaborAmountFact: '9,23 TL toplam · 5,00 TL/kg',
-    profitAfterLaborFact: '55,19 TL',
-    laborMarkupFact: '29,04%',
-    laborMarginFact: '22,51%',
-    wholeNetMarginFact: '18,74%',
-    boneSourceCount: '1 kalem',
-  });
+  await expectFigures(page, wholeChickenStartFigures);
   await expect(page.locator('#profitAfterLaborFact')).toHaveClass(/status-positive/);
   await page.locator('.bone-sources summary').click();
   await expect(page.locator('#boneSourceList li')).toHaveText(['Göğüs140 g']);

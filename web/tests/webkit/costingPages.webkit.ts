@@ -1,4 +1,5 @@
 import { describe, expect, test } from 'vitest';
+import { monthlyOperationStartFigures, wholeChickenStartFigures } from '../publishedFigures';
 import { useAppWindow } from './webkitApp';
 
 const app = useAppWindow();
@@ -32,23 +33,7 @@ describe('the three costing pages start with their published figures', () => {
     rows[productCell('Kemiksiz Derisiz Göğüs', 'data-loss-value')] = '140 g';
     await app().expectTexts(rows);
     await app().expectTexts(
-      byIds({
-        boneWeightValue: '140 g',
-        bonePercentValue: '7,59%',
-        boneRevenueFact: '1,40 TL',
-        wholeQuantityTotal: '1.845 g',
-        totalFireValue: '140 g',
-        productSaleTotal: '245,23 TL',
-        wholePurchaseFact: '190,04 TL',
-        wholeSalesFact: '245,23 TL',
-        wholeLaborAmountFact: '9,23 TL toplam · 5,00 TL/kg',
-        profitAfterLaborFact: '55,19 TL',
-        laborMarkupFact: '29,04%',
-        laborMarginFact: '22,51%',
-        wholeNetMarginFact: '18,74%',
-        boneSourceCount: '1 kalem',
-        standardsStatus: 'Standartlar kayıtlı',
-      }),
+      byIds({ ...wholeChickenStartFigures, standardsStatus: 'Standartlar kayıtlı' }),
     );
     await app().expectClass('#profitAfterLaborFact', 'status-positive');
     await app().expectVisible('#error', false);
@@ -98,25 +83,7 @@ describe('the three costing pages start with their published figures', () => {
     await app().open();
     await app().click('#module3Tab');
     await app().expectVisible('#system3Content');
-    await app().expectTexts(
-      byIds({
-        projectionElectricityPerKg: '0,36 TL / kg',
-        projectionSuppliesPerKg: '0,40 TL / kg',
-        projectionSalaryPerKg: '0,71 TL / kg',
-        projectionPieceLaborPerKg: '3,75 TL / kg',
-        projectionLaborPerKg: '4,46 TL / kg',
-        projectionOverheadPerKg: '5,22 TL / kg',
-        projectionMonthlyKg: '49.512,610 kg',
-        projectionPurchaseCost: '5.962.945,51 TL',
-        projectionMonthlyRevenue: '7.479.581,76 TL',
-        projectionGrossProfit: '1.516.636,25 TL',
-        projectionGrossMarkup: '25,43%',
-        projectionGrossMargin: '20,28%',
-        projectionFixedCosts: '258.672,29 TL',
-        projectionOperatingProfit: '1.257.963,96 TL',
-        projectionNetMargin: '16,82%',
-      }),
-    );
+    await app().expectTexts(byIds(monthlyOperationStartFigures));
     await app().expectState('#projectionWholeTargetKg', 'disabled', (state) => !state.enabled);
     await app().expectVisible('#projectionError', false);
   });

@@ -1,4 +1,5 @@
 import { describe, test } from 'vitest';
+import { awaitedStatus, dailyStartRows } from '../publishedFigures';
 import { useAppWindow } from './webkitApp';
 
 const app = useAppWindow();
@@ -20,15 +21,8 @@ async function expectTotals(input: string, expected: string, output: string): Pr
   });
 }
 
-const awaited = 'Giriş bekleniyor';
-const startRows: Row[] = [
-  ['But Grubu', 'Kalçalı But', '284,553 kg', '—', '—', awaited],
-  ['Kanat Grubu', 'Uçlu Kanat', '66,396 kg', '—', '—', awaited],
-  ['Göğüs Grubu', 'Kemiksiz Derili Göğüs', '269,610 kg', '—', '—', awaited],
-  ['Göğüs Grubu', 'Kemiksiz Derisiz Göğüs', '248,509 kg', '—', '—', awaited],
-  ['Göğüs Grubu', 'Çorbalık', '47,425 kg', '—', '—', awaited],
-  ['Fire', 'Kemik', '83,507 kg', '—', '—', awaited],
-];
+const awaited = awaitedStatus;
+const startRows = dailyStartRows;
 
 describe('daily entry: typed amounts, the comparison and the totals', () => {
   test('amounts typed per product fill their rows and the recorded output', async () => {

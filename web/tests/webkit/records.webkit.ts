@@ -1,5 +1,6 @@
 import { Key } from 'selenium-webdriver';
 import { describe, expect, test } from 'vitest';
+import { publishedRecordRows } from '../publishedFigures';
 import { useAppWindow } from './webkitApp';
 
 const app = useAppWindow();
@@ -20,14 +21,7 @@ const publishedRecord = {
   '#resultScore': '96 / 100',
 };
 
-const publishedRows = [
-  ['But Grubu', 'Kalçalı But', '241 kg', '248 kg', '+7 kg', 'İyi işçilik'],
-  ['Kanat Grubu', 'Uçlu Kanat', '76 kg', '74 kg', '-2 kg', 'Orta işçilik'],
-  ['Göğüs Grubu', 'Kemiksiz Derili Göğüs', '265 kg', '276 kg', '+11 kg', 'İyi işçilik'],
-  ['Göğüs Grubu', 'Çorbalık', '96 kg', '92 kg', '-4 kg', 'İyi işçilik'],
-  ['Sırtsız Göğüs', 'Kemiksiz Derili Göğüs', '153 kg', '156 kg', '+3 kg', 'İyi işçilik'],
-  ['Kemik / Fire', 'Kemik / Fire', '76 kg', '73 kg', '-3 kg', 'İyi işçilik'],
-];
+const publishedRows = publishedRecordRows;
 
 async function openRecords(): Promise<void> {
   await app().open();
