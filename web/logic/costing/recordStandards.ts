@@ -26,7 +26,12 @@ export interface RecordStandards {
   backlessTargetKg: Big | null;
   totalTargetKg: Big | null;
   monthlyExpenses: Big | null;
+  /** The month's labour cost (salaried and per-kg) and its load per kilogram of the targets. */
+  monthlyLabor: Big | null;
+  laborPerKg: Big | null;
   loadPerKg: Big | null;
+  /** Which labour the month counts. */
+  laborOption: { salaryEnabled: boolean; pieceEnabled: boolean };
 }
 
 export function recordStandards(standards: CostingStandards): RecordStandards {
@@ -51,7 +56,13 @@ export function recordStandards(standards: CostingStandards): RecordStandards {
     backlessTargetKg: input?.backlessTargetKg ?? null,
     totalTargetKg: operation?.totalKg ?? null,
     monthlyExpenses: operation?.expenses ?? null,
+    monthlyLabor: operation === null ? null : operation.salaryCost.plus(operation.pieceLaborCost),
+    laborPerKg: operation?.perKg.labor ?? null,
     loadPerKg: operation?.perKg.total ?? null,
+    laborOption: {
+      salaryEnabled: standards.operation.salaryEnabled,
+      pieceEnabled: standards.operation.pieceEnabled,
+    },
   };
 }
 

@@ -1,12 +1,18 @@
+import Big from 'big.js';
+import { APP_VERSION } from '../config';
 import { costingStandards } from '../costing/costingPages';
 import { productGroups } from '../costing/catalogue';
+import { initialCostingStandards } from '../costing/initialStandards';
 import { expectedOutputsFor } from '../costing/recordStandards';
 import { byId, requireById, setTextById } from '../dom';
-import { escapeHtml, formatKilograms, missingValue } from '../formats';
+import { escapeHtml, formatKilograms, formatLongDate, missingValue } from '../formats';
 import { onBeforeClose } from '../lifecycle';
 import { pageStore } from '../store';
 import { localIsoDate, parseIsoDate } from './calendarGrid';
+import { askToConfirm } from './confirmDialog';
 import { DateField } from './dateField';
+import type { RecordBook } from './recordBook';
+import { buildSavedShift, type DayEntry } from './savedShift';
 import {
   expectedProductList,
   judgeDay,
@@ -22,8 +28,23 @@ const storeKey = 'daily.entry';
 const keepDelayMs = 400;
 const unreadableWeightNote =
   'Giriş miktarlarını sıfır veya pozitif bir sayı olarak yazın. Örnek: 500 veya 500,5.';
-const saveLaterMessage =
-  'Günlük kayıtların üretim kaydı olarak saklanması sonraki bir sürümde gelecek. Bu arada bu günün girişleri bu cihazda otomatik olarak saklanıyor.';
+
+/** Opens the records page on a saved shift. */
+export type OpenRecord = (date: string, id: string) => void;
+
+/** A new record identity; the page runs in a secure context, where randomUUID exists. */
+function newRecordId(): string {
+  if (typeof crypto.randomUUID === 'function') return crypto.randomUUID();
+  const bytes = crypto.getRandomValues(new Uint8Array(16));
+  bytes[6] = ((bytes[6] ?? 0) & 0x0f) | 0x40;
+  bytes[8] = ((bytes[8] ?? 0) & 0x3f) | 0x80;
+  const hex = [...bytes].map((byte) => byte.toString(16).padStart(2, '0')).join('');
+  return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
 
 /** The form fields that are kept, in the order the form shows them. */
 const keptFieldIds = [
@@ -108,6 +129,8 @@ function kilogramsOrMissing(value: number | null): string {
 
 class DailyEntryPage {
   private readonly amounts = new Map<string, string>();
+  private saving = false;
+  private lastSaved: { date: string; id: string } | null = null;
   private list: ExpectedProduct[] | null = null;
   private totalInput: number | null = null;
   private keepTimer: ReturnType<typeof setTimeout> | null = null;
@@ -118,6 +141,11 @@ class DailyEntryPage {
     button: 'dailyDateButton',
     calendar: 'dailyDateCalendar',
   });
+
+  constructor(
+    private readonly book: RecordBook,
+    private readonly openRecord: OpenRecord,
+  ) {}
 
   mount(): void {
     for (const id of keptFieldIds) {
@@ -145,12 +173,16 @@ class DailyEntryPage {
     });
 
     requireById('newDailyRecordBtn').addEventListener('click', () => {
+      this.showError('');
+      this.showSaved(null);
       this.startNewDay();
     });
-    requireById('saveDailyRecordBtn').addEventListener('click', () => {
-      const banner = requireById('dailyError');
-      banner.textContent = saveLaterMessage;
-      banner.classList.add('show');
+    const saveButton = requireById('saveDailyRecordBtn', HTMLButtonElement);
+    saveButton.addEventListener('click', () => {
+      void this.save(saveButton);
+    });
+    requireById('dailySavedOpenBtn').addEventListener('click', () => {
+      if (this.lastSaved !== null) this.openRecord(this.lastSaved.date, this.lastSaved.id);
     });
 
     // The expected amounts follow the costing pages' working recipe and backless mode.
@@ -281,6 +313,97 @@ class DailyEntryPage {
     setTextById('dailyNoteLine', judgement.noteLine);
   }
 
+  private dayEntry(): DayEntry {
+    return {
+      date: formField('dailyDate').value,
+      shift: formField('dailyShift').value,
+      customer: formField('dailyCustomer').value,
+      crew: formField('dailyTeam').value,
+      note: formField('dailyNotes').value,
+      wholeText: formField('dailyWholeKg').value,
+      backlessText: formField('dailyBacklessKg').value,
+      amounts: Object.fromEntries(this.amounts),
+    };
+  }
+
+  private showError(text: string): void {
+    const banner = requireById('dailyError');
+    banner.textContent = text;
+    banner.classList.toggle('show', text !== '');
+  }
+
+  private showSaved(text: string | null): void {
+    requireById('dailySavedNotice').hidden = text === null;
+    setTextById('dailySavedText', text ?? '');
+  }
+
+  /**
+   * "Günlük Kaydı Kaydet": checks the day, computes its record with the standards last saved,
+   * asks when the shift already has a record or the product record is incomplete, then saves.
+   * Nothing is saved on a refusal, and the typed day stays until the save has succeeded.
+   */
+  private async save(button: HTMLButtonElement): Promise<void> {
+    if (this.saving) return;
+    this.saving = true;
+    button.disabled = true;
+    this.showError('');
+    this.showSaved(null);
+    try {
+      const state = costingStandards();
+      const saved = state?.savedValues ?? null;
+      const built = buildSavedShift(
+        this.dayEntry(),
+        saved ?? initialCostingStandards(),
+        saved === null ? 'initial' : 'saved',
+        APP_VERSION,
+      );
+      if (!built.ok) {
+        this.showError(built.message);
+        return;
+      }
+      const { date } = this.dayEntry();
+      const longDate = formatLongDate(date);
+      const questions: string[] = [];
+      const sameShift = (await this.book.day(date)).filter(
+        (entry) => entry.source === 'saved' && entry.shift === built.shift,
+      );
+      if (sameShift.length > 0) {
+        questions.push(
+          `${longDate} · ${built.shift} için kaydedilmiş ${sameShift.length} vardiya var. Bu kayıt da ayrı bir vardiya olarak saklansın mı? Gün bölündüyse iki kayıt doğrudur; aynı vardiyayı ikinci kez kaydediyorsanız Vazgeç'e basın.`,
+        );
+      }
+      if (built.incomplete) {
+        questions.push(
+          'Ürün kaydı eksik: vardiya puansız (—) saklanır ve aylık puana katılmaz. Yine de kaydedilsin mi?',
+        );
+      }
+      if (questions.length > 0 && !(await askToConfirm(questions.join(' '), button))) return;
+
+      const id = newRecordId();
+      await this.book.save({
+        id,
+        date,
+        shift: built.shift,
+        summary: built.summary,
+        payload: built.payload,
+      });
+      this.lastSaved = { date, id };
+      this.startNewDay();
+      await this.keepNow();
+      const score = built.payload.result.score;
+      this.showSaved(
+        `Kayıt saklandı: ${longDate} · ${built.shift} · ${formatKilograms(new Big(built.payload.result.inputKg))} giriş · ${score === null ? 'puansız (eksik ürün kaydı)' : `puan ${score} / 100`}.`,
+      );
+    } catch (error) {
+      this.showError(
+        `Kayıt saklanamadı: ${messageOf(error)}. Girdiğiniz bilgiler bu sayfada duruyor; yeniden deneyin.`,
+      );
+    } finally {
+      this.saving = false;
+      button.disabled = false;
+    }
+  }
+
   private startNewDay(): void {
     this.amounts.clear();
     for (const id of clearedOnNewDay) formField(id).value = '';
@@ -325,8 +448,8 @@ function setStatusCard(valueId: string, cardId: string, text: string, className:
 }
 
 /** Wires the daily entry page on its mounted template, loads the kept day and draws it once. */
-export async function startDailyEntryPage(): Promise<void> {
-  const page = new DailyEntryPage();
+export async function startDailyEntryPage(book: RecordBook, openRecord: OpenRecord): Promise<void> {
+  const page = new DailyEntryPage(book, openRecord);
   page.mount();
   await page.load();
 }

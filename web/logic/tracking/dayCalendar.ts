@@ -26,6 +26,8 @@ export interface DayCalendarOptions {
   readonly selectedDate: () => string;
   /** Given, recorded days are marked and named as such. */
   readonly isRecorded?: (date: string) => boolean;
+  /** Fetches what `isRecorded` needs for a month; the days are drawn again once it is there. */
+  readonly prepareMonth?: (month: CalendarMonth) => Promise<void>;
   /** The user's today, marked in the grid. */
   readonly today?: () => string;
   /** A day was chosen; the calendar closes after this. */
@@ -84,13 +86,36 @@ export class DayCalendar {
   }
 
   private draw(): void {
-    const grid = calendarGrid(this.shown, {
+    const drawn = this.paint();
+    const month = this.shown;
+    this.options.prepareMonth?.(month).then(
+      () => {
+        if (compareCalendarMonths(month, this.shown) !== 0) return;
+        const marks = (grid: CalendarGrid): string => grid.days.map((day) => day.recorded).join();
+        if (marks(this.grid()) !== marks(drawn)) this.paint();
+      },
+      // Without the marks the days stay choosable; the page says what failed when one is picked.
+      () => undefined,
+    );
+  }
+
+  private grid(): CalendarGrid {
+    return calendarGrid(this.shown, {
       selectedDate: this.options.selectedDate(),
       isRecorded: this.options.isRecorded,
       today: this.options.today?.(),
     });
+  }
+
+  private paint(): CalendarGrid {
+    const grid = this.grid();
+    const focused = this.days.contains(document.activeElement)
+      ? dateOf(document.activeElement)
+      : null;
     requireById(`${this.options.id}Month`).textContent = grid.title;
     this.days.replaceChildren(...dayCells(grid));
+    if (focused !== null) this.days.querySelector<HTMLElement>(`[data-date="${focused}"]`)?.focus();
+    return grid;
   }
 
   // The chosen day when it is on screen, otherwise today, otherwise the 1st.

@@ -43,6 +43,7 @@ describe('monthlyReportFigures', () => {
     });
     expect(january.rows[0]).toEqual({
       date: '2025-01-01',
+      id: 'sample:2025-01-01',
       dateText: '1 Ocak 2025',
       shift: 'Akşam',
       customer: 'Örnek Bayi',

@@ -1,5 +1,14 @@
-import { formatLongDate, formatMoney, formatNumber, formatPercent, monthNames } from '../formats';
+import Big from 'big.js';
+import {
+  formatLongDate,
+  formatMoney,
+  formatNumber,
+  formatPercent,
+  missingValue,
+  monthNames,
+} from '../formats';
 import { monthFinance } from './monthFinance';
+import type { ShiftEntry } from './recordBook';
 import {
   daysInMonth,
   monthSummary,
@@ -22,6 +31,8 @@ export const sampleCrew = 'Örnek Ekip';
 export interface ShiftRow {
   /** The record's yyyy-mm-dd date, carried by the row to open that day. */
   readonly date: string;
+  /** The record's identity, so the row opens that very shift of the day. */
+  readonly id: string;
   readonly dateText: string;
   readonly shift: string;
   readonly customer: string;
@@ -37,6 +48,10 @@ export interface MonthlyReportFigures {
   readonly fieldValue: string;
   readonly texts: Readonly<Record<string, string>>;
   readonly rows: readonly ShiftRow[];
+  /** Figures below zero, drawn in the negative colour. */
+  readonly negative: readonly string[];
+  /** Whether the month shows sample shifts. */
+  readonly sample: boolean;
 }
 
 /** "N kg": whole kilograms. */
@@ -75,6 +90,7 @@ export function shiftStatus(score: number): string {
 function shiftRow(record: ProductionRecord): ShiftRow {
   return {
     date: record.date,
+    id: `sample:${record.date}`,
     dateText: formatLongDate(record.date),
     shift: record.shift,
     customer: sampleCustomer,
@@ -124,5 +140,117 @@ export function monthlyReportFigures(month: number): MonthlyReportFigures {
       trackedOperationMargin: formatPercent((finance.profit / finance.revenue) * 100),
     },
     rows: monthRecords.map(shiftRow),
+    negative: [],
+    sample: true,
+  };
+}
+
+const sum = (values: readonly (string | number)[]): Big =>
+  values.reduce<Big>((total, value) => total.plus(new Big(value)), new Big(0));
+
+/** part ÷ whole × 100, or NaN (shown as "—") when the whole is zero. */
+function percent(part: Big, whole: Big): Big | number {
+  return whole.eq(0) ? NaN : part.times(100).div(whole);
+}
+
+/** Shift scores weighted by processed kilograms, rounded half up; null when no shift has one. */
+export function weightedScore(entries: readonly ShiftEntry[]): number | null {
+  const scored = entries.filter((entry) => entry.score !== null);
+  const kilograms = sum(scored.map((entry) => entry.inputKg));
+  if (scored.length === 0 || kilograms.eq(0)) return null;
+  const points = scored.reduce(
+    (total, entry) => total.plus(new Big(entry.inputKg).times(entry.score ?? 0)),
+    new Big(0),
+  );
+  return points.div(kilograms).round(0, Big.roundHalfUp).toNumber();
+}
+
+/**
+ * Days of a month still to come on `today` (yyyy-mm-dd): none in a month that is over, the days
+ * after today in the current month, every day in a month that has not begun.
+ */
+export function remainingDays(year: number, month: number, today: string): number {
+  const monthText = `${String(year).padStart(4, '0')}-${String(month + 1).padStart(2, '0')}`;
+  const todayMonth = today.slice(0, 7);
+  const days = daysInMonth(month, year);
+  if (monthText < todayMonth) return 0;
+  if (monthText > todayMonth) return days;
+  return days - Number(today.slice(8, 10));
+}
+
+/** "İyi · 96", "Normal · 85", or "Eksik veri" for a shift saved without a score. */
+function entryStatus(score: number | null): string {
+  return score === null ? 'Eksik veri' : shiftStatus(score);
+}
+
+/**
+ * The figures of a month of saved shifts: sums of what each shift stored when it was saved (and
+ * its purchase corrections), so later changes of the standards never move them.
+ */
+export function savedMonthFigures(
+  year: number,
+  month: number,
+  entries: readonly ShiftEntry[],
+  today: string,
+): MonthlyReportFigures {
+  const summaries = entries.flatMap((entry) => (entry.summary === null ? [] : [entry.summary]));
+  const kilograms = sum(entries.map((entry) => entry.inputKg));
+  const wholeKg = sum(entries.map((entry) => entry.wholeKg));
+  const backlessKg = sum(entries.map((entry) => entry.backlessKg));
+  const purchase = sum(summaries.map((summary) => summary.purchase));
+  const revenue = sum(summaries.map((summary) => summary.revenue));
+  const labor = sum(summaries.map((summary) => summary.labor));
+  const fixed = sum(summaries.map((summary) => summary.expense));
+  const profit = sum(summaries.map((summary) => summary.profit));
+  const gross = revenue.minus(purchase);
+  const perKg = (amount: Big): Big | number => (kilograms.eq(0) ? NaN : amount.div(kilograms));
+  const score = weightedScore(entries);
+  const good = entries.filter((entry) => entry.score !== null && entry.score >= goodScore).length;
+  const attention = entries.filter(
+    (entry) => entry.score !== null && entry.score < attentionScore,
+  ).length;
+  const negative = [
+    gross.lt(0) ? ['trackedOperationGross', 'trackedOperationMarkup'] : [],
+    profit.lt(0) ? ['trackedOperationProfit', 'trackedOperationMargin'] : [],
+  ].flat();
+
+  return {
+    fieldValue: `${String(year).padStart(4, '0')}-${String(month + 1).padStart(2, '0')}`,
+    texts: {
+      monthlyResultTitle: `${monthNames[month] ?? ''} ${year}`,
+      monthlyCalendarDays: formatNumber(daysInMonth(month, year), 0),
+      monthlyWorkedDays: formatNumber(new Set(entries.map((entry) => entry.date)).size, 0),
+      monthlyRemainingDays: formatNumber(remainingDays(year, month, today), 0),
+      monthlyProcessedKg: formatTonnes(kilograms.div(1000).toNumber()),
+      monthlyProductionScore: score === null ? missingValue : `${formatNumber(score, 0)} / 100`,
+      monthlyGoodDays: formatNumber(good, 0),
+      monthlyAttentionDays: formatNumber(attention, 0),
+      trackedOperationShifts: formatNumber(entries.length, 0),
+      trackedOperationWholeKg: formatWholeKg(wholeKg.toNumber()),
+      trackedOperationBacklessKg: formatWholeKg(backlessKg.toNumber()),
+      trackedOperationTotalKg: formatWholeKg(kilograms.toNumber()),
+      trackedOperationPurchase: formatMoney(purchase),
+      trackedOperationRevenue: formatMoney(revenue),
+      trackedOperationGross: formatMoney(gross),
+      trackedOperationMarkup: formatPercent(percent(gross, purchase)),
+      trackedOperationFixed: formatMoney(fixed),
+      trackedOperationLabor: formatMoney(perKg(labor)),
+      trackedOperationOverhead: formatMoney(perKg(fixed)),
+      trackedOperationProfit: formatMoney(profit),
+      trackedOperationMargin: formatPercent(percent(profit, revenue)),
+    },
+    rows: entries.map((entry) => ({
+      date: entry.date,
+      id: entry.id,
+      dateText: formatLongDate(entry.date),
+      shift: entry.shift,
+      customer: entry.customer === '' ? missingValue : entry.customer,
+      crew: entry.crew === '' ? missingValue : entry.crew,
+      input: formatWholeKg(entry.inputKg),
+      status: entryStatus(entry.score),
+      good: entry.score !== null && entry.score >= goodScore,
+    })),
+    negative,
+    sample: false,
   };
 }

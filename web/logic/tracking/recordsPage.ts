@@ -1,11 +1,30 @@
-/** The records page: one sample record at a time, picked from a month calendar. */
-import { byId, setTextById, setValueById } from '../dom';
-import { formatLongDate } from '../formats';
-import { closeDialog } from '../frame/dialogs';
+/** The records page: one shift at a time, sample or saved, picked from a month calendar. */
+import Big from 'big.js';
+import { byId, requireById, setTextById, setValueById } from '../dom';
+import {
+  formatKilograms,
+  formatLongDate,
+  formatMoney,
+  formatInputDecimal,
+  missingValue,
+} from '../formats';
+import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
+import { askToConfirm } from './confirmDialog';
 import { comparisonRows, formatSignedKg, formatWholeKg, overallVerdict } from './recordComparison';
-import { shortNumericDate, type CalendarMonth } from './calendarGrid';
+import { parseIsoDate, shortNumericDate, type CalendarMonth } from './calendarGrid';
 import { DayCalendar } from './dayCalendar';
-import { recordOfDate, referenceMonth, sampleYear, type ProductionRecord } from './sampleYear';
+import type { RecordBook, SavedRecord, ShiftEntry } from './recordBook';
+import { referenceMonth, sampleYear } from './sampleYear';
+import {
+  backlessModeLabel,
+  correctPurchase,
+  currentFinance,
+  currentPurchasePrices,
+  pricePerKgText,
+  shiftSummary,
+  withCorrection,
+  type SavedShift,
+} from './savedShift';
 import { getRecord, setRecord } from './selection';
 
 // "Bugün" on this calendar is the sample year's reference month, whatever the machine's date.
@@ -14,31 +33,51 @@ const referenceCalendarMonth: CalendarMonth = { year: sampleYear, month: referen
 const sampleCustomerAndCrew = 'Örnek Bayi · Örnek Ekip';
 const noShiftText = 'Kayıtlı vardiya yok';
 
+let book: RecordBook | null = null;
+// The saved shift on screen, which the two record actions work on.
+let shownRecord: SavedRecord | null = null;
+// Each drawing takes a number; an answer that arrives after a newer request is dropped.
+let drawing = 0;
+const recordedDates = new Set<string>();
+
 function selectedDate(): string {
   const field = byId('dailyResultDate');
   return field instanceof HTMLInputElement ? field.value : '';
 }
 
-function fillShiftChoice(shift: string | null): void {
+/** The day's shifts as choices; a shift name that repeats is numbered in saving order. */
+function fillShiftChoice(entries: readonly ShiftEntry[], chosenId: string | null): void {
   const select = byId('dailyResultShift');
   if (!(select instanceof HTMLSelectElement)) return;
-  const option = document.createElement('option');
-  option.value = shift ?? '';
-  option.textContent = shift ?? noShiftText;
-  option.selected = true;
-  select.replaceChildren(option);
+  if (entries.length === 0) {
+    const option = document.createElement('option');
+    option.value = '';
+    option.textContent = noShiftText;
+    option.selected = true;
+    select.replaceChildren(option);
+    select.disabled = true;
+    return;
+  }
+  const seen = new Map<string, number>();
+  const options = entries.map((entry) => {
+    const option = document.createElement('option');
+    option.value = entry.id;
+    const repeats = entries.filter((other) => other.shift === entry.shift).length > 1;
+    const order = (seen.get(entry.shift) ?? 0) + 1;
+    seen.set(entry.shift, order);
+    option.textContent = repeats ? `${entry.shift} (${order}. kayıt)` : entry.shift;
+    option.selected = entry.id === chosenId;
+    return option;
+  });
+  select.replaceChildren(...options);
+  select.disabled = entries.length < 2;
 }
 
-function outputRow(row: ReturnType<typeof comparisonRows>[number]): HTMLTableRowElement {
+function tableRow(
+  cells: readonly (readonly [string, string])[],
+  chip: HTMLElement,
+): HTMLTableRowElement {
   const tr = document.createElement('tr');
-  tr.dataset.product = row.product;
-  const cells: readonly [string, string][] = [
-    [row.group, 'group'],
-    [row.product, 'product'],
-    [formatWholeKg(row.expectedKg), 'amount'],
-    [formatWholeKg(row.actualKg), 'amount'],
-    [formatSignedKg(row.differenceKg), 'amount'],
-  ];
   for (const [text, kind] of cells) {
     const td = document.createElement('td');
     td.className = kind;
@@ -46,12 +85,16 @@ function outputRow(row: ReturnType<typeof comparisonRows>[number]): HTMLTableRow
     tr.append(td);
   }
   const verdictCell = document.createElement('td');
-  const chip = document.createElement('span');
-  chip.className = `record-verdict ${row.favourable ? 'success' : 'pending'}`;
-  chip.textContent = row.verdict;
   verdictCell.append(chip);
   tr.append(verdictCell);
   return tr;
+}
+
+function verdictChip(text: string, tone: 'success' | 'pending' | ''): HTMLElement {
+  const chip = document.createElement('span');
+  chip.className = tone === '' ? 'record-verdict' : `record-verdict ${tone}`;
+  chip.textContent = text;
+  return chip;
 }
 
 function showReport(visible: boolean): void {
@@ -61,53 +104,350 @@ function showReport(visible: boolean): void {
   if (report !== null) report.hidden = !visible;
 }
 
-/** Draws the current record of the shared selection into the page. */
-export function renderRecord(): void {
-  const record: ProductionRecord = getRecord();
-  const longDate = formatLongDate(record.date);
+function setActions(record: SavedRecord | null): void {
+  shownRecord = record;
+  requireById('correctPurchasePriceBtn', HTMLButtonElement).disabled = record === null;
+  requireById('deleteDailyRecordBtn', HTMLButtonElement).disabled = record === null;
+}
+
+function assessmentItems(items: readonly { text: string; className: string }[]): HTMLElement[] {
+  return items.map(({ text, className }) => {
+    const item = document.createElement('li');
+    if (className !== '') item.className = className;
+    item.textContent = text;
+    return item;
+  });
+}
+
+function drawNote(text: string): void {
+  const label = document.createElement('strong');
+  label.textContent = 'Günlük not:';
+  byId('resultNotes')?.replaceChildren(label, ` ${text}`);
+}
+
+function drawHeader(date: string, shift: string, meta: string): void {
+  const longDate = formatLongDate(date);
   setTextById('dailyResultDateText', longDate);
-  setValueById('dailyResultDate', record.date);
-  setTextById('dailyResultTitle', `${longDate} · ${record.shift}`);
+  setValueById('dailyResultDate', date);
+  setTextById('dailyResultTitle', `${longDate} · ${shift}`);
   setTextById('dailyResultHeading', longDate);
-  setTextById('dailyResultMeta', `${record.shift} vardiyası · ${sampleCustomerAndCrew}`);
-  setTextById('resultWholeInput', formatWholeKg(record.wholeKg));
-  setTextById('resultBacklessInput', formatWholeKg(record.backlessKg));
-  setTextById('resultTotalInput', formatWholeKg(record.inputKg));
-  byId('resultOutputsBody')?.replaceChildren(...comparisonRows(record.inputKg).map(outputRow));
-
-  const verdict = overallVerdict(record.score);
-  setTextById('resultOverall', verdict);
-  byId('resultOverall')?.classList.toggle('status-positive', verdict === 'İyi işçilik');
-  setTextById('resultScore', `${record.score} / 100`);
-  fillShiftChoice(record.shift);
-  setTextById('resultShift', record.shift);
-
-  const assessment = document.createElement('li');
-  assessment.textContent = 'Örnek kayıt; üretim puanı ve çıkışlar temsili olarak hazırlanmıştır.';
-  byId('resultAssessment')?.replaceChildren(assessment);
-  const noteLabel = document.createElement('strong');
-  noteLabel.textContent = 'Günlük not:';
-  byId('resultNotes')?.replaceChildren(noteLabel, ' Temsili üretim günü.');
-
-  showReport(true);
+  setTextById('dailyResultMeta', meta);
+  setTextById('resultShift', shift);
 }
 
-/** Shows the record of a yyyy-mm-dd date, or the empty state when that date has none. */
-export function showRecordForDate(date: string): void {
-  const record = recordOfDate(date);
-  if (record === null) {
-    showReport(false);
-    setTextById('dailyResultTitle', 'Bu gün için örnek kayıt bulunmuyor.');
-    setTextById('dailyResultDateText', shortNumericDate(date));
-    fillShiftChoice(null);
-    return;
+function drawOverall(text: string, positive: boolean, score: number | null): void {
+  setTextById('resultOverall', text);
+  byId('resultOverall')?.classList.toggle('status-positive', positive);
+  setTextById('resultScore', score === null ? missingValue : `${score} / 100`);
+}
+
+function drawSample(entry: ShiftEntry): void {
+  drawHeader(entry.date, entry.shift, `${entry.shift} vardiyası · ${sampleCustomerAndCrew}`);
+  setTextById('resultWholeInput', formatWholeKg(entry.wholeKg));
+  setTextById('resultBacklessInput', formatWholeKg(entry.backlessKg));
+  setTextById('resultTotalInput', formatWholeKg(entry.inputKg));
+  byId('resultOutputsBody')?.replaceChildren(
+    ...comparisonRows(entry.inputKg).map((row) => {
+      const tr = tableRow(
+        [
+          [row.group, 'group'],
+          [row.product, 'product'],
+          [formatWholeKg(row.expectedKg), 'amount'],
+          [formatWholeKg(row.actualKg), 'amount'],
+          [formatSignedKg(row.differenceKg), 'amount'],
+        ],
+        verdictChip(row.verdict, row.favourable ? 'success' : 'pending'),
+      );
+      tr.dataset.product = row.product;
+      return tr;
+    }),
+  );
+  const verdict = overallVerdict(entry.score ?? 0);
+  drawOverall(verdict, verdict === 'İyi işçilik', entry.score);
+  byId('resultAssessment')?.replaceChildren(
+    ...assessmentItems([
+      {
+        text: 'Örnek kayıt; üretim puanı ve çıkışlar temsili olarak hazırlanmıştır.',
+        className: '',
+      },
+    ]),
+  );
+  drawNote('Temsili üretim günü.');
+  setActions(null);
+}
+
+const kilogramsOrMissing = (value: number | null): string =>
+  value === null ? missingValue : formatKilograms(value);
+
+function savedChipTone(className: string): 'success' | 'pending' | '' {
+  if (className === 'good' || className === 'good-light') return 'success';
+  if (className === 'missing' || className === 'neutral') return '';
+  return 'pending';
+}
+
+/** What the record was computed with and what it is worth, as assessment lines. */
+function savedFacts(shift: SavedShift, createdAt: string): { text: string; className: string }[] {
+  const finance = currentFinance(shift);
+  const { result } = shift;
+  const saved = new Date(createdAt);
+  const savedOn = Number.isNaN(saved.getTime())
+    ? createdAt
+    : formatLongDate(
+        `${saved.getFullYear()}-${String(saved.getMonth() + 1).padStart(2, '0')}-${String(saved.getDate()).padStart(2, '0')}`,
+      );
+  const facts = [
+    {
+      text: `Tahmini alış ${formatMoney(new Big(finance.purchase))}, satış ${formatMoney(new Big(finance.revenue))}, işletme gideri payı ${formatMoney(new Big(finance.expense))}, tahmini kâr ${formatMoney(new Big(finance.profit))}.`,
+      className: new Big(finance.profit).lt(0) ? 'bad' : 'neutral',
+    },
+    {
+      text: `${savedOn} tarihinde ${shift.standardsSource === 'saved' ? 'kayıtlı standartlarla' : 'başlangıç standartlarıyla'} oluşturuldu: sırtsız göğüs ${backlessModeLabel(result.backlessMode)}, sürüm ${shift.programVersion}, hesap yöntemi ${shift.method}.`,
+      className: 'neutral',
+    },
+  ];
+  const last = shift.corrections?.at(-1);
+  if (last !== undefined) {
+    facts.push({
+      text: `Alış fiyatı düzeltildi: bütün piliç ${pricePerKgText(result.prices.wholePurchasePerKg)} → ${pricePerKgText(last.wholePurchasePerKg)}, sırtsız göğüs ${pricePerKgText(result.prices.backlessPurchasePerKg)} → ${pricePerKgText(last.backlessPurchasePerKg)}.`,
+      className: 'warn',
+    });
   }
-  setRecord(record);
-  renderRecord();
+  return facts;
 }
 
-/** Wires the date field, the calendar and the record dialogs' closing; once, at start-up. */
-export function wireRecordsPage(): void {
+function drawSaved(record: SavedRecord): void {
+  const shift = record.payload;
+  const { result } = shift;
+  const parts = [
+    `${record.shift} vardiyası`,
+    shift.customer === '' ? 'Bayi belirtilmedi' : shift.customer,
+    shift.crew === '' ? 'Ekip belirtilmedi' : shift.crew,
+  ];
+  drawHeader(record.date, record.shift, parts.join(' · '));
+  setTextById('resultWholeInput', formatKilograms(new Big(result.wholeKg)));
+  setTextById('resultBacklessInput', formatKilograms(new Big(result.backlessKg)));
+  setTextById('resultTotalInput', formatKilograms(new Big(result.inputKg)));
+  byId('resultOutputsBody')?.replaceChildren(
+    ...result.rows.map((row) => {
+      const tr = tableRow(
+        [
+          [row.groupLabel, 'group'],
+          [row.label, 'product'],
+          [kilogramsOrMissing(row.expected), 'amount'],
+          [kilogramsOrMissing(row.entered), 'amount'],
+          [kilogramsOrMissing(row.difference), 'amount'],
+        ],
+        row.verdict === null
+          ? verdictChip(row.chip.text, '')
+          : verdictChip(row.verdict.text, savedChipTone(row.verdict.className)),
+      );
+      tr.dataset.product = row.label;
+      return tr;
+    }),
+  );
+  drawOverall(
+    result.overall.text,
+    result.overall.className === 'good' || result.overall.className === 'good-light',
+    result.score,
+  );
+  byId('resultAssessment')?.replaceChildren(
+    ...assessmentItems([...result.assessment, ...savedFacts(shift, record.createdAt)]),
+  );
+  drawNote(shift.note === '' ? 'Not girilmedi.' : shift.note);
+  setActions(record);
+}
+
+function drawEmpty(date: string, sampleMonth: boolean, message?: string): void {
+  showReport(false);
+  setTextById(
+    'dailyResultTitle',
+    message ??
+      (sampleMonth
+        ? 'Bu gün için örnek kayıt bulunmuyor.'
+        : 'Bu gün için kaydedilmiş vardiya bulunmuyor.'),
+  );
+  setTextById('dailyResultDateText', shortNumericDate(date));
+  fillShiftChoice([], null);
+  setActions(null);
+}
+
+/** Draws the current shift of the shared selection into the page. */
+export function renderRecord(): Promise<void> {
+  const { date, id } = getRecord();
+  return showRecordForDate(date, id);
+}
+
+/**
+ * Shows a shift of a yyyy-mm-dd date (the one with `id` when given, else the day's first), or
+ * the empty state when the date has none.
+ */
+export async function showRecordForDate(date: string, id?: string): Promise<void> {
+  const ticket = ++drawing;
+  setValueById('dailyResultDate', date);
+  if (book === null) return;
+  const parsed = parseIsoDate(date);
+  try {
+    const month = parsed === null ? null : await book.month(parsed.month.year, parsed.month.month);
+    if (ticket !== drawing) return;
+    const entries = month?.entries.filter((entry) => entry.date === date) ?? [];
+    const entry = entries.find((candidate) => candidate.id === id) ?? entries[0];
+    if (entry === undefined) {
+      drawEmpty(date, month?.source === 'sample');
+      return;
+    }
+    setRecord({ date, id: entry.id });
+    fillShiftChoice(entries, entry.id);
+    if (entry.source === 'sample') {
+      drawSample(entry);
+    } else {
+      const record = await book.record(entry.id);
+      if (ticket !== drawing) return;
+      if (record === null) {
+        drawEmpty(date, false, 'Bu kayıt artık bulunmuyor; silinmiş olabilir.');
+        return;
+      }
+      drawSaved(record);
+    }
+    showReport(true);
+  } catch (error) {
+    if (ticket !== drawing) return;
+    drawEmpty(date, false, `Kayıtlar okunamadı: ${messageOf(error)}`);
+  }
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
+}
+
+async function markMonth(month: CalendarMonth): Promise<void> {
+  if (book === null) return;
+  const entries = await book.month(month.year, month.month);
+  const prefix = `${month.year}-${String(month.month + 1).padStart(2, '0')}-`;
+  for (const date of [...recordedDates]) if (date.startsWith(prefix)) recordedDates.delete(date);
+  for (const entry of entries.entries) recordedDates.add(entry.date);
+}
+
+async function deleteShown(opener: HTMLElement): Promise<void> {
+  const record = shownRecord;
+  if (record === null || book === null) return;
+  const accepted = await askToConfirm(
+    `${formatLongDate(record.date)} · ${record.shift} kaydı silinecek. Bu işlem geri alınamaz; silinen vardiya raporlardan da çıkar.`,
+    opener,
+  );
+  if (!accepted) return;
+  try {
+    await book.remove(record.id);
+    await showRecordForDate(record.date);
+  } catch (error) {
+    setTextById('dailyResultTitle', `Kayıt silinemedi: ${messageOf(error)}`);
+  }
+}
+
+/** The purchase correction dialog of the shown saved shift. */
+class PurchaseCorrectionDialog {
+  private record: SavedRecord | null = null;
+  private readonly whole = requireById('purchaseCorrectionWhole', HTMLInputElement);
+  private readonly backless = requireById('purchaseCorrectionBackless', HTMLInputElement);
+  private readonly saveButton = requireById('purchaseCorrectionSaveBtn', HTMLButtonElement);
+  private readonly error = requireById('purchaseCorrectionError');
+
+  wire(): void {
+    const overlay = requireById('purchaseCorrectionOverlay');
+    document.body.append(overlay);
+    for (const field of [this.whole, this.backless]) {
+      field.addEventListener('input', () => {
+        this.preview();
+      });
+    }
+    for (const id of ['purchaseCorrectionCloseBtn', 'purchaseCorrectionCancelBtn']) {
+      requireById(id).addEventListener('click', () => {
+        closeDialog('purchaseCorrectionOverlay');
+      });
+    }
+    onDismiss('purchaseCorrectionOverlay', () => {
+      closeDialog('purchaseCorrectionOverlay');
+    });
+    this.saveButton.addEventListener('click', () => {
+      void this.save();
+    });
+  }
+
+  open(record: SavedRecord, opener: HTMLElement): void {
+    this.record = record;
+    const prices = currentPurchasePrices(record.payload);
+    this.whole.value = formatInputDecimal(new Big(prices.whole), 2);
+    this.backless.value = formatInputDecimal(new Big(prices.backless), 2);
+    const { result } = record.payload;
+    setTextById(
+      'purchaseCorrectionDescription',
+      `${formatLongDate(record.date)} · ${record.shift}: ${formatKilograms(new Big(result.wholeKg))} iri piliç, ${formatKilograms(new Big(result.backlessKg))} sırtsız göğüs. Kayıttaki ilk fiyatlar: ${pricePerKgText(result.prices.wholePurchasePerKg)} ve ${pricePerKgText(result.prices.backlessPurchasePerKg)}.`,
+    );
+    this.preview();
+    openDialog('purchaseCorrectionOverlay', 'purchaseCorrectionCloseBtn', opener);
+    this.whole.focus();
+    this.whole.select();
+  }
+
+  private outcome(): ReturnType<typeof correctPurchase> | null {
+    if (this.record === null) return null;
+    return correctPurchase(this.record.payload, this.whole.value, this.backless.value, new Date());
+  }
+
+  private showError(text: string): void {
+    this.error.textContent = text;
+    this.error.hidden = text === '';
+    this.error.classList.toggle('show', text !== '');
+  }
+
+  private preview(): void {
+    const record = this.record;
+    if (record === null) return;
+    const before = currentFinance(record.payload);
+    setTextById('purchaseCorrectionOldPurchase', formatMoney(new Big(before.purchase)));
+    const outcome = this.outcome();
+    if (outcome === null) return;
+    if (!outcome.ok) {
+      setTextById('purchaseCorrectionNewPurchase', missingValue);
+      setTextById('purchaseCorrectionProfitChange', missingValue);
+      this.saveButton.disabled = true;
+      // The unchanged prices are where the dialog starts: no error for that.
+      this.showError(outcome.unchanged ? '' : outcome.message);
+      return;
+    }
+    const change = new Big(outcome.profitChange);
+    setTextById('purchaseCorrectionNewPurchase', formatMoney(new Big(outcome.correction.purchase)));
+    setTextById(
+      'purchaseCorrectionProfitChange',
+      `${change.gt(0) ? '+' : ''}${formatMoney(change)}`,
+    );
+    this.saveButton.disabled = false;
+    this.showError('');
+  }
+
+  private async save(): Promise<void> {
+    const record = this.record;
+    const outcome = this.outcome();
+    if (record === null || outcome === null || book === null) return;
+    if (!outcome.ok) {
+      this.showError(outcome.message);
+      return;
+    }
+    this.saveButton.disabled = true;
+    try {
+      const summary = shiftSummary(withCorrection(record.payload, outcome.correction));
+      await book.correctPurchase(record.id, outcome.correction, summary);
+      closeDialog('purchaseCorrectionOverlay', { force: true });
+      await showRecordForDate(record.date, record.id);
+    } catch (error) {
+      this.showError(`Düzeltme saklanamadı: ${messageOf(error)}`);
+      this.saveButton.disabled = false;
+    }
+  }
+}
+
+/** Wires the date field, the calendar, the shift list and the record actions; once, at start-up. */
+export function wireRecordsPage(records: RecordBook): void {
+  book = records;
   const trigger = byId('dailyResultDateButton');
   if (trigger === null || byId('recordCalendar') === null) return;
   new DayCalendar({
@@ -117,31 +457,32 @@ export function wireRecordsPage(): void {
     initialMonth: referenceCalendarMonth,
     todayMonth: () => referenceCalendarMonth,
     selectedDate,
-    isRecorded: (date) => recordOfDate(date) !== null,
+    isRecorded: (date) => recordedDates.has(date),
+    prepareMonth: markMonth,
     onPick: (date) => {
       setValueById('dailyResultDate', date);
-      showRecordForDate(date);
+      void showRecordForDate(date);
     },
   });
-  wireRecordDialogs();
-}
 
-// The record actions start disabled; their dialogs still close the usual ways once opened.
-function wireRecordDialogs(): void {
-  const closers: readonly [string, readonly string[]][] = [
-    ['purchaseCorrectionOverlay', ['purchaseCorrectionCloseBtn', 'purchaseCorrectionCancelBtn']],
-    ['dailyConfirmOverlay', ['dailyConfirmCancelBtn']],
-  ];
-  for (const [overlayId, buttonIds] of closers) {
-    const overlay = byId(overlayId);
-    if (overlay === null) continue;
-    overlay.addEventListener('click', (event) => {
-      if (event.target === overlay) closeDialog(overlayId);
-    });
-    for (const id of buttonIds) {
-      byId(id)?.addEventListener('click', () => {
-        closeDialog(overlayId);
-      });
-    }
-  }
+  const shiftChoice = requireById('dailyResultShift', HTMLSelectElement);
+  shiftChoice.addEventListener('change', () => {
+    void showRecordForDate(selectedDate(), shiftChoice.value);
+  });
+
+  const correction = new PurchaseCorrectionDialog();
+  correction.wire();
+  const correctButton = requireById('correctPurchasePriceBtn');
+  correctButton.addEventListener('click', () => {
+    if (shownRecord !== null) correction.open(shownRecord, correctButton);
+  });
+  const deleteButton = requireById('deleteDailyRecordBtn');
+  deleteButton.addEventListener('click', () => {
+    void deleteShown(deleteButton);
+  });
+
+  // A save, a correction or a deletion anywhere may change the dots and the shift shown.
+  records.onChange(() => {
+    recordedDates.clear();
+  });
 }

@@ -12,19 +12,27 @@ function ticking(): () => Date {
   return () => new Date(ms++);
 }
 
-function record(id: string, date: string, n: number): NewRecord<{ n: number }> {
-  return { id, date, shift: 'Gündüz', payload: { n } };
+function record(id: string, date: string, n: number): NewRecord<{ n: number }, { n: number }> {
+  return { id, date, shift: 'Gündüz', summary: { n }, payload: { n } };
 }
 
 describe('records kept without the host', () => {
   it('round-trips a record and refuses a second one with the same id', async () => {
     const records = localRecordStore(memoryStore(), ticking());
     const payload = { amounts: { 'Kalçalı But': '284,5' }, result: { sales: '4862000.00' } };
-    const saved = await records.save({ id: first, date: '2026-11-11', shift: 'Akşam', payload });
+    const summary = { inputKg: '1000' };
+    const saved = await records.save({
+      id: first,
+      date: '2026-11-11',
+      shift: 'Akşam',
+      summary,
+      payload,
+    });
     expect(saved).toEqual({
       id: first,
       date: '2026-11-11',
       shift: 'Akşam',
+      summary,
       payload,
       createdAt: '2026-11-11T08:00:00.000Z',
     });
@@ -36,32 +44,39 @@ describe('records kept without the host', () => {
     expect((await records.get(first))?.date).toBe('2026-11-11');
   });
 
-  it('lists an inclusive range by date, then by saving order', async () => {
+  it('lists an inclusive range by date, then by saving order, without payloads', async () => {
     const records = localRecordStore(memoryStore(), ticking());
     await Promise.all([
       records.save(record(second, '2026-11-12', 2)),
       records.save(record(first, '2026-11-11', 1)),
-      records.save(record(third, '2026-11-12', 3)),
+      records.save(record(third, '2025-11-12', 3)),
     ]);
     const numbers = async (from: string, to: string): Promise<number[]> =>
-      (await records.list(from, to)).map((kept) => (kept.payload as { n: number }).n);
-    expect(await numbers('2026-11-01', '2026-11-30')).toEqual([1, 2, 3]);
-    expect(await numbers('2026-11-12', '2026-11-12')).toEqual([2, 3]);
+      (await records.list(from, to)).map((kept) => (kept.summary as { n: number }).n);
+    expect((await records.list('2026-11-11', '2026-11-11'))[0]).not.toHaveProperty('payload');
+    expect(await records.years()).toEqual([2025, 2026]);
+    expect(await numbers('2025-11-01', '2026-11-30')).toEqual([3, 1, 2]);
+    expect(await numbers('2026-11-12', '2026-11-12')).toEqual([2]);
     expect(await numbers('2026-11-13', '2026-12-31')).toEqual([]);
     await expect(records.list('2026-11-30', '2026-11-01')).rejects.toThrow(
       'Bitiş tarihi ("to") başlangıçtan ("from") önce olamaz',
     );
   });
 
-  it('updates only the payload and removes a record once', async () => {
+  it('adds purchase corrections to the payload, replaces the summary and removes once', async () => {
     const records = localRecordStore(memoryStore(), ticking());
     await records.save(record(first, '2026-11-11', 1));
-    const updated = await records.update(first, { n: 2, originalPrice: '103,00' });
-    expect(updated).toMatchObject({ id: first, date: '2026-11-11', shift: 'Gündüz' });
-    expect(updated.payload).toEqual({ n: 2, originalPrice: '103,00' });
+    await records.correctPurchase(first, { purchase: '90' }, { n: 2 });
+    const corrected = await records.correctPurchase(first, { purchase: '95' }, { n: 3 });
+    expect(corrected).toMatchObject({ id: first, date: '2026-11-11', shift: 'Gündüz' });
+    expect(corrected.summary).toEqual({ n: 3 });
+    expect(corrected.payload).toEqual({
+      n: 1,
+      corrections: [{ purchase: '90' }, { purchase: '95' }],
+    });
     expect(await records.remove(first)).toBe(true);
     expect(await records.remove(first)).toBe(false);
-    await expect(records.update(first, { n: 3 })).rejects.toThrow(
+    await expect(records.correctPurchase(first, {}, {})).rejects.toThrow(
       'Kayıt bulunamadı; silinmiş olabilir',
     );
   });

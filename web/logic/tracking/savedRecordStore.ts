@@ -11,30 +11,51 @@ import { pageStore, type KeyValueStore } from '../store';
 export const shifts = ['Gündüz', 'Akşam', 'Gece', 'Diğer'] as const;
 export type Shift = (typeof shifts)[number];
 
-/** What the page hands over to be saved; `payload` is the page's own description of the shift. */
-export interface NewRecord<P extends object = object> {
+/**
+ * What the page hands over to be saved: `summary` is what lists and reports read, `payload` the
+ * page's full description of the shift.
+ */
+export interface NewRecord<S extends object = object, P extends object = object> {
   /** A UUID, the same in every copy of the record. */
   readonly id: string;
   /** yyyy-mm-dd */
   readonly date: string;
   readonly shift: Shift;
+  readonly summary: S;
   readonly payload: P;
 }
 
-/** A record as storage keeps it. */
-export interface StoredRecord<P extends object = object> extends NewRecord<P> {
+/** A record as a list gives it: without its payload, so a year of shifts loads quickly. */
+export interface ListedRecord<S extends object = object> {
+  readonly id: string;
+  readonly date: string;
+  readonly shift: Shift;
   /** UTC, ISO 8601 with milliseconds. */
   readonly createdAt: string;
+  readonly summary: S;
+}
+
+/** A whole record as storage keeps it. */
+export interface StoredRecord<
+  S extends object = object,
+  P extends object = object,
+> extends ListedRecord<S> {
+  readonly payload: P;
 }
 
 export interface SavedRecordStore {
   /** Saves a new record; a record with the same id already kept is refused. */
-  save<P extends object>(record: NewRecord<P>): Promise<StoredRecord<P>>;
+  save<S extends object, P extends object>(record: NewRecord<S, P>): Promise<StoredRecord<S, P>>;
   get(id: string): Promise<StoredRecord | null>;
   /** Records dated `from` to `to` inclusive, by date, then in the order they were saved. */
-  list(from: string, to: string): Promise<StoredRecord[]>;
-  /** Replaces a record's payload; its id, date and shift stay. */
-  update<P extends object>(id: string, payload: P): Promise<StoredRecord<P>>;
+  list(from: string, to: string): Promise<ListedRecord[]>;
+  /** The years that hold a record, ascending. */
+  years(): Promise<number[]>;
+  /**
+   * Adds `correction` to the payload's `corrections` and replaces the summary; nothing else of
+   * the record changes. A record that is gone is refused.
+   */
+  correctPurchase(id: string, correction: object, summary: object): Promise<StoredRecord>;
   /** Whether a record was removed. */
   remove(id: string): Promise<boolean>;
 }
@@ -42,16 +63,26 @@ export interface SavedRecordStore {
 function hostRecordStore(host: VerimoraHost): SavedRecordStore {
   return {
     async save(record) {
-      return (await host.invoke('records_save', record)) as StoredRecord<typeof record.payload>;
+      return (await host.invoke('records_save', record)) as StoredRecord<
+        typeof record.summary,
+        typeof record.payload
+      >;
     },
     async get(id) {
       return (await host.invoke('record_get', { id })) as StoredRecord | null;
     },
     async list(from, to) {
-      return (await host.invoke('records_list', { from, to })) as StoredRecord[];
+      return (await host.invoke('records_list', { from, to })) as ListedRecord[];
     },
-    async update(id, payload) {
-      return (await host.invoke('record_update', { id, payload })) as StoredRecord<typeof payload>;
+    async years() {
+      return (await host.invoke('records_years', {})) as number[];
+    },
+    async correctPurchase(id, correction, summary) {
+      return (await host.invoke('record_correct_purchase', {
+        id,
+        correction,
+        summary,
+      })) as StoredRecord;
     },
     async remove(id) {
       return (await host.invoke('record_delete', { id })) === true;
@@ -135,14 +166,35 @@ export function localRecordStore(
         .filter((record) => record.date >= from && record.date <= to)
         .sort((a, b) =>
           a.date === b.date ? a.createdAt.localeCompare(b.createdAt) : a.date < b.date ? -1 : 1,
-        );
+        )
+        .map(({ id, date, shift, createdAt, summary }) => ({
+          id,
+          date,
+          shift,
+          createdAt,
+          summary,
+        }));
     },
-    update(id, payload) {
+    async years() {
+      await writing;
+      const years = new Set((await read()).map((record) => Number(record.date.slice(0, 4))));
+      return [...years].sort((a, b) => a - b);
+    },
+    correctPurchase(id, correction, summary) {
       return change((records) => {
         const index = records.findIndex((record) => record.id === id);
         const kept = records[index];
         if (kept === undefined) throw new Error('Kayıt bulunamadı; silinmiş olabilir');
-        const updated = { ...kept, payload: copy(payload) };
+        const payload = kept.payload as { corrections?: unknown };
+        const corrections: unknown = payload.corrections ?? [];
+        if (!Array.isArray(corrections)) {
+          throw new Error('Kayıttaki düzeltmeler ("corrections") bir liste değil');
+        }
+        const updated = {
+          ...kept,
+          summary: copy(summary),
+          payload: { ...payload, corrections: [...(corrections as unknown[]), copy(correction)] },
+        };
         records[index] = updated;
         return copy(updated);
       });

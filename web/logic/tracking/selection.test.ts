@@ -1,13 +1,15 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { recordOfDate, records } from './sampleYear';
 import {
   getMeasure,
   getMonth,
+  getMonthYear,
   getRecord,
+  getYear,
   resetSelection,
   setMeasure,
   setMonth,
   setRecord,
+  setYear,
   type YearlyMeasure,
 } from './selection';
 
@@ -15,20 +17,34 @@ describe('tracking selection', () => {
   beforeEach(resetSelection);
 
   it('starts on the first October record, October and the volume measure', () => {
-    expect(getRecord()).toBe(recordOfDate('2025-10-01'));
-    expect(getMonth()).toBe(9);
+    expect(getRecord()).toEqual({ date: '2025-10-01', id: 'sample:2025-10-01' });
+    expect([getMonthYear(), getMonth(), getYear()]).toEqual([2025, 9, 2025]);
     expect(getMeasure()).toBe('volume');
   });
 
   it('keeps what the setters give and forgets it on reset', () => {
-    const last = records.at(-1);
-    if (last === undefined) throw new Error('no records');
-    setRecord(last);
-    setMonth(0);
+    const saved = { date: '2026-11-11', id: '3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b' };
+    setRecord(saved);
+    setMonth(0, 2026);
+    setYear(2027);
     setMeasure('profit');
-    expect([getRecord(), getMonth(), getMeasure()]).toEqual([last, 0, 'profit']);
+    expect([getRecord(), getMonthYear(), getMonth(), getYear(), getMeasure()]).toEqual([
+      saved,
+      2026,
+      0,
+      2027,
+      'profit',
+    ]);
+    setMonth(5, 0);
+    setYear(10000);
+    expect([getMonthYear(), getMonth(), getYear()]).toEqual([2026, 0, 2027]);
     resetSelection();
-    expect([getRecord().date, getMonth(), getMeasure()]).toEqual(['2025-10-01', 9, 'volume']);
+    expect([getRecord().date, getMonthYear(), getMonth(), getMeasure()]).toEqual([
+      '2025-10-01',
+      2025,
+      9,
+      'volume',
+    ]);
   });
 
   it.each([

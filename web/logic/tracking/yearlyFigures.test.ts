@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { monthTable } from './sampleYear';
 import {
   barHeightPercent,
   cardTexts,
@@ -65,7 +64,7 @@ describe('chart', () => {
   });
 
   it('scales each measure to its largest month', () => {
-    const volume = chartColumns('volume', monthTable);
+    const volume = chartColumns('volume', months);
     expect(volume[9]).toMatchObject({
       heightPercent: 100,
       tooltip: 'Ekim: 22,1 ton',
@@ -73,10 +72,10 @@ describe('chart', () => {
       shortMonth: 'Eki',
     });
     expect(volume[0]?.heightPercent).toBeCloseTo(80.5, 1);
-    const efficiency = chartColumns('efficiency', monthTable);
+    const efficiency = chartColumns('efficiency', months);
     expect(efficiency[0]?.heightPercent).toBeCloseTo(90.4, 1);
     expect(efficiency[0]?.tooltip).toBe('Ocak: 85 puan');
-    const profit = chartColumns('profit', monthTable);
+    const profit = chartColumns('profit', months);
     expect(
       profit.map((column) => column.label).filter((_, month) => month === 0 || month === 9),
     ).toEqual(['392 bin', '592 bin']);

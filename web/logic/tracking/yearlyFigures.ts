@@ -3,27 +3,38 @@
  * texts for one measure. Money stays in whole lira until a ratio is formatted.
  */
 import Big from 'big.js';
-import { formatMoney, formatNumber, formatPercent, monthNames } from '../formats';
+import { formatMoney, formatNumber, formatPercent, missingValue, monthNames } from '../formats';
 import { monthFinance, type MonthFinance } from './monthFinance';
-import { monthTable, recordsOfMonth, type MonthSummary } from './sampleYear';
+import type { MonthEntries } from './recordBook';
+import { weightedScore } from './monthlyReportFigures';
+import { monthTable, recordsOfMonth } from './sampleYear';
 import type { YearlyMeasure } from './selection';
 
-/** What the report needs of one month: its summary, its finance and its records' sums. */
+/** What the report needs of one month, whichever source its shifts come from. */
 export interface MonthFacts {
-  readonly summary: MonthSummary;
+  /** Processed kilograms. */
+  readonly volumeKg: number;
+  /** Out of 100; null when no shift of the month has a score. */
+  readonly score: number | null;
   readonly finance: MonthFinance;
-  /** Number of records, which is both worked days and shifts. */
   readonly shifts: number;
-  /** Sum of the records' large chicken kilograms. */
+  readonly workedDays: number;
   readonly wholeKg: number;
+  readonly backlessKg: number;
+  /** Whether the month holds any shift. */
+  readonly hasData: boolean;
+  readonly sample: boolean;
 }
 
-/** The twelve months summed; `volumeKg` is whole kilograms, so V × 1000 never drifts. */
+/** The months summed; the year score is the plain mean of the month scores. */
 export interface YearSums {
   readonly volumeKg: number;
+  /** NaN when no month has a score. */
   readonly score: number;
   readonly shifts: number;
+  readonly workedDays: number;
   readonly wholeKg: number;
+  readonly backlessKg: number;
   readonly revenue: number;
   readonly purchase: number;
   readonly labor: number;
@@ -36,33 +47,85 @@ function kilogramsOf(volume: number): number {
   return Math.round(volume * 1000);
 }
 
-/** The twelve months of the sample year with their finance and record sums. */
-export function sampleYearMonths(): MonthFacts[] {
-  return monthTable.map((summary, month) => {
-    const monthRecords = recordsOfMonth(month);
-    return {
-      summary,
-      finance: monthFinance(month),
-      shifts: monthRecords.length,
-      wholeKg: monthRecords.reduce((sum, record) => sum + record.wholeKg, 0),
-    };
-  });
+/** A month of the sample year: the month table's volume, score and finance. */
+function sampleMonthFacts(month: number): MonthFacts {
+  const summary = monthTable[month] ?? { volume: 0, score: 0, profit: 0 };
+  const monthRecords = recordsOfMonth(month);
+  const volumeKg = kilogramsOf(summary.volume);
+  const wholeKg = monthRecords.reduce((total, record) => total + record.wholeKg, 0);
+  return {
+    volumeKg,
+    score: summary.score,
+    finance: monthFinance(month),
+    shifts: monthRecords.length,
+    workedDays: monthRecords.length,
+    wholeKg,
+    backlessKg: volumeKg - wholeKg,
+    hasData: true,
+    sample: true,
+  };
 }
 
-/** Sums the months; the year score is the plain mean of the month scores. */
-export function yearSums(months: readonly MonthFacts[]): YearSums {
-  const total = (pick: (month: MonthFacts) => number): number =>
-    months.reduce((sum, month) => sum + pick(month), 0);
+const sumOf = (values: readonly (string | number)[]): number =>
+  values.reduce<Big>((total, value) => total.plus(new Big(value)), new Big(0)).toNumber();
+
+/** A month of saved shifts: the sums of their stored results. */
+function savedMonthFacts(entries: MonthEntries['entries']): MonthFacts {
+  const summaries = entries.flatMap((entry) => (entry.summary === null ? [] : [entry.summary]));
+  const revenue = sumOf(summaries.map((summary) => summary.revenue));
+  const purchase = sumOf(summaries.map((summary) => summary.purchase));
+  const labor = sumOf(summaries.map((summary) => summary.labor));
+  const fixed = sumOf(summaries.map((summary) => summary.expense));
+  const profit = sumOf(summaries.map((summary) => summary.profit));
   return {
-    volumeKg: total((month) => kilogramsOf(month.summary.volume)),
-    score: months.length === 0 ? 0 : total((month) => month.summary.score) / months.length,
+    volumeKg: sumOf(entries.map((entry) => entry.inputKg)),
+    score: weightedScore(entries),
+    finance: {
+      revenue,
+      purchase,
+      gross: sumOf([revenue, -purchase]),
+      labor,
+      overhead: sumOf([fixed, -labor]),
+      fixed,
+      profit,
+    },
+    shifts: entries.length,
+    workedDays: new Set(entries.map((entry) => entry.date)).size,
+    wholeKg: sumOf(entries.map((entry) => entry.wholeKg)),
+    backlessKg: sumOf(entries.map((entry) => entry.backlessKg)),
+    hasData: entries.length > 0,
+    sample: false,
+  };
+}
+
+/** The facts of each month handed in, from whichever source it comes. */
+export function monthFacts(months: readonly MonthEntries[]): MonthFacts[] {
+  return months.map((month) =>
+    month.source === 'sample' ? sampleMonthFacts(month.month) : savedMonthFacts(month.entries),
+  );
+}
+
+/** The twelve months of the sample year with their finance and record sums. */
+export function sampleYearMonths(): MonthFacts[] {
+  return monthTable.map((_, month) => sampleMonthFacts(month));
+}
+
+/** Sums the months; the year score is the plain mean of the months that have one. */
+export function yearSums(months: readonly MonthFacts[]): YearSums {
+  const total = (pick: (month: MonthFacts) => number): number => sumOf(months.map(pick));
+  const scores = months.flatMap((month) => (month.score === null ? [] : [month.score]));
+  return {
+    volumeKg: total((month) => month.volumeKg),
+    score: scores.length === 0 ? NaN : sumOf(scores) / scores.length,
     shifts: total((month) => month.shifts),
+    workedDays: total((month) => month.workedDays),
     wholeKg: total((month) => month.wholeKg),
+    backlessKg: total((month) => month.backlessKg),
     revenue: total((month) => month.finance.revenue),
     purchase: total((month) => month.finance.purchase),
     labor: total((month) => month.finance.labor),
     overhead: total((month) => month.finance.overhead),
-    profit: total((month) => month.summary.profit),
+    profit: total((month) => month.finance.profit),
   };
 }
 
@@ -80,8 +143,8 @@ export function cardTexts(sums: YearSums): Record<string, string> {
   const gross = sums.revenue - sums.purchase;
   return {
     yearlyProcessedKg: tonnes(sums.volumeKg),
-    yearlyScore: `${formatNumber(sums.score, 1)} / 100`,
-    yearlyWorkedDays: formatNumber(sums.shifts),
+    yearlyScore: Number.isNaN(sums.score) ? missingValue : `${formatNumber(sums.score, 1)} / 100`,
+    yearlyWorkedDays: formatNumber(sums.workedDays),
     yearlyShifts: formatNumber(sums.shifts),
     yearlyPurchase: formatMoney(sums.purchase),
     yearlyRevenue: formatMoney(sums.revenue),
@@ -109,49 +172,51 @@ export function shortMoney(value: number): string | null {
   return `${formatNumber(new Big(value).div(1_000_000), 2)} mn TL`;
 }
 
-/** The texts and the compared field of one measure. */
+/** The texts and the compared value of one measure. */
 export interface MeasureDefinition {
-  readonly key: keyof MonthSummary;
   readonly title: string;
   readonly description: string;
   readonly legend: string;
   readonly tableTitle: string;
+  /** The compared value of a month; null for a month without one. */
+  readonly value: (month: MonthFacts) => number | null;
   /** A month's value as the tooltip and the table read it. */
-  readonly display: (summary: MonthSummary) => string;
+  readonly display: (month: MonthFacts) => string;
   /** The short text above a bar. */
-  readonly label: (summary: MonthSummary) => string;
+  readonly label: (month: MonthFacts) => string;
 }
 
-const volumeDisplay = (summary: MonthSummary): string => `${formatNumber(summary.volume, 1)} ton`;
-const scoreDisplay = (summary: MonthSummary): string => `${formatNumber(summary.score)} puan`;
+const volumeDisplay = (month: MonthFacts): string => tonnes(month.volumeKg);
+const scoreDisplay = (month: MonthFacts): string =>
+  month.score === null ? missingValue : `${formatNumber(month.score)} puan`;
 
 export const measureDefinitions: Readonly<Record<YearlyMeasure, MeasureDefinition>> = {
   volume: {
-    key: 'volume',
     title: 'Aylara Göre Üretim Hacmi',
     description: 'Toplam işlenen kilogramın yıl içindeki dağılımı.',
     legend: 'Hacim (ton)',
     tableTitle: '12 Aylık Hacim Karşılaştırması',
+    value: (month) => (month.hasData ? month.volumeKg : null),
     display: volumeDisplay,
     label: volumeDisplay,
   },
   efficiency: {
-    key: 'score',
     title: 'Aylara Göre Verimlilik',
     description: 'Aylık ortalama üretim puanı.',
     legend: 'Üretim puanı',
     tableTitle: '12 Aylık Verimlilik Karşılaştırması',
+    value: (month) => month.score,
     display: scoreDisplay,
     label: scoreDisplay,
   },
   profit: {
-    key: 'profit',
     title: 'Aylara Göre Tahmini Net Kâr',
     description: 'Temsili finansal sonuçların aylık dağılımı.',
     legend: 'Net kâr (TL)',
     tableTitle: '12 Aylık Net Kâr Karşılaştırması',
-    display: (summary) => formatMoney(summary.profit),
-    label: (summary) => `${formatNumber(new Big(summary.profit).div(1000))} bin`,
+    value: (month) => (month.hasData ? month.finance.profit : null),
+    display: (month) => formatMoney(month.finance.profit),
+    label: (month) => `${formatNumber(new Big(month.finance.profit).div(1000))} bin`,
   },
 };
 
@@ -171,23 +236,26 @@ export interface ChartColumn {
   readonly heightPercent: number;
   readonly label: string;
   readonly shortMonth: string;
+  /** 'zero' for a month without a value or with 0, 'negative' below zero. */
+  readonly tone: 'positive' | 'negative' | 'zero';
 }
 
-/** The twelve chart columns of a measure, January first. */
-export function chartColumns(
-  measure: YearlyMeasure,
-  summaries: readonly MonthSummary[],
-): ChartColumn[] {
+/** The twelve chart columns of a measure, January first; bars scale to the largest amount. */
+export function chartColumns(measure: YearlyMeasure, months: readonly MonthFacts[]): ChartColumn[] {
   const definition = measureDefinitions[measure];
-  const largest = Math.max(...summaries.map((summary) => summary[definition.key]));
-  return summaries.map((summary, month) => {
-    const name = monthNames[month] ?? '';
+  const values = months.map((month) => definition.value(month));
+  const largest = Math.max(0, ...values.map((value) => Math.abs(value ?? 0)));
+  return months.map((month, index) => {
+    const name = monthNames[index] ?? '';
+    const value = values[index] ?? null;
+    const tone = value === null || value === 0 ? 'zero' : value < 0 ? 'negative' : 'positive';
     return {
-      month,
-      tooltip: `${name}: ${definition.display(summary)}`,
-      heightPercent: barHeightPercent(summary[definition.key], largest),
-      label: definition.label(summary),
+      month: index,
+      tooltip: `${name}: ${value === null ? missingValue : definition.display(month)}`,
+      heightPercent: tone === 'zero' ? 0 : barHeightPercent(Math.abs(value ?? 0), largest),
+      label: value === null ? '' : definition.label(month),
       shortMonth: name.slice(0, 3),
+      tone,
     };
   });
 }
@@ -210,23 +278,20 @@ export function yearTable(measure: YearlyMeasure, months: readonly MonthFacts[])
     return {
       title,
       head: ['Ay', 'Vardiya', 'Çalışılan Gün', 'İri Piliç', 'Sırtsız Göğüs', 'Toplam Giriş'],
-      rows: months.map((month, index) => {
-        const kilograms = kilogramsOf(month.summary.volume);
-        return [
-          nameOf(index),
-          formatNumber(month.shifts),
-          formatNumber(month.shifts),
-          wholeKilograms(month.wholeKg),
-          wholeKilograms(kilograms - month.wholeKg),
-          tonnes(kilograms),
-        ];
-      }),
+      rows: months.map((month, index) => [
+        nameOf(index),
+        formatNumber(month.shifts),
+        formatNumber(month.workedDays),
+        wholeKilograms(month.wholeKg),
+        wholeKilograms(month.backlessKg),
+        tonnes(month.volumeKg),
+      ]),
       totals: [
         totalName,
         formatNumber(sums.shifts),
-        formatNumber(sums.shifts),
+        formatNumber(sums.workedDays),
         wholeKilograms(sums.wholeKg),
-        wholeKilograms(sums.volumeKg - sums.wholeKg),
+        wholeKilograms(sums.backlessKg),
         tonnes(sums.volumeKg),
       ],
     };
@@ -238,16 +303,16 @@ export function yearTable(measure: YearlyMeasure, months: readonly MonthFacts[])
       rows: months.map((month, index) => [
         nameOf(index),
         formatNumber(month.shifts),
-        formatNumber(month.shifts),
-        tonnes(kilogramsOf(month.summary.volume)),
-        `${formatNumber(month.summary.score)} / 100`,
+        formatNumber(month.workedDays),
+        tonnes(month.volumeKg),
+        month.score === null ? missingValue : `${formatNumber(month.score)} / 100`,
       ]),
       totals: [
         totalName,
         formatNumber(sums.shifts),
-        formatNumber(sums.shifts),
+        formatNumber(sums.workedDays),
         tonnes(sums.volumeKg),
-        `${formatNumber(sums.score, 1)} / 100`,
+        Number.isNaN(sums.score) ? missingValue : `${formatNumber(sums.score, 1)} / 100`,
       ],
     };
   }
@@ -262,9 +327,9 @@ export function yearTable(measure: YearlyMeasure, months: readonly MonthFacts[])
       'Net Kâr',
       'Net Marj',
     ],
-    rows: months.map(({ summary, finance }, index) => [
+    rows: months.map(({ volumeKg, finance }, index) => [
       nameOf(index),
-      tonnes(kilogramsOf(summary.volume)),
+      tonnes(volumeKg),
       formatMoney(finance.purchase),
       formatMoney(finance.revenue),
       formatMoney(finance.fixed),

@@ -2,18 +2,33 @@
 import { byId, setTextById, setValueById } from '../dom';
 import { showSection } from '../frame/navigation';
 import { renderMonthly } from './monthlyReport';
-import { monthTable, sampleYear } from './sampleYear';
-import { getMeasure, setMeasure, setMonth, type YearlyMeasure } from './selection';
+import type { RecordBook } from './recordBook';
+import { showsSample } from './sampleBanner';
+import { sampleYear } from './sampleYear';
+import {
+  getMeasure,
+  getYear,
+  setMeasure,
+  setMonth,
+  setYear,
+  type YearlyMeasure,
+} from './selection';
 import {
   cardTexts,
   chartColumns,
   measureDefinitions,
+  monthFacts,
   sampleYearMonths,
   shortMoney,
   yearSums,
   yearTable,
+  type MonthFacts,
   type YearSums,
 } from './yearlyFigures';
+
+let book: RecordBook | null = null;
+// Each drawing takes a number; an answer that arrives after a newer request is dropped.
+let drawing = 0;
 
 const measureAttribute = 'data-yearly-measure';
 
@@ -27,19 +42,23 @@ function isMeasure(value: string | undefined): value is YearlyMeasure {
 }
 
 function openMonth(month: number): void {
-  setMonth(month);
-  renderMonthly();
+  setMonth(month, getYear());
+  void renderMonthly();
   showSection('trackingMonthlyContent', 'monthly');
 }
 
 /** Wires the measure buttons, the month rows and the year field once, at start-up. */
-export function wireYearlyReport(): void {
+export function wireYearlyReport(records: RecordBook): void {
+  book = records;
+  records.onChange(() => {
+    void renderYearly();
+  });
   byId('yearlyMeasureSwitch')?.addEventListener('click', (event) => {
     const button = (event.target as Element | null)?.closest(`[${measureAttribute}]`);
     const measure = button?.getAttribute(measureAttribute) ?? undefined;
     if (!isMeasure(measure)) return;
     setMeasure(measure);
-    renderYearly();
+    void renderYearly();
   });
 
   const body = byId('yearlyResultsBody');
@@ -60,8 +79,20 @@ export function wireYearlyReport(): void {
     openMonth(month);
   });
 
-  // Only the sample year has records: any other year snaps back when the field settles.
-  byId('yearlyResultYear')?.addEventListener('change', renderYearly);
+  // Only 2025 and the years holding a saved shift: any other year snaps back.
+  const yearField = byId('yearlyResultYear');
+  yearField?.addEventListener('change', () => {
+    if (!(yearField instanceof HTMLInputElement)) return;
+    const typed = yearField.value.trim();
+    void records
+      .reportYears()
+      .catch(() => [] as number[])
+      .then((years) => {
+        const year = /^\d{4}$/.test(typed) ? Number(typed) : NaN;
+        if (years.includes(year)) setYear(year);
+        return renderYearly();
+      });
+  });
 }
 
 function renderCards(sums: YearSums): void {
@@ -107,10 +138,10 @@ function renderMeasureTexts(measure: YearlyMeasure): void {
   }
 }
 
-function renderChart(measure: YearlyMeasure): void {
+function renderChart(measure: YearlyMeasure, months: readonly MonthFacts[]): void {
   const chart = byId('yearlyProductionChart');
   if (chart === null) return;
-  const columns = chartColumns(measure, monthTable).map((column) => {
+  const columns = chartColumns(measure, months).map((column) => {
     const element = document.createElement('div');
     element.className = 'yearly-chart-column';
     element.title = column.tooltip;
@@ -119,7 +150,8 @@ function renderChart(measure: YearlyMeasure): void {
     const track = document.createElement('div');
     track.className = 'yearly-chart-track';
     const bar = document.createElement('div');
-    bar.className = 'yearly-chart-bar';
+    bar.className =
+      column.tone === 'positive' ? 'yearly-chart-bar' : `yearly-chart-bar ${column.tone}`;
     bar.style.height = `${column.heightPercent}%`;
     const label = document.createElement('span');
     label.className = 'yearly-chart-value';
@@ -143,7 +175,7 @@ function cell(tag: 'th' | 'td', text: string, scope?: string): HTMLTableCellElem
   return element;
 }
 
-function renderTable(measure: YearlyMeasure, months: ReturnType<typeof sampleYearMonths>): void {
+function renderTable(measure: YearlyMeasure, months: readonly MonthFacts[]): void {
   const table = yearTable(measure, months);
   setTextById('yearlyTableTitle', table.title);
 
@@ -170,21 +202,55 @@ function renderTable(measure: YearlyMeasure, months: ReturnType<typeof sampleYea
   byId('yearlyResultsFoot')?.replaceChildren(totalsRow);
 }
 
-/** Redraws the whole view for the shared yearly measure; the year field returns to 2025. */
-export function renderYearly(): void {
-  const measure = getMeasure();
-  const months = sampleYearMonths();
-
-  setValueById('yearlyResultYear', sampleYear);
+function draw(year: number, measure: YearlyMeasure, months: readonly MonthFacts[]): void {
+  setValueById('yearlyResultYear', year);
   byId('yearlyResultYear')?.removeAttribute('aria-invalid');
-  setTextById('yearlyResultTitle', `${sampleYear} Yıllık Rapor`);
+  setTextById('yearlyResultTitle', `${year} Yıllık Rapor`);
 
-  renderCards(yearSums(months));
+  const sums = yearSums(months);
+  renderCards(sums);
   renderMeasureTexts(measure);
-  renderChart(measure);
+  renderChart(measure, months);
   renderTable(measure, months);
+  for (const id of ['yearlyGross', 'yearlyMarkup']) {
+    byId(id)?.classList.toggle('negative', sums.revenue < sums.purchase);
+  }
+  for (const id of ['yearlyProfit', 'yearlyMargin']) {
+    byId(id)?.classList.toggle('negative', sums.profit < 0);
+  }
 
-  setHiddenById('yearlyResultEmpty', true);
-  setHiddenById('yearlyResultTableWrap', false);
-  setHiddenById('yearlyFinancialNote', false);
+  const empty = !months.some((month) => month.hasData);
+  setTextById('yearlyResultEmpty', 'Bu yıl için kaydedilmiş çalışma bulunmuyor.');
+  setHiddenById('yearlyResultEmpty', !empty);
+  setHiddenById('yearlyResultTableWrap', empty);
+  setHiddenById('yearlyFinancialNote', empty);
+  showsSample(
+    'yearly',
+    months.some((month) => month.sample),
+  );
+}
+
+/** Redraws the whole view for the shared year and measure; a year not accepted snaps back. */
+export async function renderYearly(): Promise<void> {
+  const ticket = ++drawing;
+  const measure = getMeasure();
+  const year = getYear();
+  if (book === null) {
+    draw(sampleYear, measure, sampleYearMonths());
+    return;
+  }
+  try {
+    const months = monthFacts(await book.year(year));
+    if (ticket !== drawing) return;
+    draw(year, measure, months);
+  } catch (error) {
+    if (ticket !== drawing) return;
+    setValueById('yearlyResultYear', year);
+    const empty = byId('yearlyResultEmpty');
+    if (empty !== null) {
+      empty.textContent = `Kayıtlar okunamadı: ${error instanceof Error ? error.message : String(error)}`;
+      empty.hidden = false;
+    }
+    setHiddenById('yearlyResultTableWrap', true);
+  }
 }

@@ -1,0 +1,230 @@
+import { describe, expect, it } from 'vitest';
+import { memoryStore } from '../store';
+import { savedMonthFigures } from './monthlyReportFigures';
+import { RecordBook, type ShiftEntry } from './recordBook';
+import { localRecordStore } from './savedRecordStore';
+import type { ShiftSummary } from './savedShift';
+import { cardTexts, monthFacts, yearSums, yearTable } from './yearlyFigures';
+
+let counter = 0;
+const nextId = (): string => `00000000-0000-4000-8000-${String(++counter).padStart(12, '0')}`;
+
+function summary(change: Partial<ShiftSummary> = {}): ShiftSummary {
+  return {
+    method: 1,
+    inputKg: '1000',
+    wholeKg: '700',
+    backlessKg: '300',
+    score: 90,
+    customer: 'Merkez Bayi',
+    crew: 'A Ekibi',
+    corrected: false,
+    purchase: '112900',
+    revenue: '143221.05',
+    labor: '4456.89',
+    expense: '5224.37',
+    profit: '25096.68',
+    ...change,
+  };
+}
+
+async function bookWith(
+  shifts: readonly [date: string, shift: 'Gündüz' | 'Akşam', change?: Partial<ShiftSummary>][],
+): Promise<{ book: RecordBook; ids: string[] }> {
+  const book = new RecordBook(localRecordStore(memoryStore()));
+  const ids: string[] = [];
+  for (const [date, shift, change] of shifts) {
+    const id = nextId();
+    ids.push(id);
+    await book.save({ id, date, shift, summary: summary(change), payload: {} as never });
+  }
+  return { book, ids };
+}
+
+const sources = async (book: RecordBook, year: number): Promise<string> =>
+  (await book.year(year)).map((month) => (month.source === 'sample' ? 's' : 'S')).join('');
+
+describe('how the sample year and saved shifts combine', () => {
+  it('shows the sample in every month of 2025 until a shift is saved in it', async () => {
+    const { book, ids } = await bookWith([]);
+    expect(await sources(book, 2025)).toBe('ssssssssssss');
+    expect((await book.month(2025, 9)).entries).toHaveLength(23);
+    expect(await book.reportYears()).toEqual([2025]);
+
+    const id = nextId();
+    await book.save({
+      id,
+      date: '2025-10-15',
+      shift: 'Akşam',
+      summary: summary(),
+      payload: {} as never,
+    });
+    ids.push(id);
+    expect(await sources(book, 2025)).toBe('sssssssssSss');
+    const october = await book.month(2025, 9);
+    expect(october.entries.map((entry) => [entry.date, entry.source])).toEqual([
+      ['2025-10-15', 'saved'],
+    ]);
+    // The sample shift of that month steps aside; other months keep theirs.
+    expect(await book.day('2025-10-01')).toEqual([]);
+    expect((await book.day('2025-11-03'))[0]?.source).toBe('sample');
+
+    await book.remove(id);
+    expect(await sources(book, 2025)).toBe('ssssssssssss');
+    expect((await book.day('2025-10-01'))[0]?.shift).toBe('Akşam');
+  });
+
+  it('offers every year that holds a saved shift and lists a day in saving order', async () => {
+    const { book, ids } = await bookWith([
+      ['2027-03-02', 'Gündüz'],
+      ['2026-11-11', 'Akşam'],
+      ['2026-11-11', 'Akşam'],
+    ]);
+    expect(await book.reportYears()).toEqual([2025, 2026, 2027]);
+    expect((await book.day('2026-11-11')).map((entry) => entry.id)).toEqual([ids[1], ids[2]]);
+    expect(await sources(book, 2026)).toBe('SSSSSSSSSSSS');
+    expect((await book.month(2026, 0)).entries).toEqual([]);
+  });
+
+  it('reads again after a change, so a second book sees the first one’s save', async () => {
+    const store = localRecordStore(memoryStore());
+    const reader = new RecordBook(store);
+    const writer = new RecordBook(store);
+    expect((await reader.month(2026, 10)).entries).toEqual([]);
+    let told = 0;
+    reader.onChange(() => (told += 1));
+    await writer.save({
+      id: nextId(),
+      date: '2026-11-11',
+      shift: 'Gündüz',
+      summary: summary(),
+      payload: {} as never,
+    });
+    // Each page redraws from its own book, which a save through it refreshes.
+    expect(told).toBe(0);
+    await reader.remove(nextId());
+    expect(told).toBe(1);
+    expect((await reader.month(2026, 10)).entries).toHaveLength(1);
+  });
+});
+
+const entry = (date: string, change: Partial<ShiftSummary> = {}): ShiftEntry => {
+  const kept = summary(change);
+  return {
+    source: 'saved',
+    id: nextId(),
+    date,
+    shift: 'Gündüz',
+    inputKg: Number(kept.inputKg),
+    wholeKg: Number(kept.wholeKg),
+    backlessKg: Number(kept.backlessKg),
+    score: kept.score,
+    customer: kept.customer,
+    crew: kept.crew,
+    summary: kept,
+  };
+};
+
+describe('a month of saved shifts', () => {
+  const shifts = [
+    entry('2026-11-02', { score: 96 }),
+    entry('2026-11-02', {
+      inputKg: '500,5'.replace(',', '.'),
+      wholeKg: '400.5',
+      backlessKg: '100',
+      score: 70,
+      customer: '',
+      purchase: '60000.10',
+      revenue: '58000',
+      labor: '2000',
+      expense: '2500.25',
+      profit: '-4500.35',
+    }),
+    entry('2026-11-20', { score: null }),
+  ];
+
+  it('sums the stored results and weights the score by processed kilograms', () => {
+    const figures = savedMonthFigures(2026, 10, shifts, '2026-11-25');
+    expect(figures.texts).toMatchObject({
+      monthlyResultTitle: 'Kasım 2026',
+      monthlyCalendarDays: '30',
+      monthlyWorkedDays: '2',
+      monthlyRemainingDays: '5',
+      monthlyProcessedKg: '2,5 ton',
+      // (96 × 1000 + 70 × 500,5) ÷ 1500,5 = 87,33; the unscored shift counts in no score.
+      monthlyProductionScore: '87 / 100',
+      monthlyGoodDays: '1',
+      monthlyAttentionDays: '1',
+      trackedOperationShifts: '3',
+      trackedOperationWholeKg: '1.801 kg',
+      trackedOperationBacklessKg: '700 kg',
+      trackedOperationTotalKg: '2.501 kg',
+      trackedOperationPurchase: '285.800,10 TL',
+      trackedOperationRevenue: '344.442,10 TL',
+      trackedOperationGross: '58.642,00 TL',
+      trackedOperationFixed: '12.948,99 TL',
+      trackedOperationProfit: '45.693,01 TL',
+    });
+    expect(figures.negative).toEqual([]);
+    expect(figures.rows.map((row) => [row.dateText, row.customer, row.input, row.status])).toEqual([
+      ['2 Kasım 2026', 'Merkez Bayi', '1.000 kg', 'İyi · 96'],
+      ['2 Kasım 2026', '—', '501 kg', 'Normal · 70'],
+      ['20 Kasım 2026', 'Merkez Bayi', '1.000 kg', 'Eksik veri'],
+    ]);
+  });
+
+  it.each([
+    ['2026-10-31', 30],
+    ['2026-11-30', 0],
+    ['2026-12-01', 0],
+    ['2025-01-01', 30],
+  ])('on %s leaves %d days of November 2026', (today, left) => {
+    expect(savedMonthFigures(2026, 10, shifts, today).texts.monthlyRemainingDays).toBe(
+      String(left),
+    );
+  });
+
+  it('marks a loss and shows an empty month without NaN', () => {
+    const loss = savedMonthFigures(2026, 10, [shifts[1] as ShiftEntry], '2027-01-01');
+    expect(loss.negative).toEqual([
+      'trackedOperationGross',
+      'trackedOperationMarkup',
+      'trackedOperationProfit',
+      'trackedOperationMargin',
+    ]);
+    const empty = savedMonthFigures(2026, 1, [], '2027-01-01');
+    expect(empty.rows).toEqual([]);
+    expect(empty.texts).toMatchObject({
+      monthlyProductionScore: '—',
+      trackedOperationMargin: '—',
+      trackedOperationLabor: '—',
+      monthlyProcessedKg: '0,0 ton',
+    });
+  });
+});
+
+describe('a year of saved and sample months', () => {
+  it('adds a saved October to the eleven sample months of 2025', async () => {
+    const { book } = await bookWith([
+      ['2025-10-15', 'Gündüz', { score: 80 }],
+      ['2025-10-15', 'Akşam', { score: 100, inputKg: '3000', wholeKg: '2000', backlessKg: '1000' }],
+    ]);
+    const months = monthFacts(await book.year(2025));
+    const sums = yearSums(months);
+    const volume = yearTable('volume', months);
+    // 239,5 t less the sample October (22,1 t) plus the saved 4 t.
+    expect(volume.rows[9]).toEqual(['Ekim', '2', '1', '2.700 kg', '1.300 kg', '4,0 ton']);
+    expect(volume.totals.at(-1)).toBe('221,4 ton');
+    expect(yearTable('efficiency', months).rows[9]?.at(-1)).toBe('95 / 100');
+    expect(cardTexts(sums)).toMatchObject({ yearlyWorkedDays: '239', yearlyShifts: '240' });
+    expect(cardTexts(sums).yearlyProfit).toBe('5.431.193,36 TL');
+  });
+
+  it('shows a saved year with empty months as dashes, not zeros of a score', async () => {
+    const { book } = await bookWith([['2026-11-11', 'Gündüz', { score: null }]]);
+    const months = monthFacts(await book.year(2026));
+    expect(months.filter((month) => month.hasData)).toHaveLength(1);
+    expect(yearTable('efficiency', months).rows[10]?.at(-1)).toBe('—');
+    expect(cardTexts(yearSums(months)).yearlyScore).toBe('—');
+  });
+});

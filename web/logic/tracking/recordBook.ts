@@ -1,0 +1,189 @@
+/**
+ * The production records the tracking pages read, from two sources: the sample year (built at
+ * start, never stored) and the shifts saved from the daily entry. Pages ask this book for a day,
+ * a month or a year and compute their figures from what it hands them.
+ *
+ * How the sources combine. The sample year is 2025 only. A month of 2025 shows either its
+ * sample shifts or its saved shifts, never both: as soon as one shift is saved in a month of
+ * 2025, that month shows only saved shifts, and it returns to the sample when its last saved
+ * shift is deleted. Every other month of 2025 keeps its published sample figures, and every
+ * other year holds saved shifts only. Sample and real figures are therefore never summed into
+ * one month, while a year of 2025 may hold months of both kinds (the reports then show the
+ * sample banner).
+ */
+import type { ShiftSummary, SavedShift } from './savedShift';
+import { records as sampleRecords, sampleYear, type ProductionRecord } from './sampleYear';
+import type { ListedRecord, NewRecord, SavedRecordStore, StoredRecord } from './savedRecordStore';
+
+/** One shift as lists and reports read it, whichever source it comes from. */
+export interface ShiftEntry {
+  readonly source: 'sample' | 'saved';
+  /** The saved record's UUID; "sample:yyyy-mm-dd" for a sample shift. */
+  readonly id: string;
+  readonly date: string;
+  readonly shift: string;
+  readonly inputKg: number;
+  readonly wholeKg: number;
+  readonly backlessKg: number;
+  /** Out of 100; null for a saved shift whose product record was incomplete. */
+  readonly score: number | null;
+  readonly customer: string;
+  readonly crew: string;
+  /** The saved shift's figures as exact decimal texts; null for a sample shift. */
+  readonly summary: ShiftSummary | null;
+}
+
+/** The shifts of one month and where they come from. */
+export interface MonthEntries {
+  readonly year: number;
+  /** 0-based. */
+  readonly month: number;
+  readonly source: 'sample' | 'saved';
+  /** In date order, then in saving order. */
+  readonly entries: readonly ShiftEntry[];
+}
+
+/** A saved shift with everything it holds. */
+export type SavedRecord = StoredRecord<ShiftSummary, SavedShift>;
+
+const sampleEntry = (record: ProductionRecord): ShiftEntry => ({
+  source: 'sample',
+  id: `sample:${record.date}`,
+  date: record.date,
+  shift: record.shift,
+  inputKg: record.inputKg,
+  wholeKg: record.wholeKg,
+  backlessKg: record.backlessKg,
+  score: record.score,
+  customer: '',
+  crew: '',
+  summary: null,
+});
+
+function savedEntry(record: ListedRecord): ShiftEntry {
+  const summary = record.summary as ShiftSummary;
+  return {
+    source: 'saved',
+    id: record.id,
+    date: record.date,
+    shift: record.shift,
+    inputKg: Number(summary.inputKg),
+    wholeKg: Number(summary.wholeKg),
+    backlessKg: Number(summary.backlessKg),
+    score: typeof summary.score === 'number' ? summary.score : null,
+    customer: summary.customer,
+    crew: summary.crew,
+    summary,
+  };
+}
+
+const sampleByMonth: readonly (readonly ShiftEntry[])[] = Array.from({ length: 12 }, (_, month) =>
+  sampleRecords.filter((record) => record.month === month).map(sampleEntry),
+);
+
+function monthOf(date: string): number {
+  return Number(date.slice(5, 7)) - 1;
+}
+
+export class RecordBook {
+  private years: Promise<number[]> | null = null;
+  private readonly savedByYear = new Map<number, Promise<ShiftEntry[]>>();
+  private readonly listeners = new Set<() => void>();
+
+  constructor(private readonly saved: SavedRecordStore) {}
+
+  /** Called after every save, correction and deletion. */
+  onChange(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  /** The years the reports accept: the sample year and every year holding a saved shift. */
+  async reportYears(): Promise<number[]> {
+    this.years ??= this.saved.years().catch((error: unknown) => {
+      this.years = null;
+      throw error;
+    });
+    const years = new Set([sampleYear, ...(await this.years)]);
+    return [...years].sort((a, b) => a - b);
+  }
+
+  /** The shifts of a 0-based month under the combination rule above. */
+  async month(year: number, month: number): Promise<MonthEntries> {
+    const saved = (await this.savedOfYear(year)).filter((entry) => monthOf(entry.date) === month);
+    if (year === sampleYear && saved.length === 0) {
+      return { year, month, source: 'sample', entries: sampleByMonth[month] ?? [] };
+    }
+    return { year, month, source: 'saved', entries: saved };
+  }
+
+  /** The twelve months of a year, January first. */
+  async year(year: number): Promise<MonthEntries[]> {
+    await this.savedOfYear(year);
+    return Promise.all(Array.from({ length: 12 }, (_, month) => this.month(year, month)));
+  }
+
+  /** The shifts of a yyyy-mm-dd day. */
+  async day(date: string): Promise<ShiftEntry[]> {
+    const year = Number(date.slice(0, 4));
+    const month = monthOf(date);
+    if (!Number.isInteger(year) || month < 0 || month > 11) return [];
+    return (await this.month(year, month)).entries.filter((entry) => entry.date === date);
+  }
+
+  /** A saved shift with everything it holds, or null when it is gone. */
+  async record(id: string): Promise<SavedRecord | null> {
+    return (await this.saved.get(id)) as SavedRecord | null;
+  }
+
+  async save(record: NewRecord<ShiftSummary, SavedShift>): Promise<SavedRecord> {
+    try {
+      return await this.saved.save(record);
+    } finally {
+      this.changed();
+    }
+  }
+
+  async correctPurchase(
+    id: string,
+    correction: object,
+    summary: ShiftSummary,
+  ): Promise<SavedRecord> {
+    try {
+      return (await this.saved.correctPurchase(id, correction, summary)) as SavedRecord;
+    } finally {
+      this.changed();
+    }
+  }
+
+  async remove(id: string): Promise<boolean> {
+    try {
+      return await this.saved.remove(id);
+    } finally {
+      this.changed();
+    }
+  }
+
+  private savedOfYear(year: number): Promise<ShiftEntry[]> {
+    // Storage knows four-digit years only; a calendar moved further has nothing there.
+    if (year < 1 || year > 9999) return Promise.resolve([]);
+    let entries = this.savedByYear.get(year);
+    if (entries === undefined) {
+      const padded = String(year).padStart(4, '0');
+      entries = this.saved
+        .list(`${padded}-01-01`, `${padded}-12-31`)
+        .then((listed) => listed.map(savedEntry));
+      // A failed read is tried again next time instead of being remembered.
+      entries.catch(() => this.savedByYear.delete(year));
+      this.savedByYear.set(year, entries);
+    }
+    return entries;
+  }
+
+  // Even a failed write may have reached storage, so the book reads again either way.
+  private changed(): void {
+    this.years = null;
+    this.savedByYear.clear();
+    for (const listener of this.listeners) listener();
+  }
+}

@@ -1,0 +1,396 @@
+/**
+ * A shift saved from the daily entry: what it holds, how its result is computed from the standards
+ * of that moment, and how its purchase price is corrected later. Pure: no DOM, no storage.
+ *
+ * The day's finance, method 1:
+ * - purchase = large chicken kg × whole chicken purchase TL/kg + backless kg × backless TL/kg;
+ * - sales = the same kilograms × the sales per kg the costing pages give for one bird and one
+ *   piece (the expected yield sold at the set prices, not the weighed products);
+ * - expense = input kg × the month's operating expense ÷ the monthly target kg (labour included),
+ *   labour = input kg × the month's labour ÷ the monthly target kg;
+ * - profit = sales − purchase − expense.
+ * Amounts are kept as exact decimal texts; the pages round only to show them.
+ */
+import Big from 'big.js';
+import { backlessModes } from '../costing/catalogue';
+import { recordStandards, expectedOutputsFor } from '../costing/recordStandards';
+import type { CostingStandards } from '../costing/standards';
+import { formatNumber, parseDecimalExact } from '../formats';
+import {
+  expectedProductList,
+  judgeDay,
+  readInputWeights,
+  type DayJudgement,
+} from './dailyEntry.calc';
+import { isIsoDate, shifts, type Shift } from './savedRecordStore';
+
+/** Later versions compute new records differently and keep this number on the old ones. */
+export const calculationMethod = 1;
+
+/** What the daily entry form holds when "Günlük Kaydı Kaydet" is pressed. */
+export interface DayEntry {
+  readonly date: string;
+  readonly shift: string;
+  readonly customer: string;
+  readonly crew: string;
+  readonly note: string;
+  readonly wholeText: string;
+  readonly backlessText: string;
+  /** Product label → the text typed for it. */
+  readonly amounts: Readonly<Record<string, string>>;
+}
+
+/** The day's money, exact decimal texts in TL. */
+export interface ShiftFinance {
+  readonly purchase: string;
+  readonly revenue: string;
+  readonly labor: string;
+  /** The month's operating expense shared to the day, labour included. */
+  readonly expense: string;
+  readonly profit: string;
+}
+
+/** The result computed for the day by the standards it was saved with. */
+export interface ShiftResult extends ShiftFinance {
+  readonly scenarioKey: string;
+  readonly backlessMode: 'skinOn' | 'skinless';
+  readonly backlessYieldPercent: number;
+  readonly laborOption: { readonly salaryEnabled: boolean; readonly pieceEnabled: boolean };
+  readonly wholeKg: string;
+  readonly backlessKg: string;
+  readonly inputKg: string;
+  readonly expectedTotal: number;
+  readonly enteredOutput: number;
+  readonly rows: DayJudgement['rows'];
+  readonly balance: DayJudgement['balance'];
+  readonly score: number | null;
+  readonly overall: DayJudgement['overall'];
+  readonly assessment: DayJudgement['assessment'];
+  readonly prices: {
+    readonly wholePurchasePerKg: string;
+    readonly wholeSalesPerKg: string;
+    readonly backlessPurchasePerKg: string;
+    readonly backlessSalesPerKg: string;
+  };
+  readonly month: {
+    readonly expenses: string;
+    readonly labor: string;
+    readonly targetKg: string;
+    readonly loadPerKg: string;
+    readonly laborPerKg: string;
+  };
+}
+
+/** A later change of the purchase prices; the first prices stay in `standards` and `result`. */
+export interface PurchaseCorrection {
+  /** UTC, ISO 8601. */
+  readonly at: string;
+  readonly wholePurchasePerKg: string;
+  readonly backlessPurchasePerKg: string;
+  readonly previousPurchase: string;
+  readonly purchase: string;
+  readonly profit: string;
+}
+
+/** The page's description of a saved shift, kept as the record's payload. */
+export interface SavedShift {
+  readonly method: number;
+  readonly programVersion: string;
+  readonly customer: string;
+  readonly crew: string;
+  readonly note: string;
+  /** The weights and product amounts exactly as typed. */
+  readonly typed: {
+    readonly wholeKg: string;
+    readonly backlessKg: string;
+    readonly amounts: Readonly<Record<string, string>>;
+  };
+  /** The standards last saved when the shift was saved ('initial' when none had been saved). */
+  readonly standards: CostingStandards;
+  readonly standardsSource: 'saved' | 'initial';
+  readonly result: ShiftResult;
+  readonly corrections?: readonly PurchaseCorrection[];
+}
+
+/** What lists and reports read of a saved shift, kept beside it so a year loads quickly. */
+export interface ShiftSummary extends ShiftFinance {
+  readonly method: number;
+  readonly inputKg: string;
+  readonly wholeKg: string;
+  readonly backlessKg: string;
+  readonly score: number | null;
+  readonly customer: string;
+  readonly crew: string;
+  readonly corrected: boolean;
+}
+
+export type BuildOutcome =
+  | {
+      readonly ok: true;
+      readonly shift: Shift;
+      readonly payload: SavedShift;
+      readonly summary: ShiftSummary;
+      /** The product record lacks amounts: the shift is saved without a score. */
+      readonly incomplete: boolean;
+    }
+  | { readonly ok: false; readonly message: string };
+
+const refuse = (message: string): BuildOutcome => ({ ok: false, message });
+
+/** Checks a day and computes what its record holds; a refusal says what to change, in Turkish. */
+export function buildSavedShift(
+  entry: DayEntry,
+  standards: CostingStandards,
+  standardsSource: 'saved' | 'initial',
+  programVersion: string,
+): BuildOutcome {
+  if (!isIsoDate(entry.date)) {
+    return refuse(
+      'Çalışma tarihi okunamadı. Tarihi gg.aa.yyyy biçiminde yazın veya takvimden seçin.',
+    );
+  }
+  if (!(shifts as readonly string[]).includes(entry.shift)) {
+    return refuse('Vardiya okunamadı. Gündüz, Akşam, Gece veya Diğer vardiyasını seçin.');
+  }
+  const weights = readInputWeights(entry.wholeText, entry.backlessText);
+  const wholeKg = parseDecimalExact(entry.wholeText);
+  const backlessKg = parseDecimalExact(entry.backlessText);
+  if (weights === null || wholeKg === null || backlessKg === null) {
+    return refuse(
+      'İri piliç veya sırtsız göğüs girişi okunamadı. Kilogramı sıfır veya pozitif bir sayı olarak yazın. Örnek: 500 veya 500,5.',
+    );
+  }
+  const inputKg = wholeKg.plus(backlessKg);
+  if (inputKg.eq(0)) {
+    return refuse(
+      'Kaydedilecek giriş yok. İri piliç veya sırtsız göğüs girişini kilogram olarak yazın.',
+    );
+  }
+
+  const list = expectedProductList(
+    expectedOutputsFor(standards, weights.wholeKg, weights.backlessKg),
+  );
+  const judgement = judgeDay(list, entry.amounts, weights.wholeKg + weights.backlessKg);
+  const invalid = judgement.rows.filter((row) => row.invalid).map((row) => row.label);
+  if (invalid.length > 0) {
+    return refuse(
+      `Geçersiz ürün miktarı: ${invalid.join(', ')}. Kilogramı sıfır veya pozitif bir sayı olarak yazın.`,
+    );
+  }
+
+  const taken = recordStandards(standards);
+  const {
+    recipe,
+    backlessMode: mode,
+    wholePurchasePerKg,
+    wholeSalesPerKg,
+    backlessPurchasePerKg,
+    backlessSalesPerKg,
+    totalTargetKg,
+    monthlyExpenses,
+    monthlyLabor,
+    loadPerKg,
+    laborPerKg,
+  } = taken;
+  if (
+    recipe === null ||
+    mode === null ||
+    wholePurchasePerKg === null ||
+    wholeSalesPerKg === null ||
+    backlessPurchasePerKg === null ||
+    backlessSalesPerKg === null ||
+    totalTargetKg === null ||
+    monthlyExpenses === null ||
+    monthlyLabor === null ||
+    loadPerKg === null ||
+    laborPerKg === null
+  ) {
+    const missing = [
+      recipe === null ? 'bütün piliç reçetesi' : null,
+      mode === null ? 'sırtsız göğüs verimi' : null,
+      wholePurchasePerKg === null || wholeSalesPerKg === null
+        ? 'bütün piliç alış ve satış fiyatları'
+        : null,
+      backlessPurchasePerKg === null || backlessSalesPerKg === null
+        ? 'sırtsız göğüs alış ve satış fiyatları'
+        : null,
+      totalTargetKg === null || loadPerKg === null || laborPerKg === null
+        ? 'aylık hedef kilogram ve giderler'
+        : null,
+    ].filter((name): name is string => name !== null);
+    return refuse(
+      `Kayıtlı standartlarla bu günün sonucu hesaplanamıyor (${missing.join(', ')}). Değerleri düzeltip Standartları Kaydet'e basın.`,
+    );
+  }
+
+  const purchase = wholeKg.times(wholePurchasePerKg).plus(backlessKg.times(backlessPurchasePerKg));
+  const revenue = wholeKg.times(wholeSalesPerKg).plus(backlessKg.times(backlessSalesPerKg));
+  const expense = inputKg.times(loadPerKg);
+  const labor = inputKg.times(laborPerKg);
+  const profit = revenue.minus(purchase).minus(expense);
+  const typedAmounts: Record<string, string> = {};
+  for (const [label, text] of Object.entries(entry.amounts)) {
+    if (text.trim() !== '') typedAmounts[label] = text;
+  }
+
+  const result: ShiftResult = {
+    scenarioKey: taken.scenarioKey,
+    backlessMode: mode.value,
+    backlessYieldPercent: mode.ratio,
+    laborOption: taken.laborOption,
+    wholeKg: wholeKg.toString(),
+    backlessKg: backlessKg.toString(),
+    inputKg: inputKg.toString(),
+    expectedTotal: judgement.expectedTotal ?? 0,
+    enteredOutput: judgement.enteredOutput,
+    rows: judgement.rows,
+    balance: judgement.balance,
+    score: judgement.score,
+    overall: judgement.overall,
+    assessment: judgement.assessment,
+    prices: {
+      wholePurchasePerKg: wholePurchasePerKg.toString(),
+      wholeSalesPerKg: wholeSalesPerKg.toString(),
+      backlessPurchasePerKg: backlessPurchasePerKg.toString(),
+      backlessSalesPerKg: backlessSalesPerKg.toString(),
+    },
+    month: {
+      expenses: monthlyExpenses.toString(),
+      labor: monthlyLabor.toString(),
+      targetKg: totalTargetKg.toString(),
+      loadPerKg: loadPerKg.toString(),
+      laborPerKg: laborPerKg.toString(),
+    },
+    purchase: purchase.toString(),
+    revenue: revenue.toString(),
+    labor: labor.toString(),
+    expense: expense.toString(),
+    profit: profit.toString(),
+  };
+  const payload: SavedShift = {
+    method: calculationMethod,
+    programVersion,
+    customer: entry.customer.trim(),
+    crew: entry.crew.trim(),
+    note: entry.note.trim(),
+    typed: { wholeKg: entry.wholeText, backlessKg: entry.backlessText, amounts: typedAmounts },
+    standards: structuredClone(standards),
+    standardsSource,
+    result,
+  };
+  return {
+    ok: true,
+    shift: entry.shift as Shift,
+    payload,
+    summary: shiftSummary(payload),
+    incomplete: judgement.score === null,
+  };
+}
+
+/** The purchase and profit in force: the last correction's, else those computed at saving. */
+export function currentFinance(shift: SavedShift): ShiftFinance {
+  const last = shift.corrections?.at(-1);
+  const { purchase, revenue, labor, expense, profit } = shift.result;
+  return last === undefined
+    ? { purchase, revenue, labor, expense, profit }
+    : { purchase: last.purchase, revenue, labor, expense, profit: last.profit };
+}
+
+/** The purchase prices in force, TL/kg. */
+export function currentPurchasePrices(shift: SavedShift): { whole: string; backless: string } {
+  const last = shift.corrections?.at(-1);
+  return last === undefined
+    ? {
+        whole: shift.result.prices.wholePurchasePerKg,
+        backless: shift.result.prices.backlessPurchasePerKg,
+      }
+    : { whole: last.wholePurchasePerKg, backless: last.backlessPurchasePerKg };
+}
+
+export function shiftSummary(shift: SavedShift): ShiftSummary {
+  return {
+    method: shift.method,
+    inputKg: shift.result.inputKg,
+    wholeKg: shift.result.wholeKg,
+    backlessKg: shift.result.backlessKg,
+    score: shift.result.score,
+    customer: shift.customer,
+    crew: shift.crew,
+    corrected: (shift.corrections?.length ?? 0) > 0,
+    ...currentFinance(shift),
+  };
+}
+
+export type CorrectionOutcome =
+  | {
+      readonly ok: true;
+      readonly correction: PurchaseCorrection;
+      /** New purchase − previous purchase; the profit moves by the opposite amount. */
+      readonly purchaseChange: string;
+      readonly profitChange: string;
+    }
+  | { readonly ok: false; readonly message: string; readonly unchanged: boolean };
+
+/** Reads the two typed prices and computes the corrected purchase and profit of a shift. */
+export function correctPurchase(
+  shift: SavedShift,
+  wholeText: string,
+  backlessText: string,
+  at: Date,
+): CorrectionOutcome {
+  const whole = wholeText.trim() === '' ? null : parseDecimalExact(wholeText);
+  const backless = backlessText.trim() === '' ? null : parseDecimalExact(backlessText);
+  const unreadable = [
+    whole === null ? 'bütün piliç' : null,
+    backless === null ? 'sırtsız göğüs' : null,
+  ].filter((name): name is string => name !== null);
+  if (whole === null || backless === null) {
+    return {
+      ok: false,
+      message: `Alış fiyatı okunamadı (${unreadable.join(', ')}). Fiyatı TL/kg olarak sıfır veya pozitif bir sayıyla yazın. Örnek: 92,35.`,
+      unchanged: false,
+    };
+  }
+  const prices = currentPurchasePrices(shift);
+  if (whole.eq(new Big(prices.whole)) && backless.eq(new Big(prices.backless))) {
+    return {
+      ok: false,
+      message: 'Fiyatlar kayıttakiyle aynı; düzeltilecek bir değişiklik yok.',
+      unchanged: true,
+    };
+  }
+  const before = currentFinance(shift);
+  const purchase = new Big(shift.result.wholeKg)
+    .times(whole)
+    .plus(new Big(shift.result.backlessKg).times(backless));
+  const profit = new Big(before.revenue).minus(purchase).minus(before.expense);
+  const purchaseChange = purchase.minus(before.purchase);
+  return {
+    ok: true,
+    correction: {
+      at: at.toISOString(),
+      wholePurchasePerKg: whole.toString(),
+      backlessPurchasePerKg: backless.toString(),
+      previousPurchase: before.purchase,
+      purchase: purchase.toString(),
+      profit: profit.toString(),
+    },
+    purchaseChange: purchaseChange.toString(),
+    profitChange: purchaseChange.times(-1).toString(),
+  };
+}
+
+/** A shift with one more correction, as storage will keep it. */
+export function withCorrection(shift: SavedShift, correction: PurchaseCorrection): SavedShift {
+  return { ...shift, corrections: [...(shift.corrections ?? []), correction] };
+}
+
+/** The backless mode's label as the costing page names it. */
+export function backlessModeLabel(mode: string): string {
+  return backlessModes.find((candidate) => candidate.value === mode)?.label ?? mode;
+}
+
+/** A price per kilogram as "92,35 TL/kg". */
+export function pricePerKgText(value: string): string {
+  return `${formatNumber(new Big(value), 2)} TL/kg`;
+}
