@@ -61,7 +61,9 @@ function fillShiftChoice(entries: readonly ShiftEntry[], chosenId: string | null
   const seen = new Map<string, number>();
   const options = entries.map((entry) => {
     const option = document.createElement('option');
-    option.value = entry.id;
+    // The value is the shift's name; the identity tells apart two records of one shift.
+    option.value = entry.shift;
+    option.dataset.id = entry.id;
     const repeats = entries.filter((other) => other.shift === entry.shift).length > 1;
     const order = (seen.get(entry.shift) ?? 0) + 1;
     seen.set(entry.shift, order);
@@ -467,7 +469,7 @@ export function wireRecordsPage(records: RecordBook): void {
 
   const shiftChoice = requireById('dailyResultShift', HTMLSelectElement);
   shiftChoice.addEventListener('change', () => {
-    void showRecordForDate(selectedDate(), shiftChoice.value);
+    void showRecordForDate(selectedDate(), shiftChoice.selectedOptions[0]?.dataset.id);
   });
 
   const correction = new PurchaseCorrectionDialog();
