@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -120,20 +121,74 @@ TEST_F(StoreTest, ValuesRoundTripExactlyAndSurviveReopening) {
     EXPECT_EQ(store.get("hiç-yazılmadı"), std::nullopt);
   }
 
-  EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), "1");
+  EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Store::kSchemaVersion));
   EXPECT_EQ(rawQuery(path_, "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(fs::status(path_.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
 
   // A second migration would fail on the existing tables, so opening again proves none ran.
   auto reopened = Store::open(path_);
   EXPECT_FALSE(reopened.report.recovered);
-  EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), "1");
+  EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Store::kSchemaVersion));
   for (const auto& c : cases) {
     if (c.key == "doğru" || c.key == "yanlış") continue;
     EXPECT_EQ(reopened.store->get(c.key).value_or("<eksik>").dump(), c.value.dump()) << c.key;
   }
   EXPECT_EQ(reopened.store->get("doğru"), json("üzerine yazıldı"));
   EXPECT_EQ(reopened.store->get("yanlış"), std::nullopt);
+}
+
+TEST_F(StoreTest, AVersionOneDatabaseMigratesAndItsRecordsListWithAnEmptySummary) {
+  // The first released schema, as that program left it, with one saved shift.
+  fs::create_directories(path_.parent_path());
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    SqliteHandle handle(raw);
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode = WAL;"
+                           "CREATE TABLE kv (key TEXT PRIMARY KEY, value TEXT NOT NULL, updated_at TEXT NOT NULL);"
+                           "CREATE TABLE records (id TEXT PRIMARY KEY, date TEXT NOT NULL, shift TEXT NOT NULL, "
+                           "created_at TEXT NOT NULL, payload TEXT NOT NULL);"
+                           "CREATE INDEX records_by_date_shift ON records (date, shift);"
+                           "CREATE TABLE scenarios (id TEXT PRIMARY KEY, name TEXT NOT NULL, updated_at TEXT NOT NULL, "
+                           "payload TEXT NOT NULL);"
+                           "INSERT INTO records VALUES ('3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b', '2025-10-01', 'Gece', "
+                           "'2025-10-01T21:00:00.000Z', '{\"price\":\"103,00\"}');"
+                           "INSERT INTO kv VALUES ('ayarlar', '{\"tema\":\"açık\"}', '2025-10-01T21:00:00.000Z');"
+                           "PRAGMA user_version = 1;",
+                           nullptr, nullptr, &error),
+              SQLITE_OK)
+        << error;
+  }
+
+  {
+    const auto opened = Store::open(path_);
+    EXPECT_FALSE(opened.report.recovered) << opened.report.reason;
+    EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), "2");
+    const auto listed = opened.store->recordsBetween("2025-01-01", "2025-12-31");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].id, "3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b");
+    EXPECT_EQ(listed[0].date, "2025-10-01");
+    EXPECT_EQ(listed[0].shift, "Gece");
+    EXPECT_EQ(listed[0].createdAt, "2025-10-01T21:00:00.000Z");
+    EXPECT_EQ(listed[0].summary, json::object());
+    const auto found = opened.store->findRecord("3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->payload, (json{{"price", "103,00"}}));
+    EXPECT_EQ(found->summary, json::object());
+    EXPECT_EQ(opened.store->get("ayarlar"), (json{{"tema", "açık"}}));
+    EXPECT_EQ(opened.store->recordYears(), std::vector<int>{2025});
+    opened.store->addRecord("9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", "2025-10-02", "Gündüz", {{"cost", "1"}},
+                            json::object());
+  }
+  // Migrated once: opening again finds the current schema and runs no step twice.
+  const auto reopened = Store::open(path_);
+  EXPECT_FALSE(reopened.report.recovered);
+  const auto listed = reopened.store->recordsBetween("2025-10-01", "2025-10-02");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].summary, json::object());
+  EXPECT_EQ(listed[1].summary, (json{{"cost", "1"}}));
 }
 
 // A value big enough that SQLite must spill part of an unfinished write to disk.
@@ -274,7 +329,7 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
 
     opened.store->put("yeni", {{"çalışıyor", true}});
     EXPECT_EQ(opened.store->get("yeni"), (json{{"çalışıyor", true}}));
-    EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), "1");
+    EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Store::kSchemaVersion));
     const auto status = makeHostCommands({.productPageUrl = "https://verimora.example", .store = opened.store.get()})
                             .dispatch("store_status", json::object());
     ASSERT_TRUE(status.ok()) << status.error();

@@ -58,53 +58,69 @@ std::string dateArgument(const nlohmann::json& args, const char* name) {
   return textArgument(args, name, "Tarih", isIsoDate, "yyyy-aa-gg biçiminde gerçek bir gün olmalı");
 }
 
-const nlohmann::json& payloadArgument(const nlohmann::json& args) {
-  const auto payload = args.find("payload");
-  if (payload == args.end()) throw std::invalid_argument("Kayıt içeriği (\"payload\") eksik");
-  if (!payload->is_object()) throw std::invalid_argument("Kayıt içeriği (\"payload\") bir nesne olmalı");
-  return *payload;
+// An argument that must be a JSON object; throws the text to reject with.
+const nlohmann::json& objectArgument(const nlohmann::json& args, const char* name, const char* label) {
+  const auto value = args.find(name);
+  if (value == args.end()) throw std::invalid_argument(std::string(label) + " (\"" + name + "\") eksik");
+  if (!value->is_object()) throw std::invalid_argument(std::string(label) + " (\"" + name + "\") bir nesne olmalı");
+  return *value;
 }
 
-nlohmann::json recordJson(const StoredRecord& record) {
+nlohmann::json listedRecordJson(const ListedRecord& record) {
   return {{"id", record.id},
           {"date", record.date},
           {"shift", record.shift},
           {"createdAt", record.createdAt},
-          {"payload", record.payload}};
+          {"summary", record.summary}};
+}
+
+nlohmann::json fullRecordJson(const StoredRecord& record) {
+  auto json = listedRecordJson(record);
+  json["payload"] = record.payload;
+  return json;
+}
+
+void addRecordCommand(HostCommandTable& table, std::string name, RecordStorage* storage,
+                      CommandReply (*command)(RecordStorage&, const nlohmann::json&)) {
+  table.add(std::move(name), guardedCommand(storage, command));
 }
 
 }  // namespace
 
 void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
-  table.add("records_save", guardedCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
-              const auto id = idArgument(args);
-              const auto date = dateArgument(args, "date");
-              const auto shift =
-                  textArgument(args, "shift", "Vardiya", isShift, "Gündüz, Akşam, Gece veya Diğer olmalı");
-              return CommandReply::resolve(recordJson(s.addRecord(id, date, shift, payloadArgument(args))));
-            }));
-  table.add("record_get", guardedCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
-              const auto record = s.findRecord(idArgument(args));
-              return CommandReply::resolve(record ? recordJson(*record) : nlohmann::json(nullptr));
-            }));
-  table.add("records_list", guardedCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
-              const auto from = dateArgument(args, "from");
-              const auto to = dateArgument(args, "to");
-              if (to < from) return CommandReply::reject("Bitiş tarihi (\"to\") başlangıçtan (\"from\") önce olamaz");
-              auto list = nlohmann::json::array();
-              for (const auto& record : s.recordsBetween(from, to)) list.push_back(recordJson(record));
-              return CommandReply::resolve(std::move(list));
-            }));
-  table.add("record_update", guardedCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
-              const auto id = idArgument(args);
-              if (!s.replaceRecordPayload(id, payloadArgument(args))) {
-                return CommandReply::reject("Kayıt bulunamadı; silinmiş olabilir");
-              }
-              return CommandReply::resolve(recordJson(*s.findRecord(id)));
-            }));
-  table.add("record_delete", guardedCommand(storage, [](RecordStorage& s, const nlohmann::json& args) {
-              return CommandReply::resolve(s.removeRecord(idArgument(args)));
-            }));
+  addRecordCommand(table, "records_save", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    const auto id = idArgument(args);
+    const auto date = dateArgument(args, "date");
+    const auto shift = textArgument(args, "shift", "Vardiya", isShift, "Gündüz, Akşam, Gece veya Diğer olmalı");
+    const auto& summary = objectArgument(args, "summary", "Kayıt özeti");
+    const auto& payload = objectArgument(args, "payload", "Kayıt içeriği");
+    return CommandReply::resolve(fullRecordJson(s.addRecord(id, date, shift, summary, payload)));
+  });
+  addRecordCommand(table, "record_get", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    const auto record = s.findRecord(idArgument(args));
+    return CommandReply::resolve(record ? fullRecordJson(*record) : nlohmann::json(nullptr));
+  });
+  addRecordCommand(table, "records_list", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    const auto from = dateArgument(args, "from");
+    const auto to = dateArgument(args, "to");
+    if (to < from) return CommandReply::reject("Bitiş tarihi (\"to\") başlangıçtan (\"from\") önce olamaz");
+    auto list = nlohmann::json::array();
+    for (const auto& record : s.recordsBetween(from, to)) list.push_back(listedRecordJson(record));
+    return CommandReply::resolve(std::move(list));
+  });
+  addRecordCommand(table, "records_years", storage,
+                   [](RecordStorage& s, const nlohmann::json&) { return CommandReply::resolve(s.recordYears()); });
+  addRecordCommand(table, "record_correct_purchase", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    const auto id = idArgument(args);
+    const auto& correction = objectArgument(args, "correction", "Düzeltme");
+    const auto& summary = objectArgument(args, "summary", "Kayıt özeti");
+    const auto corrected = s.correctRecordPurchase(id, correction, summary);
+    if (!corrected) return CommandReply::reject("Kayıt bulunamadı; silinmiş olabilir");
+    return CommandReply::resolve(fullRecordJson(*corrected));
+  });
+  addRecordCommand(table, "record_delete", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    return CommandReply::resolve(s.removeRecord(idArgument(args)));
+  });
 }
 
 }  // namespace verimora

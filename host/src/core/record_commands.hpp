@@ -16,13 +16,20 @@ bool isIsoDate(std::string_view text);
 // The shifts a record may name, as the daily entry offers them.
 bool isShift(std::string_view text);
 
-// Adds the production record commands, answered from `storage`:
-//   records_save   {id, date, shift, payload}  -> the saved record
-//   record_get     {id}                        -> the record or null
-//   records_list   {from, to}                  -> records dated from..to inclusive
-//   record_update  {id, payload}               -> the record with its new payload
-//   record_delete  {id}                        -> whether a record was removed
-// Without storage every one of them rejects.
+// Adds the production record commands, answered from `storage`.
+// A record in full is {id, date, shift, createdAt, summary, payload}; summary and payload are
+// the page's own JSON objects.
+//   records_save             {id, date, shift, summary, payload} -> the saved record in full
+//   record_get               {id}                                -> the record in full, or null
+//   records_list             {from, to}                          -> [{id, date, shift, createdAt, summary}]
+//                                                                   dated from..to inclusive, by date then
+//                                                                   saving order; no payloads
+//   records_years            {}                                  -> ascending years that hold a record
+//   record_correct_purchase  {id, correction, summary}           -> the record in full, with `correction`
+//                                                                   appended to payload.corrections and
+//                                                                   its summary replaced
+//   record_delete            {id}                                -> whether a record was removed
+// A saved shift is never edited otherwise. Without storage every one of them rejects.
 void addRecordCommands(HostCommandTable& table, RecordStorage* storage);
 
 }  // namespace verimora

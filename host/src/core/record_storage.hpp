@@ -9,13 +9,18 @@
 
 namespace verimora {
 
-// A saved production record as storage keeps it: the columns it is found by,
-// and the page's own description of the shift as JSON.
-struct StoredRecord {
+// A saved production record as a listing shows it: the columns it is found by
+// and the page's short description of the shift, without the full payload.
+struct ListedRecord {
   std::string id;         // a UUID, the same in every copy of the record (backups skip what exists)
   std::string date;       // yyyy-mm-dd
   std::string shift;      // "Gündüz", "Akşam", "Gece" or "Diğer"
   std::string createdAt;  // UTC, ISO 8601 with milliseconds
+  nlohmann::json summary;
+};
+
+// A saved production record in full: its listing plus the page's own description of the shift.
+struct StoredRecord : ListedRecord {
   nlohmann::json payload;
 };
 
@@ -28,16 +33,23 @@ class RecordStorage {
 
   // Adds a new record; a record with the same id already kept is refused.
   virtual StoredRecord addRecord(std::string_view id, std::string_view date, std::string_view shift,
-                                 const nlohmann::json& payload) = 0;
+                                 const nlohmann::json& summary, const nlohmann::json& payload) = 0;
 
-  // The record with `id`, or nothing.
+  // The record with `id` in full, or nothing.
   virtual std::optional<StoredRecord> findRecord(std::string_view id) const = 0;
 
   // Records dated `from` to `to` inclusive (yyyy-mm-dd), by date, then in the order they were saved.
-  virtual std::vector<StoredRecord> recordsBetween(std::string_view from, std::string_view to) const = 0;
+  // Payloads stay unread, so a year of records lists cheaply.
+  virtual std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to) const = 0;
 
-  // Replaces a record's payload; its id, date and shift stay. False when there is no such record.
-  virtual bool replaceRecordPayload(std::string_view id, const nlohmann::json& payload) = 0;
+  // The years that hold at least one record, ascending.
+  virtual std::vector<int> recordYears() const = 0;
+
+  // A saved shift is never edited; only its purchase price is corrected. Appends
+  // `correction` to the payload's "corrections" array (made when missing) and
+  // replaces the summary. The record as it now is, or nothing when there is no such record.
+  virtual std::optional<StoredRecord> correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
+                                                            const nlohmann::json& summary) = 0;
 
   // Removes the record with `id`; false when there was none.
   virtual bool removeRecord(std::string_view id) = 0;

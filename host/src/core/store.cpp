@@ -32,7 +32,11 @@ constexpr std::string_view kCreateVersion1[] = {
     "CREATE INDEX records_by_date_shift ON records (date, shift)",
     "CREATE TABLE scenarios (id TEXT PRIMARY KEY, name TEXT NOT NULL, updated_at TEXT NOT NULL, payload TEXT NOT NULL)",
 };
-constexpr std::span<const std::string_view> kMigrations[] = {kCreateVersion1};
+// A listing shows each record's summary without reading its payload.
+constexpr std::string_view kToVersion2[] = {
+    "ALTER TABLE records ADD COLUMN summary TEXT NOT NULL DEFAULT '{}'",
+};
+constexpr std::span<const std::string_view> kMigrations[] = {kCreateVersion1, kToVersion2};
 static_assert(std::size(kMigrations) == Store::kSchemaVersion, "one migration step per schema version");
 
 std::string systemErrorText(int code) {
@@ -443,37 +447,59 @@ bool Store::remove(std::string_view key) {
 
 namespace {
 
-constexpr std::string_view kRecordColumns = "id, date, shift, created_at, payload";
+constexpr std::string_view kListedColumns = "id, date, shift, created_at, summary";
+constexpr std::string_view kStoredColumns = "id, date, shift, created_at, summary, payload";
 
-StoredRecord recordFromRow(const Statement& row, std::string_view action) {
-  StoredRecord record{std::string(row.columnText(0)), std::string(row.columnText(1)), std::string(row.columnText(2)),
-                      std::string(row.columnText(3)), nullptr};
+nlohmann::json parseColumn(const Statement& row, int column, const ListedRecord& record, std::string_view action) {
   try {
-    record.payload = nlohmann::json::parse(row.columnText(4));
+    return nlohmann::json::parse(row.columnText(column));
   } catch (const nlohmann::json::exception&) {
     throw StoreError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
   }
+}
+
+// Reads the columns of kListedColumns, in that order.
+ListedRecord listedFromRow(const Statement& row, std::string_view action) {
+  ListedRecord record{std::string(row.columnText(0)), std::string(row.columnText(1)), std::string(row.columnText(2)),
+                      std::string(row.columnText(3)), nullptr};
+  record.summary = parseColumn(row, 4, record, action);
   return record;
+}
+
+// Reads the columns of kStoredColumns, in that order.
+StoredRecord storedFromRow(const Statement& row, std::string_view action) {
+  StoredRecord record{listedFromRow(row, action), nullptr};
+  record.payload = parseColumn(row, 5, record, action);
+  return record;
+}
+
+std::optional<StoredRecord> selectRecord(sqlite3* database, std::string_view id, std::string_view action) {
+  Statement select(database, "SELECT " + std::string(kStoredColumns) + " FROM records WHERE id = ?1", action);
+  select.bindText(1, id);
+  if (!select.step()) return std::nullopt;
+  return storedFromRow(select, action);
 }
 
 }  // namespace
 
 StoredRecord Store::addRecord(std::string_view id, std::string_view date, std::string_view shift,
-                              const nlohmann::json& payload) {
+                              const nlohmann::json& summary, const nlohmann::json& payload) {
   constexpr std::string_view action = "Kayıt saklanamadı";
-  const std::string text = storedJson(payload, action);
+  const std::string summaryText = storedJson(summary, action);
+  const std::string payloadText = storedJson(payload, action);
   commitWrite(action, [&](sqlite3* database) {
     Statement taken(database, "SELECT 1 FROM records WHERE id = ?1", action);
     taken.bindText(1, id);
     if (taken.step()) throw StoreError(std::string(action) + ": bu kimlikle bir kayıt zaten var");
     Statement insert(database,
-                     "INSERT INTO records (id, date, shift, created_at, payload) "
-                     "VALUES (?1, ?2, ?3, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?4)",
+                     "INSERT INTO records (id, date, shift, created_at, summary, payload) "
+                     "VALUES (?1, ?2, ?3, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?4, ?5)",
                      action);
     insert.bindText(1, id);
     insert.bindText(2, date);
     insert.bindText(3, shift);
-    insert.bindText(4, text);
+    insert.bindText(4, summaryText);
+    insert.bindText(5, payloadText);
     insert.step();
   });
   auto added = findRecord(id);
@@ -482,39 +508,59 @@ StoredRecord Store::addRecord(std::string_view id, std::string_view date, std::s
 }
 
 std::optional<StoredRecord> Store::findRecord(std::string_view id) const {
-  constexpr std::string_view action = "Kayıt okunamadı";
-  Statement select(database_.get(), "SELECT " + std::string(kRecordColumns) + " FROM records WHERE id = ?1", action);
-  select.bindText(1, id);
-  if (!select.step()) return std::nullopt;
-  return recordFromRow(select, action);
+  return selectRecord(database_.get(), id, "Kayıt okunamadı");
 }
 
-std::vector<StoredRecord> Store::recordsBetween(std::string_view from, std::string_view to) const {
+std::vector<ListedRecord> Store::recordsBetween(std::string_view from, std::string_view to) const {
   constexpr std::string_view action = "Kayıtlar okunamadı";
   // rowid follows the order of saving; created_at alone can tie within a millisecond.
   Statement select(database_.get(),
-                   "SELECT " + std::string(kRecordColumns) +
+                   "SELECT " + std::string(kListedColumns) +
                        " FROM records WHERE date BETWEEN ?1 AND ?2 ORDER BY date, created_at, rowid",
                    action);
   select.bindText(1, from);
   select.bindText(2, to);
-  std::vector<StoredRecord> found;
-  while (select.step()) found.push_back(recordFromRow(select, action));
+  std::vector<ListedRecord> found;
+  while (select.step()) found.push_back(listedFromRow(select, action));
   return found;
 }
 
-bool Store::replaceRecordPayload(std::string_view id, const nlohmann::json& payload) {
-  constexpr std::string_view action = "Kayıt güncellenemedi";
-  const std::string text = storedJson(payload, action);
-  bool replaced = false;
+std::vector<int> Store::recordYears() const {
+  // Only the date index is read, never the rows.
+  Statement select(database_.get(),
+                   "SELECT DISTINCT CAST(substr(date, 1, 4) AS INTEGER) AS year FROM records ORDER BY year",
+                   "Kayıt yılları okunamadı");
+  std::vector<int> years;
+  while (select.step()) years.push_back(static_cast<int>(select.columnInteger(0)));
+  return years;
+}
+
+std::optional<StoredRecord> Store::correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
+                                                         const nlohmann::json& summary) {
+  constexpr std::string_view action = "Kayıt düzeltilemedi";
+  const std::string summaryText = storedJson(summary, action);
+  std::optional<StoredRecord> corrected;
   commitWrite(action, [&](sqlite3* database) {
-    Statement update(database, "UPDATE records SET payload = ?2 WHERE id = ?1", action);
+    // Read inside the write transaction so no other writer slips in between.
+    corrected = selectRecord(database, id, action);
+    if (!corrected) return;
+    auto& payload = corrected->payload;
+    if (!payload.is_object()) throw StoreError(std::string(action) + ": kayıt içeriği bir nesne değil");
+    auto corrections = payload.find("corrections");
+    if (corrections == payload.end()) corrections = payload.emplace("corrections", nlohmann::json::array()).first;
+    if (!corrections->is_array()) {
+      throw StoreError(std::string(action) + ": kayıttaki düzeltmeler (\"corrections\") bir dizi değil");
+    }
+    corrections->push_back(correction);
+    corrected->summary = summary;
+    const std::string payloadText = storedJson(payload, action);
+    Statement update(database, "UPDATE records SET summary = ?2, payload = ?3 WHERE id = ?1", action);
     update.bindText(1, id);
-    update.bindText(2, text);
+    update.bindText(2, summaryText);
+    update.bindText(3, payloadText);
     update.step();
-    replaced = sqlite3_changes(database) > 0;
   });
-  return replaced;
+  return corrected;
 }
 
 bool Store::removeRecord(std::string_view id) {

@@ -46,7 +46,7 @@ struct StoreOptions {
 class Store final : public RecordStorage {
  public:
   // Schema version this program writes; a newer database is set aside untouched.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
   // Longest key accepted, in characters (not bytes); an empty key is refused too.
   static constexpr std::size_t kMaxKeyCharacters = 200;
   // Largest value accepted, in bytes of its compact JSON text.
@@ -74,10 +74,12 @@ class Store final : public RecordStorage {
   bool remove(std::string_view key);
 
   StoredRecord addRecord(std::string_view id, std::string_view date, std::string_view shift,
-                         const nlohmann::json& payload) override;
+                         const nlohmann::json& summary, const nlohmann::json& payload) override;
   std::optional<StoredRecord> findRecord(std::string_view id) const override;
-  std::vector<StoredRecord> recordsBetween(std::string_view from, std::string_view to) const override;
-  bool replaceRecordPayload(std::string_view id, const nlohmann::json& payload) override;
+  std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to) const override;
+  std::vector<int> recordYears() const override;
+  std::optional<StoredRecord> correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
+                                                    const nlohmann::json& summary) override;
   bool removeRecord(std::string_view id) override;
 
   // The database file this store works on.
