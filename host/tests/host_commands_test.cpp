@@ -69,6 +69,38 @@ TEST(HostCommandTableTest, BridgeMessagesAreParsedBeforeDispatch) {
   }
 }
 
+TEST(HostCommandTableTest, CommandsAddedAsBackgroundWorkAreReportedAsSuch) {
+  HostCommandTable table;
+  const auto echo = [](const nlohmann::json& args) { return CommandReply::resolve(args); };
+  table.add("plain", echo);
+  table.add("slow", echo, CommandWork::Background);
+  table.add("moved", echo, CommandWork::Background);
+  table.add("moved", echo, CommandWork::Immediate);  // replacing a command replaces its work too
+  EXPECT_FALSE(table.runsInBackground("plain"));
+  EXPECT_TRUE(table.runsInBackground("slow"));
+  EXPECT_FALSE(table.runsInBackground("moved"));
+  EXPECT_FALSE(table.runsInBackground("SLOW"));
+  EXPECT_FALSE(table.runsInBackground("unknown"));
+  EXPECT_EQ(table.dispatch("slow", {{"a", 1}}).result(), (nlohmann::json{{"a", 1}}));
+
+  // Everything on the shared database runs in the background; what touches the window does not.
+  const auto standard = makeHostCommands({.productPageUrl = "https://verimora.example/p"});
+  const struct {
+    const char* name;
+    bool background;
+  } cases[] = {
+      {"app_info", false},     {"page_ready", false},  {"open_product_page", false}, {"store_get", true},
+      {"store_put", true},     {"store_delete", true}, {"store_status", true},       {"records_save", true},
+      {"record_get", true},    {"records_list", true}, {"records_years", true},      {"record_correct_purchase", true},
+      {"record_delete", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(standard.contains(c.name)) << c.name;
+    EXPECT_EQ(standard.runsInBackground(c.name), c.background) << c.name;
+  }
+  EXPECT_FALSE(standard.contains("record_update")) << "a saved shift is never edited";
+}
+
 TEST(HostCommandsTest, AppInfoAndPageReady) {
   int readyCalls = 0;
   const auto table = makeHostCommands(

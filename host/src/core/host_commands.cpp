@@ -10,11 +10,32 @@
 
 namespace verimora {
 
-void HostCommandTable::add(std::string name, CommandHandler handler) {
-  handlers_.insert_or_assign(std::move(name), std::move(handler));
+BridgeMessage readBridgeMessage(std::string_view messageJson) {
+  nlohmann::json message;
+  try {
+    message = nlohmann::json::parse(messageJson);
+  } catch (const std::exception& e) {
+    throw std::invalid_argument(std::string("Geçersiz komut iletisi: ") + e.what());
+  }
+  const auto name = message.is_object() ? message.find("name") : message.end();
+  if (!message.is_object() || name == message.end() || !name->is_string()) {
+    throw std::invalid_argument("Geçersiz komut iletisi: komut adı yok");
+  }
+  BridgeMessage read{name->get<std::string>(), nlohmann::json::object()};
+  if (const auto args = message.find("args"); args != message.end() && !args->is_null()) read.args = std::move(*args);
+  return read;
+}
+
+void HostCommandTable::add(std::string name, CommandHandler handler, CommandWork work) {
+  handlers_.insert_or_assign(std::move(name), Entry{std::move(handler), work});
 }
 
 bool HostCommandTable::contains(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
+
+bool HostCommandTable::runsInBackground(std::string_view name) const {
+  const auto it = handlers_.find(name);
+  return it != handlers_.end() && it->second.work == CommandWork::Background;
+}
 
 CommandReply HostCommandTable::dispatch(std::string_view name, const nlohmann::json& args) const noexcept {
   try {
@@ -22,7 +43,7 @@ CommandReply HostCommandTable::dispatch(std::string_view name, const nlohmann::j
     if (it == handlers_.end()) {
       return CommandReply::reject("Bilinmeyen komut: \"" + std::string(name) + "\"");
     }
-    return it->second(args);
+    return it->second.handler(args);
   } catch (const std::exception& e) {
     return CommandReply::reject("Komut \"" + std::string(name) + "\" başarısız oldu: " + e.what());
   } catch (...) {
@@ -32,15 +53,10 @@ CommandReply HostCommandTable::dispatch(std::string_view name, const nlohmann::j
 
 CommandReply HostCommandTable::dispatchMessage(std::string_view messageJson) const noexcept {
   try {
-    const auto message = nlohmann::json::parse(messageJson);
-    if (!message.is_object() || !message.contains("name") || !message["name"].is_string()) {
-      return CommandReply::reject("Geçersiz komut iletisi: komut adı yok");
-    }
-    auto args = message.value("args", nlohmann::json::object());
-    if (args.is_null()) args = nlohmann::json::object();
-    return dispatch(message["name"].get<std::string>(), args);
+    const auto message = readBridgeMessage(messageJson);
+    return dispatch(message.name, message.args);
   } catch (const std::exception& e) {
-    return CommandReply::reject(std::string("Geçersiz komut iletisi: ") + e.what());
+    return CommandReply::reject(e.what());
   }
 }
 
@@ -55,27 +71,39 @@ const std::string& keyArgument(const nlohmann::json& args) {
 }
 
 void addStoreCommands(HostCommandTable& table, Store* store) {
-  table.add("store_get", guardedCommand(store, [](Store& s, const nlohmann::json& args) {
-              return CommandReply::resolve(s.get(keyArgument(args)).value_or(nullptr));
-            }));
-  table.add("store_put", guardedCommand(store, [](Store& s, const nlohmann::json& args) {
-              const auto& key = keyArgument(args);
-              const auto value = args.find("value");
-              if (value == args.end()) return CommandReply::reject("Değer (\"value\") eksik");
-              s.put(key, *value);
-              return CommandReply::resolve();
-            }));
-  table.add("store_delete", guardedCommand(store, [](Store& s, const nlohmann::json& args) {
-              s.remove(keyArgument(args));
-              return CommandReply::resolve();
-            }));
-  table.add("store_status", guardedCommand(store, [](Store& s, const nlohmann::json&) {
-              const auto& report = s.openReport();
-              return CommandReply::resolve({{"path", s.path().string()},
-                                            {"recovered", report.recovered},
-                                            {"setAsidePath", report.setAsidePath},
-                                            {"reason", report.reason}});
-            }));
+  table.add("store_get",
+            guardedCommand(store,
+                           [](Store& s, const nlohmann::json& args) {
+                             return CommandReply::resolve(s.get(keyArgument(args)).value_or(nullptr));
+                           }),
+            CommandWork::Background);
+  table.add("store_put",
+            guardedCommand(store,
+                           [](Store& s, const nlohmann::json& args) {
+                             const auto& key = keyArgument(args);
+                             const auto value = args.find("value");
+                             if (value == args.end()) return CommandReply::reject("Değer (\"value\") eksik");
+                             s.put(key, *value);
+                             return CommandReply::resolve();
+                           }),
+            CommandWork::Background);
+  table.add("store_delete",
+            guardedCommand(store,
+                           [](Store& s, const nlohmann::json& args) {
+                             s.remove(keyArgument(args));
+                             return CommandReply::resolve();
+                           }),
+            CommandWork::Background);
+  table.add("store_status",
+            guardedCommand(store,
+                           [](Store& s, const nlohmann::json&) {
+                             const auto& report = s.openReport();
+                             return CommandReply::resolve({{"path", s.path().string()},
+                                                           {"recovered", report.recovered},
+                                                           {"setAsidePath", report.setAsidePath},
+                                                           {"reason", report.reason}});
+                           }),
+            CommandWork::Background);
 }
 
 }  // namespace

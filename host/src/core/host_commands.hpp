@@ -34,13 +34,31 @@ class CommandReply {
 
 using CommandHandler = std::function<CommandReply(const nlohmann::json& args)>;
 
+// Where a command may run. Background commands touch no window and may wait on
+// the disk; a program with a user interface runs them one after another, in
+// the order they came, off the thread that draws.
+enum class CommandWork { Immediate, Background };
+
+// A bridge message read into the command it names.
+struct BridgeMessage {
+  std::string name;
+  nlohmann::json args;
+};
+
+// Reads a bridge message `{"name": "...", "args": {...}}`; missing or null args
+// become an empty object. Throws std::invalid_argument with the text to reject with.
+BridgeMessage readBridgeMessage(std::string_view messageJson);
+
 // Exact-name table of the commands the page may invoke through the bridge.
 class HostCommandTable {
  public:
   // Adds or replaces the handler for `name`.
-  void add(std::string name, CommandHandler handler);
+  void add(std::string name, CommandHandler handler, CommandWork work = CommandWork::Immediate);
 
   bool contains(std::string_view name) const;
+
+  // Whether `name` is a known command added as background work.
+  bool runsInBackground(std::string_view name) const;
 
   // Never throws: an unknown name or a throwing handler becomes a rejection.
   CommandReply dispatch(std::string_view name, const nlohmann::json& args) const noexcept;
@@ -49,7 +67,11 @@ class HostCommandTable {
   CommandReply dispatchMessage(std::string_view messageJson) const noexcept;
 
  private:
-  std::map<std::string, CommandHandler, std::less<>> handlers_;
+  struct Entry {
+    CommandHandler handler;
+    CommandWork work;
+  };
+  std::map<std::string, Entry, std::less<>> handlers_;
 };
 
 // Wraps a command on `target` (the store, the records) so that a missing target,
@@ -77,7 +99,8 @@ struct HostCommandOptions {
 };
 
 // The command table both programs install: app_info, page_ready, open_product_page,
-// store_get, store_put, store_delete and store_status.
+// store_get, store_put, store_delete, store_status and the record commands. The
+// store and record commands share one database connection and are background work.
 HostCommandTable makeHostCommands(HostCommandOptions options);
 
 }  // namespace verimora

@@ -80,9 +80,10 @@ nlohmann::json fullRecordJson(const StoredRecord& record) {
   return json;
 }
 
+// Every record command waits on the database, so all of them are background work.
 void addRecordCommand(HostCommandTable& table, std::string name, RecordStorage* storage,
                       CommandReply (*command)(RecordStorage&, const nlohmann::json&)) {
-  table.add(std::move(name), guardedCommand(storage, command));
+  table.add(std::move(name), guardedCommand(storage, command), CommandWork::Background);
 }
 
 }  // namespace

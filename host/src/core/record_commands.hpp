@@ -16,7 +16,7 @@ bool isIsoDate(std::string_view text);
 // The shifts a record may name, as the daily entry offers them.
 bool isShift(std::string_view text);
 
-// Adds the production record commands, answered from `storage`.
+// Adds the production record commands, answered from `storage`, all of them background work.
 // A record in full is {id, date, shift, createdAt, summary, payload}; summary and payload are
 // the page's own JSON objects.
 //   records_save             {id, date, shift, summary, payload} -> the saved record in full

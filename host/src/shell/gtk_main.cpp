@@ -2,6 +2,7 @@
 // event loop until the window is closed.
 
 #include "core/app_config.hpp"
+#include "core/command_queue.hpp"
 #include "core/host_commands.hpp"
 #include "core/store.hpp"
 #include "shell/gtk_main_window.hpp"
@@ -90,10 +91,12 @@ int main(int /*argc*/, char** /*argv*/) {
       .store = opened.store.get(),
   };
   const auto commands = verimora::makeHostCommands(std::move(commandOptions));
+  // Store and record commands wait on the disk; they run here, in order, while the window keeps drawing.
+  verimora::CommandQueue background;
 
   EventLoop eventLoop;
   window = std::make_unique<verimora::gtk::MainWindow>(
-      config, commands, [&eventLoop] { g_main_loop_quit(eventLoop.loop); },
+      config, commands, background, [&eventLoop] { g_main_loop_quit(eventLoop.loop); },
       [](const std::string& reason) { failStart(reason); });
 
   for (int stopSignal : {SIGTERM, SIGINT}) {
@@ -109,5 +112,7 @@ int main(int /*argc*/, char** /*argv*/) {
   window->show();
   g_main_loop_run(eventLoop.loop);
   window.reset();
+  // Writes the page already sent still finish, and all of them before the store closes.
+  background.stop();
   return 0;
 }

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace verimora::gtk {
 
@@ -50,12 +53,41 @@ void placeCentred(GtkWindow* window, int width, int height) {
   gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
 }
 
+// Settles the page's promise for one command; only ever on the thread that runs the window.
+void returnReply(WebKitScriptMessageReply* reply, JSCContext* context, const CommandReply& outcome) {
+  if (outcome.ok()) {
+    JSCValue* value = jsc_value_new_from_json(context, outcome.result().dump().c_str());
+    webkit_script_message_reply_return_value(reply, value);
+    g_object_unref(value);
+  } else {
+    webkit_script_message_reply_return_error_message(reply, outcome.error().c_str());
+  }
+}
+
+// A background command's reply on its way back to the window's thread.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;  // a reference of our own
+  JSCContext* context;              // a reference of our own
+  CommandReply outcome;
+
+  // Returns the outcome to the page and frees the pending reply.
+  static gboolean deliver(gpointer opaque) {
+    auto* pending = static_cast<PendingReply*>(opaque);
+    returnReply(pending->reply, pending->context, pending->outcome);
+    webkit_script_message_reply_unref(pending->reply);
+    g_object_unref(pending->context);
+    delete pending;
+    return G_SOURCE_REMOVE;
+  }
+};
+
 }  // namespace
 
-MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands, std::function<void()> onClosed,
-                       std::function<void(const std::string&)> onFatal)
+MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands, CommandQueue& background,
+                       std::function<void()> onClosed, std::function<void(const std::string&)> onFatal)
     : config_(config),
       commands_(commands),
+      background_(background),
       onClosed_(std::move(onClosed)),
       onFatal_(std::move(onFatal)),
       contentManager_(webkit_user_content_manager_new()),
@@ -187,22 +219,44 @@ void MainWindow::markPageReady() {
 gboolean MainWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                      gpointer opaque) {
   auto* self = static_cast<MainWindow*>(opaque);
-  CommandReply outcome = CommandReply::reject("Komut iletisi metin olmalı");
+  JSCContext* context = jsc_value_get_context(message);
   // Only our own page may command the host, whatever else the view might show.
   const char* shownUri = self->webView_ != nullptr ? webkit_web_view_get_uri(self->webView_) : nullptr;
   if (shownUri == nullptr || !std::string_view(shownUri).starts_with(kPageOrigin)) {
-    outcome = CommandReply::reject("Bu sayfadan komut kabul edilmez");
-  } else if (jsc_value_is_string(message)) {
-    gchar* text = jsc_value_to_string(message);
-    outcome = self->commands_.dispatchMessage(text);
-    g_free(text);
+    returnReply(reply, context, CommandReply::reject("Bu sayfadan komut kabul edilmez"));
+    return TRUE;
   }
-  if (outcome.ok()) {
-    JSCValue* value = jsc_value_new_from_json(jsc_value_get_context(message), outcome.result().dump().c_str());
-    webkit_script_message_reply_return_value(reply, value);
-    g_object_unref(value);
-  } else {
-    webkit_script_message_reply_return_error_message(reply, outcome.error().c_str());
+  if (!jsc_value_is_string(message)) {
+    returnReply(reply, context, CommandReply::reject("Komut iletisi metin olmalı"));
+    return TRUE;
+  }
+  BridgeMessage command;
+  try {
+    gchar* text = jsc_value_to_string(message);
+    const std::string messageText(text);
+    g_free(text);
+    command = readBridgeMessage(messageText);
+  } catch (const std::exception& e) {
+    returnReply(reply, context, CommandReply::reject(e.what()));
+    return TRUE;
+  }
+  if (!self->commands_.runsInBackground(command.name)) {
+    returnReply(reply, context, self->commands_.dispatch(command.name, command.args));
+    return TRUE;
+  }
+
+  // Answered later on this thread; the refs keep the reply and its context alive
+  // however long the work takes, even past the window.
+  auto* pending = new PendingReply{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(context)),
+                                   CommandReply::resolve()};
+  const HostCommandTable& commands = self->commands_;
+  const bool queued = self->background_.post([&commands, pending, command = std::move(command)] {
+    pending->outcome = commands.dispatch(command.name, command.args);
+    g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, PendingReply::deliver, pending, nullptr);
+  });
+  if (!queued) {
+    pending->outcome = CommandReply::reject("Program kapanıyor; komut çalıştırılmadı");
+    PendingReply::deliver(pending);
   }
   return TRUE;
 }

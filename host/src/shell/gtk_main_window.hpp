@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/app_config.hpp"
+#include "core/command_queue.hpp"
 #include "core/host_commands.hpp"
 #include "shell/gtk_object.hpp"
 
@@ -16,9 +17,11 @@ namespace verimora::gtk {
 class MainWindow {
  public:
   // `onClosed` runs once the window is gone; `onFatal` when the web view cannot
-  // show the start page. `config` and `commands` must outlive the window.
-  MainWindow(const AppConfig& config, const HostCommandTable& commands, std::function<void()> onClosed,
-             std::function<void(const std::string&)> onFatal);
+  // show the start page. Background commands run on `background`, whose tasks
+  // may outlive the window; `config` and `commands` must outlive the window
+  // and those tasks.
+  MainWindow(const AppConfig& config, const HostCommandTable& commands, CommandQueue& background,
+             std::function<void()> onClosed, std::function<void(const std::string&)> onFatal);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -55,6 +58,7 @@ class MainWindow {
 
   const AppConfig& config_;
   const HostCommandTable& commands_;
+  CommandQueue& background_;
   std::function<void()> onClosed_;
   std::function<void(const std::string&)> onFatal_;
   ObjectPtr<WebKitUserContentManager> contentManager_;
