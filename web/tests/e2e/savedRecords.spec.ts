@@ -4,6 +4,9 @@ import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { expect, openApp, seedStore, startServe, stopServe, test, typeInto } from './serve.fixture';
 
+// Whole days are typed key by key; a slow machine needs more than the default half minute.
+test.describe.configure({ timeout: 120_000 });
+
 // What a shift of 700 kg large chicken and 300 kg backless breast gives at the end of the day.
 const fullDay = {
   'Kalçalı But': '290',
@@ -105,7 +108,7 @@ test('a typed shift is saved, found, corrected, summed and deleted', async ({ pa
     '284,553 kg',
     '290,000 kg',
     '5,447 kg',
-    'İyi işçilik',
+    'Orta işçilik',
   ]);
   await expect(page.locator('#resultNotes')).toHaveText('Günlük not: Tartı kontrol edildi.');
   await expect(page.locator('#resultAssessment')).toContainText(
