@@ -64,3 +64,13 @@ export const publishedRecordRows: ComparisonRow[] = [
   ['Sırtsız Göğüs', 'Kemiksiz Derili Göğüs', '153 kg', '156 kg', '+3 kg', 'İyi işçilik'],
   ['Kemik / Fire', 'Kemik / Fire', '76 kg', '73 kg', '-3 kg', 'İyi işçilik'],
 ];
+
+/** What a shift of 700 kg large chicken and 300 kg backless breast gives, as a plant types it. */
+export const typedFullDay: readonly (readonly [label: string, amount: string])[] = [
+  ['Kalçalı But', '290'],
+  ['Uçlu Kanat', '66,4'],
+  ['Kemiksiz Derili Göğüs', '269,6'],
+  ['Kemiksiz Derisiz Göğüs', '250'],
+  ['Çorbalık', '45'],
+  ['Kemik', '79'],
+];

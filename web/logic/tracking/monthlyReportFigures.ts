@@ -9,6 +9,7 @@ import {
 } from '../formats';
 import { monthFinance } from './monthFinance';
 import type { ShiftEntry } from './recordBook';
+import { financeTotals } from './savedShift';
 import {
   daysInMonth,
   monthSummary,
@@ -197,11 +198,7 @@ export function savedMonthFigures(
   const kilograms = sum(entries.map((entry) => entry.inputKg));
   const wholeKg = sum(entries.map((entry) => entry.wholeKg));
   const backlessKg = sum(entries.map((entry) => entry.backlessKg));
-  const purchase = sum(summaries.map((summary) => summary.purchase));
-  const revenue = sum(summaries.map((summary) => summary.revenue));
-  const labor = sum(summaries.map((summary) => summary.labor));
-  const fixed = sum(summaries.map((summary) => summary.expense));
-  const profit = sum(summaries.map((summary) => summary.profit));
+  const { purchase, revenue, labor, expense: fixed, profit } = financeTotals(summaries);
   const gross = revenue.minus(purchase);
   const perKg = (amount: Big): Big | number => (kilograms.eq(0) ? NaN : amount.div(kilograms));
   const score = weightedScore(entries);

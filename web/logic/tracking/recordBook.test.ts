@@ -185,7 +185,7 @@ describe('a month of saved shifts', () => {
   });
 
   it('marks a loss and shows an empty month without NaN', () => {
-    const loss = savedMonthFigures(2026, 10, [shifts[1] as ShiftEntry], '2027-01-01');
+    const loss = savedMonthFigures(2026, 10, shifts.slice(1, 2), '2027-01-01');
     expect(loss.negative).toEqual([
       'trackedOperationGross',
       'trackedOperationMarkup',

@@ -321,6 +321,19 @@ export function shiftSummary(shift: SavedShift): ShiftSummary {
   };
 }
 
+/** The money of several shifts added up exactly, TL. */
+export function financeTotals(summaries: readonly ShiftFinance[]): Record<keyof ShiftFinance, Big> {
+  const total = (pick: (summary: ShiftFinance) => string): Big =>
+    summaries.reduce((sum, summary) => sum.plus(new Big(pick(summary))), new Big(0));
+  return {
+    purchase: total((summary) => summary.purchase),
+    revenue: total((summary) => summary.revenue),
+    labor: total((summary) => summary.labor),
+    expense: total((summary) => summary.expense),
+    profit: total((summary) => summary.profit),
+  };
+}
+
 export type CorrectionOutcome =
   | {
       readonly ok: true;

@@ -7,6 +7,7 @@ import { formatMoney, formatNumber, formatPercent, missingValue, monthNames } fr
 import { monthFinance, type MonthFinance } from './monthFinance';
 import type { MonthEntries } from './recordBook';
 import { weightedScore } from './monthlyReportFigures';
+import { financeTotals } from './savedShift';
 import { monthTable, recordsOfMonth } from './sampleYear';
 import type { YearlyMeasure } from './selection';
 
@@ -72,22 +73,18 @@ const sumOf = (values: readonly (string | number)[]): number =>
 /** A month of saved shifts: the sums of their stored results. */
 function savedMonthFacts(entries: MonthEntries['entries']): MonthFacts {
   const summaries = entries.flatMap((entry) => (entry.summary === null ? [] : [entry.summary]));
-  const revenue = sumOf(summaries.map((summary) => summary.revenue));
-  const purchase = sumOf(summaries.map((summary) => summary.purchase));
-  const labor = sumOf(summaries.map((summary) => summary.labor));
-  const fixed = sumOf(summaries.map((summary) => summary.expense));
-  const profit = sumOf(summaries.map((summary) => summary.profit));
+  const totals = financeTotals(summaries);
   return {
     volumeKg: sumOf(entries.map((entry) => entry.inputKg)),
     score: weightedScore(entries),
     finance: {
-      revenue,
-      purchase,
-      gross: sumOf([revenue, -purchase]),
-      labor,
-      overhead: sumOf([fixed, -labor]),
-      fixed,
-      profit,
+      revenue: totals.revenue.toNumber(),
+      purchase: totals.purchase.toNumber(),
+      gross: totals.revenue.minus(totals.purchase).toNumber(),
+      labor: totals.labor.toNumber(),
+      overhead: totals.expense.minus(totals.labor).toNumber(),
+      fixed: totals.expense.toNumber(),
+      profit: totals.profit.toNumber(),
     },
     shifts: entries.length,
     workedDays: new Set(entries.map((entry) => entry.date)).size,

@@ -2,20 +2,13 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { Page } from '@playwright/test';
+import { typedFullDay } from '../publishedFigures';
 import { expect, openApp, seedStore, startServe, stopServe, test, typeInto } from './serve.fixture';
 
 // Whole days are typed key by key; a slow machine needs more than the default half minute.
 test.describe.configure({ timeout: 120_000 });
 
-// What a shift of 700 kg large chicken and 300 kg backless breast gives at the end of the day.
-const fullDay = {
-  'Kalçalı But': '290',
-  'Uçlu Kanat': '66,4',
-  'Kemiksiz Derili Göğüs': '269,6',
-  'Kemiksiz Derisiz Göğüs': '250',
-  Çorbalık: '45',
-  Kemik: '79',
-};
+const fullDay = Object.fromEntries(typedFullDay);
 
 const product = (page: Page, label: string) =>
   page.locator(`#dailyProductList input[data-product="${label}"]`);

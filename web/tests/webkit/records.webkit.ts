@@ -1,7 +1,7 @@
 import { Key } from 'selenium-webdriver';
 import { describe, expect, test } from 'vitest';
 import { publishedRecordRows } from '../publishedFigures';
-import { useAppWindow } from './webkitApp';
+import { useAppWindow, waitFor } from './webkitApp';
 
 const app = useAppWindow();
 
@@ -37,10 +37,14 @@ async function openCalendar(): Promise<void> {
 
 async function expectMonth(title: string, blanks: number, recorded: number): Promise<void> {
   await app().expectText('#recordCalendarMonth', title);
-  const counts = await app().evaluate(() => ({
-    blanks: document.querySelectorAll('#recordCalendarDays .calendar-blank').length,
-    recorded: document.querySelectorAll('#recordCalendarDays .calendar-day.recorded').length,
-  }));
+  // The dots follow once the month's records have been read.
+  const counts = await waitFor(`${title} to show ${recorded} recorded days`, async () => {
+    const seen = await app().evaluate(() => ({
+      blanks: document.querySelectorAll('#recordCalendarDays .calendar-blank').length,
+      recorded: document.querySelectorAll('#recordCalendarDays .calendar-day.recorded').length,
+    }));
+    return { done: seen.recorded === recorded, seen };
+  });
   expect(counts, title).toEqual({ blanks, recorded });
 }
 
