@@ -168,9 +168,13 @@ test('"Yeni Kayıt" empties the day, keeps the shift and dates it today', async 
   await expect(page.locator(productField('Kalçalı But'))).toHaveValue('');
   await expectTotals(page, '0,000 kg', '0,000 kg', '0,000 kg');
 
+  // An emptied day has nothing to save.
   await page.locator('#saveDailyRecordBtn').click();
   await expect(page.locator('#dailyError')).toHaveClass(/\bshow\b/);
-  await expect(page.locator('#dailyError')).toContainText('bu cihazda');
+  await expect(page.locator('#dailyError')).toHaveText(
+    'Kaydedilecek giriş yok. İri piliç veya sırtsız göğüs girişini kilogram olarak yazın.',
+  );
+  await expect(page.locator('#dailySavedNotice')).toBeHidden();
 });
 
 test('the day is kept on the device across a reload', async ({ page }) => {
