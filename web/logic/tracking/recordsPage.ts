@@ -92,7 +92,7 @@ function tableRow(
   return tr;
 }
 
-function verdictChip(text: string, tone: 'success' | 'pending' | ''): HTMLElement {
+function verdictChip(text: string, tone: 'success' | 'pending' | 'danger' | ''): HTMLElement {
   const chip = document.createElement('span');
   chip.className = tone === '' ? 'record-verdict' : `record-verdict ${tone}`;
   chip.textContent = text;
@@ -181,8 +181,9 @@ function drawSample(entry: ShiftEntry): void {
 const kilogramsOrMissing = (value: number | null): string =>
   value === null ? missingValue : formatKilograms(value);
 
-function savedChipTone(className: string): 'success' | 'pending' | '' {
+function savedChipTone(className: string): 'success' | 'pending' | 'danger' | '' {
   if (className === 'good' || className === 'good-light') return 'success';
+  if (className === 'bad' || className === 'bad-orange') return 'danger';
   if (className === 'missing' || className === 'neutral') return '';
   return 'pending';
 }
