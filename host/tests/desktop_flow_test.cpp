@@ -3,7 +3,9 @@
 // A plant manager's price survives the desktop program: start it under Xvfb on
 // its own data folder, type a sale price with the keyboard, close the window at
 // once (the page's pending write must still land), start it again and read the
-// price back from the window through the clipboard, as a user could.
+// price back from the window through the clipboard, as a user could. Then a
+// shift typed into the daily entry is saved as a production record, after the
+// confirmation an incomplete day asks for, and is still there after a restart.
 
 #include "check_list.hpp"
 #include "core/store.hpp"
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,24 +37,49 @@ constexpr const char* kProduct = "Kalçalı But";
 constexpr const char* kInitialPrice = "95,00";
 constexpr const char* kTypedPrice = "99,50";
 
+// On the daily entry page at 1440 x 900, before anything is saved: the "Kalçalı
+// But" amount field and the "Günlük Kaydı Kaydet" button.
+constexpr int kAmountX = 407;
+constexpr int kAmountY = 837;
+constexpr int kSaveX = 1313;
+constexpr int kSaveY = 205;
+constexpr const char* kTypedAmount = "290";
+
+struct Point {
+  int x;
+  int y;
+};
+
 // The splash is dark; the page behind it is light. The page is usable once its
 // main area is light and two captures in a row agree (no fade still running).
-bool pageSettled(Display* display, Window window, std::optional<x11::Pixels>& previous) {
-  auto pixels = x11::capture(display, window);
-  if (!pixels) return false;
+// Tenths of the main area that are light.
+int lightTenths(const x11::Pixels& pixels) {
   long long light = 0;
   long long total = 0;
-  for (int y = 120; y < pixels->height - 20; y += 8) {
-    for (int x = 240; x < pixels->width - 20; x += 8) {
-      const auto rgb = pixels->at(x, y);
+  for (int y = 120; y < pixels.height - 20; y += 8) {
+    for (int x = 240; x < pixels.width - 20; x += 8) {
+      const auto rgb = pixels.at(x, y);
       const int luminance = static_cast<int>((((rgb >> 16) & 0xff) + ((rgb >> 8) & 0xff) + (rgb & 0xff)) / 3);
       light += luminance > 200 ? 1 : 0;
       ++total;
     }
   }
+  return total == 0 ? 0 : static_cast<int>(light * 10 / total);
+}
+
+bool pageSettled(Display* display, Window window, std::optional<x11::Pixels>& previous) {
+  auto pixels = x11::capture(display, window);
+  if (!pixels) return false;
+  const bool light = lightTenths(*pixels) >= 7;
   const bool steady = previous && previous->rgb == pixels->rgb;
   previous = std::move(pixels);
-  return total > 0 && light * 10 > total * 7 && steady;
+  return light && steady;
+}
+
+// A dialog's backdrop darkens the page: only the dialog box stays light.
+bool dialogShown(Display* display, Window window) {
+  const auto pixels = x11::capture(display, window);
+  return pixels && lightTenths(*pixels) <= 3;
 }
 
 bool run(const std::vector<std::string>& argv) { return process::output(argv).has_value(); }
@@ -61,13 +89,13 @@ enum class Focus { ClickField, AlreadyThere };
 // The price field's text: (click it,) select all, copy, read the clipboard. Keys
 // reach the page in order but a click can overtake keys still queued, so a field
 // that was just typed into is read without clicking.
-std::optional<std::string> fieldText(Window window, Focus focus) {
+std::optional<std::string> fieldText(Window window, Focus focus, Point field = {kPriceX, kPriceY}) {
   const std::string sentinel = "-- nothing copied --";
   // xclip keeps the selection in the background until another program takes it.
   if (!run({"sh", "-c", "printf %s '" + sentinel + "' | xclip -selection clipboard -i >/dev/null 2>&1"}))
     return std::nullopt;
   if ((focus == Focus::ClickField && !run({"xdotool", "mousemove", "--window", std::to_string(window),
-                                           std::to_string(kPriceX), std::to_string(kPriceY), "click", "1"})) ||
+                                           std::to_string(field.x), std::to_string(field.y), "click", "1"})) ||
       !run({"xdotool", "key", "ctrl+a", "ctrl+c"})) {
     return std::nullopt;
   }
@@ -125,6 +153,70 @@ std::string storedPrice(const fs::path& database) {
   }
 }
 
+// The production records kept in the database, as (date, shift, typed amounts).
+std::vector<std::string> storedRecords(const fs::path& database) {
+  std::vector<std::string> found;
+  try {
+    const auto opened = verimora::Store::open(database);
+    for (const auto& listed : opened.store->recordsBetween("0001-01-01", "9999-12-31")) {
+      const auto record = opened.store->findRecord(listed.id);
+      if (!record) continue;
+      found.push_back(record->date + " " + record->shift + " " + record->payload["typed"]["amounts"].dump());
+    }
+  } catch (const std::exception& error) {
+    found.push_back(std::string("(unreadable: ") + error.what() + ")");
+  }
+  return found;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += (text.empty() ? "" : "; ") + line;
+  return text.empty() ? "none" : text;
+}
+
+// Types one product amount into the day shown at start, saves it, confirms the
+// question an incomplete day asks (Tab from "Vazgeç" to "Onayla", then Enter),
+// and waits for the record to reach the database.
+void saveTypedShift(const x11::Connection& x, const std::string& program, const fs::path& database) {
+  const std::string expected = "2026-11-11 Gündüz {\"Kalçalı But\":\"290\"}";
+  const auto running = startSettled(x, program, "daily entry start");
+  if (!running) return;
+  // An empty field copies nothing, so the pointer is proven by reading back what was typed.
+  run({"xdotool", "mousemove", "--window", std::to_string(running->window), std::to_string(kAmountX),
+       std::to_string(kAmountY), "click", "1"});
+  run({"xdotool", "type", "--delay", "40", kTypedAmount});
+  const auto typed = fieldText(running->window, Focus::AlreadyThere, {kAmountX, kAmountY});
+  if (check(typed == kTypedAmount,
+            "the Kalçalı But amount field shows the typed 290 (read \"" + typed.value_or("") + "\")")) {
+    run({"xdotool", "mousemove", "--window", std::to_string(running->window), std::to_string(kSaveX),
+         std::to_string(kSaveY), "click", "1"});
+    // The question takes the focus when it opens; until then the keys would go elsewhere.
+    const bool asked = check(x11::waitUntil([&] { return dialogShown(x.get(), running->window); }, 30s, 100ms),
+                             "saving an incomplete day asks first");
+    std::vector<std::string> records;
+    if (asked) {
+      run({"xdotool", "key", "Tab", "Return"});
+      x11::waitUntil(
+          [&] {
+            records = storedRecords(database);
+            return !records.empty();
+          },
+          30s, 100ms);
+    }
+    check(records == std::vector<std::string>{expected},
+          "the database holds the saved shift (" + joined(records) + ")");
+  }
+  closeCleanly(x, *running, "daily entry start");
+
+  if (const auto again = startSettled(x, program, "start after saving")) {
+    const auto records = storedRecords(database);
+    check(records == std::vector<std::string>{expected},
+          "after a restart the shift is still saved (" + joined(records) + ")");
+    closeCleanly(x, *again, "start after saving");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,5 +257,9 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // The next start opens on the daily entry page, as a user who left it there.
+  verimora::Store::open(database).store->put("preferences.lastSection",
+                                             {{"sectionId", "trackingEntryContent"}, {"reportView", "monthly"}});
+  saveTypedShift(x, program, database);
   return check.finish("desktop flow test");
 }
