@@ -11,7 +11,7 @@ import {
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import { askToConfirm } from './confirmDialog';
 import { comparisonRows, formatSignedKg, formatWholeKg, overallVerdict } from './recordComparison';
-import { parseIsoDate, shortNumericDate, type CalendarMonth } from './calendarGrid';
+import { localIsoDate, parseIsoDate, shortNumericDate, type CalendarMonth } from './calendarGrid';
 import { DayCalendar } from './dayCalendar';
 import type { RecordBook, SavedRecord, ShiftEntry } from './recordBook';
 import { referenceMonth, sampleYear } from './sampleYear';
@@ -193,11 +193,7 @@ function savedFacts(shift: SavedShift, createdAt: string): { text: string; class
   const finance = currentFinance(shift);
   const { result } = shift;
   const saved = new Date(createdAt);
-  const savedOn = Number.isNaN(saved.getTime())
-    ? createdAt
-    : formatLongDate(
-        `${saved.getFullYear()}-${String(saved.getMonth() + 1).padStart(2, '0')}-${String(saved.getDate()).padStart(2, '0')}`,
-      );
+  const savedOn = Number.isNaN(saved.getTime()) ? createdAt : formatLongDate(localIsoDate(saved));
   const facts = [
     {
       text: `Tahmini alış ${formatMoney(new Big(finance.purchase))}, satış ${formatMoney(new Big(finance.revenue))}, işletme gideri payı ${formatMoney(new Big(finance.expense))}, tahmini kâr ${formatMoney(new Big(finance.profit))}.`,
