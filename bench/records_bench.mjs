@@ -834,7 +834,11 @@ async function pageFigures(engine) {
 
 // ---------------------------------------------------------------- the desktop program
 
-/** One start by startup_bench: exec to the first painted frame and to the page's start-up done. */
+/**
+ * One start by startup_bench: exec to the window mapped (the store is opened and checked
+ * before), to the first painted frame, and to what it calls the page script running, which
+ * the page reports only once its start-up, record reads included, is done.
+ */
 async function startOnce(dataHome) {
   const child = spawn('build/bench/startup_bench', ['build/verimora-pro', '1'], {
     env: { ...process.env, XDG_DATA_HOME: dataHome },
@@ -842,8 +846,13 @@ async function startOnce(dataHome) {
   });
   let figures = null;
   for await (const line of createInterface({ input: child.stdout })) {
-    const match = /page script running\s+([\d.]+) ms, first page frame\s+([\d.]+) ms/.exec(line);
-    if (match !== null) figures = { ready: Number(match[1]), painted: Number(match[2]) };
+    const match =
+      /window mapped\s+([\d.]+) ms, page script running\s+([\d.]+) ms, first page frame\s+([\d.]+) ms/.exec(
+        line,
+      );
+    if (match !== null) {
+      figures = { mapped: Number(match[1]), ready: Number(match[2]), painted: Number(match[3]) };
+    }
   }
   const code = child.exitCode ?? (await new Promise((done) => child.once('exit', done)));
   if (code !== 0 || figures === null)
@@ -867,6 +876,26 @@ async function dataHomeWith(database) {
     }
   }
   return home;
+}
+
+/** Deletes the shifts of `year`, a few at once; returns how many shifts are left. */
+async function withoutYear(url, year) {
+  const listed = await invoke(url, 'records_list', { from: `${year}-01-01`, to: `${year}-12-31` });
+  const queue = listed.map((record) => record.id);
+  await Promise.all(
+    Array.from({ length: 8 }, async () => {
+      for (let id = queue.shift(); id !== undefined; id = queue.shift()) {
+        await invoke(url, 'record_delete', { id });
+      }
+    }),
+  );
+  const years = await invoke(url, 'records_years');
+  let left = 0;
+  for (const kept of years) {
+    left += (await invoke(url, 'records_list', { from: `${kept}-01-01`, to: `${kept}-12-31` }))
+      .length;
+  }
+  return left;
 }
 
 // ---------------------------------------------------------------- figures
@@ -922,6 +951,7 @@ console.log(
 );
 const recordsDir = await mkdtemp(join(tmpdir(), 'verimora-records-'));
 const emptyDir = await mkdtemp(join(tmpdir(), 'verimora-norecords-'));
+const olderDir = await mkdtemp(join(tmpdir(), 'verimora-older-'));
 const homes = [];
 const rows = [];
 let serve = null;
@@ -965,26 +995,39 @@ try {
     serve = await startServe(emptyDir);
     await invoke(serve.url, 'store_put', { key: 'preferences.onboardingHidden', value: true });
     await serve.stop();
+    // The same records less those of 2025, the year the pages open on: tells the cost of
+    // the database's size from the cost of what start-up reads and draws.
+    for (const suffix of ['', '-wal']) {
+      const name = `verimora.db${suffix}`;
+      if ((await readdir(recordsDir)).includes(name))
+        await copyFile(join(recordsDir, name), join(olderDir, name));
+    }
+    serve = await startServe(olderDir);
+    const older = await withoutYear(serve.url, 2025);
+    await serve.stop();
     const cases = [
       ['no data folder (first start)', null],
       ['no records', { dir: emptyDir }],
+      [`${older} records, none in 2025`, { dir: olderDir }],
       [`${recordCount} records`, { dir: recordsDir }],
     ];
     const startup = [];
     for (const [name, database] of cases) {
       const home = await dataHomeWith(database);
       homes.push(home);
-      startup.push({ name, home, painted: [], ready: [] });
+      startup.push({ name, home, mapped: [], painted: [], ready: [] });
     }
     // The cases take turns, so a slow spell of the machine does not fall on one of them only.
     for (let run = 0; run < runs; run += 1) {
       for (const entry of startup) {
-        const { painted, ready } = await startOnce(entry.home);
+        const { mapped, painted, ready } = await startOnce(entry.home);
+        entry.mapped.push(mapped);
         entry.painted.push(painted);
         entry.ready.push(ready);
       }
     }
     for (const [what, key] of [
+      ['start-up: window mapped', 'mapped'],
       ['start-up: first frame', 'painted'],
       ['start-up: page ready', 'ready'],
     ]) {
@@ -992,15 +1035,22 @@ try {
         rows.push({ measure: what, engine: 'desktop', kind: name, times });
     }
     const median = (name, key) => spread(startup.find((entry) => entry.name === name)[key]).median;
+    console.log('');
     for (const [what, key] of [
+      ['window mapped', 'mapped'],
       ['first frame', 'painted'],
       ['page ready', 'ready'],
     ]) {
       const withRecords = median(`${recordCount} records`, key);
+      const less = (name) => {
+        const difference = withRecords - median(name, key);
+        return `${difference >= 0 ? '+' : ''}${difference.toFixed(1)} ms`;
+      };
+      const olderLess = median(`${older} records, none in 2025`, key) - median('no records', key);
       console.log(
-        `\nstart-up ${what}: ${recordCount} records ${withRecords.toFixed(1)} ms; ` +
-          `difference to no records ${(withRecords - median('no records', key)).toFixed(1)} ms, ` +
-          `to no data folder ${(withRecords - median('no data folder (first start)', key)).toFixed(1)} ms (goal ≤ 50 ms)`,
+        `start-up, ${what}: ${recordCount} records ${withRecords.toFixed(1)} ms, ` +
+          `${less('no records')} on no records (goal ≤ 50 ms), ${less('no data folder (first start)')} on a first start; ` +
+          `${older} records none in 2025: ${olderLess >= 0 ? '+' : ''}${olderLess.toFixed(1)} ms on no records`,
       );
     }
   } else {
@@ -1010,11 +1060,12 @@ try {
   }
 
   console.log(
-    `\nmedian of ${runs}, ms, from the click or Enter the page receives until it shows the result`,
+    `\nmedian of ${runs}, ms. host: one call alone through the page's bridge; records, month and year: ` +
+      'from the click or Enter the page receives until it shows the result; start-up: from exec',
   );
   printTable(rows);
 } finally {
   await serve?.stop();
-  for (const folder of [recordsDir, emptyDir, ...homes])
+  for (const folder of [recordsDir, emptyDir, olderDir, ...homes])
     await rm(folder, { recursive: true, force: true });
 }
