@@ -172,11 +172,11 @@ TEST_F(StoreTest, AVersionOneDatabaseMigratesAndItsRecordsListWithAnEmptySummary
     EXPECT_EQ(listed[0].date, "2025-10-01");
     EXPECT_EQ(listed[0].shift, "Gece");
     EXPECT_EQ(listed[0].createdAt, "2025-10-01T21:00:00.000Z");
-    EXPECT_EQ(listed[0].summary, json::object());
+    EXPECT_EQ(listed[0].summary(), json::object());
     const auto found = opened.store->findRecord("3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b");
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->payload, (json{{"price", "103,00"}}));
-    EXPECT_EQ(found->summary, json::object());
+    EXPECT_EQ(found->summary(), json::object());
     EXPECT_EQ(opened.store->get("ayarlar"), (json{{"tema", "açık"}}));
     EXPECT_EQ(opened.store->recordYears(), std::vector<int>{2025});
     opened.store->addRecord("9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", "2025-10-02", "Gündüz", {{"cost", "1"}},
@@ -187,8 +187,8 @@ TEST_F(StoreTest, AVersionOneDatabaseMigratesAndItsRecordsListWithAnEmptySummary
   EXPECT_FALSE(reopened.report.recovered);
   const auto listed = reopened.store->recordsBetween("2025-10-01", "2025-10-02");
   ASSERT_EQ(listed.size(), 2u);
-  EXPECT_EQ(listed[0].summary, json::object());
-  EXPECT_EQ(listed[1].summary, (json{{"cost", "1"}}));
+  EXPECT_EQ(listed[0].summary(), json::object());
+  EXPECT_EQ(listed[1].summary(), (json{{"cost", "1"}}));
 }
 
 // A value big enough that SQLite must spill part of an unfinished write to disk.

@@ -17,10 +17,22 @@ class Store;
 class CommandReply {
  public:
   static CommandReply resolve(nlohmann::json result = nullptr) { return CommandReply(true, std::move(result), {}); }
+  // A result already written as JSON text, for large answers that would cost more to build as values.
+  static CommandReply resolveJsonText(std::string text) {
+    CommandReply reply(true, nullptr, {});
+    reply.resultText_ = std::move(text);
+    return reply;
+  }
   static CommandReply reject(std::string text) { return CommandReply(false, nullptr, std::move(text)); }
 
   bool ok() const { return ok_; }
-  const nlohmann::json& result() const { return result_; }
+  // The result as values; a result given as text is read into values on first use.
+  const nlohmann::json& result() const {
+    if (!resultText_.empty() && result_.is_null()) result_ = nlohmann::json::parse(resultText_);
+    return result_;
+  }
+  // The result as JSON text, whichever way it was given.
+  std::string resultText() const { return resultText_.empty() ? result_.dump() : resultText_; }
   const std::string& error() const { return error_; }
 
  private:
@@ -28,7 +40,8 @@ class CommandReply {
       : ok_(ok), result_(std::move(result)), error_(std::move(error)) {}
 
   bool ok_;
-  nlohmann::json result_;
+  mutable nlohmann::json result_;
+  std::string resultText_;
   std::string error_;
 };
 

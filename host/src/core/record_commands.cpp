@@ -4,6 +4,7 @@
 #include <cctype>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace verimora {
 
@@ -66,18 +67,26 @@ const nlohmann::json& objectArgument(const nlohmann::json& args, const char* nam
   return *value;
 }
 
-nlohmann::json listedRecordJson(const ListedRecord& record) {
+nlohmann::json fullRecordJson(const StoredRecord& record) {
   return {{"id", record.id},
           {"date", record.date},
           {"shift", record.shift},
           {"createdAt", record.createdAt},
-          {"summary", record.summary}};
+          {"summary", record.summary()},
+          {"payload", record.payload}};
 }
 
-nlohmann::json fullRecordJson(const StoredRecord& record) {
-  auto json = listedRecordJson(record);
-  json["payload"] = record.payload;
-  return json;
+// A year of summaries is written straight from the stored texts: building it as values costs
+// several times more than the database read.
+std::string listedRecordsText(const std::vector<ListedRecord>& records) {
+  std::string text = "[";
+  for (const auto& record : records) {
+    if (text.size() > 1) text += ',';
+    text += "{\"id\":" + nlohmann::json(record.id).dump() + ",\"date\":" + nlohmann::json(record.date).dump() +
+            ",\"shift\":" + nlohmann::json(record.shift).dump() +
+            ",\"createdAt\":" + nlohmann::json(record.createdAt).dump() + ",\"summary\":" + record.summaryJson + "}";
+  }
+  return text + "]";
 }
 
 // Every record command waits on the database, so all of them are background work.
@@ -105,9 +114,7 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const auto from = dateArgument(args, "from");
     const auto to = dateArgument(args, "to");
     if (to < from) return CommandReply::reject("Bitiş tarihi (\"to\") başlangıçtan (\"from\") önce olamaz");
-    auto list = nlohmann::json::array();
-    for (const auto& record : s.recordsBetween(from, to)) list.push_back(listedRecordJson(record));
-    return CommandReply::resolve(std::move(list));
+    return CommandReply::resolveJsonText(listedRecordsText(s.recordsBetween(from, to)));
   });
   addRecordCommand(table, "records_years", storage,
                    [](RecordStorage& s, const nlohmann::json&) { return CommandReply::resolve(s.recordYears()); });

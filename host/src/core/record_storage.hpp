@@ -16,7 +16,10 @@ struct ListedRecord {
   std::string date;       // yyyy-mm-dd
   std::string shift;      // "Gündüz", "Akşam", "Gece" or "Diğer"
   std::string createdAt;  // UTC, ISO 8601 with milliseconds
-  nlohmann::json summary;
+  // The summary as the JSON text it is kept in: a listing hands it on without building values.
+  std::string summaryJson;
+
+  nlohmann::json summary() const { return nlohmann::json::parse(summaryJson); }
 };
 
 // A saved production record in full: its listing plus the page's own description of the shift.

@@ -32,9 +32,17 @@ constexpr std::string_view kCreateVersion1[] = {
     "CREATE INDEX records_by_date_shift ON records (date, shift)",
     "CREATE TABLE scenarios (id TEXT PRIMARY KEY, name TEXT NOT NULL, updated_at TEXT NOT NULL, payload TEXT NOT NULL)",
 };
-// A listing shows each record's summary without reading its payload.
+// A listing shows each record's summary without reading its payload. The summary goes before the
+// payload in the row, so a listing stops reading a row before the payload's overflow pages.
 constexpr std::string_view kToVersion2[] = {
-    "ALTER TABLE records ADD COLUMN summary TEXT NOT NULL DEFAULT '{}'",
+    "CREATE TABLE records_v2 (id TEXT PRIMARY KEY, date TEXT NOT NULL, shift TEXT NOT NULL, created_at TEXT NOT NULL, "
+    "summary TEXT NOT NULL DEFAULT '{}', payload TEXT NOT NULL)",
+    // In rowid order, so records of one date and time keep their saving order.
+    "INSERT INTO records_v2 (id, date, shift, created_at, payload) "
+    "SELECT id, date, shift, created_at, payload FROM records ORDER BY rowid",
+    "DROP TABLE records",
+    "ALTER TABLE records_v2 RENAME TO records",
+    "CREATE INDEX records_by_date_shift ON records (date, shift)",
 };
 constexpr std::span<const std::string_view> kMigrations[] = {kCreateVersion1, kToVersion2};
 static_assert(std::size(kMigrations) == Store::kSchemaVersion, "one migration step per schema version");
@@ -458,11 +466,13 @@ nlohmann::json parseColumn(const Statement& row, int column, const ListedRecord&
   }
 }
 
-// Reads the columns of kListedColumns, in that order.
+// Reads the columns of kListedColumns, in that order. The summary is checked to be JSON, not parsed.
 ListedRecord listedFromRow(const Statement& row, std::string_view action) {
   ListedRecord record{std::string(row.columnText(0)), std::string(row.columnText(1)), std::string(row.columnText(2)),
-                      std::string(row.columnText(3)), nullptr};
-  record.summary = parseColumn(row, 4, record, action);
+                      std::string(row.columnText(3)), std::string(row.columnText(4))};
+  if (!nlohmann::json::accept(record.summaryJson)) {
+    throw StoreError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
+  }
   return record;
 }
 
@@ -552,7 +562,7 @@ std::optional<StoredRecord> Store::correctRecordPurchase(std::string_view id, co
       throw StoreError(std::string(action) + ": kayıttaki düzeltmeler (\"corrections\") bir dizi değil");
     }
     corrections->push_back(correction);
-    corrected->summary = summary;
+    corrected->summaryJson = summaryText;
     const std::string payloadText = storedJson(payload, action);
     Statement update(database, "UPDATE records SET summary = ?2, payload = ?3 WHERE id = ?1", action);
     update.bindText(1, id);

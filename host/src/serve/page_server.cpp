@@ -107,7 +107,10 @@ void PageServer::installRoutes() {
       return commands_.dispatchMessage(request.body);
     }();
     if (reply.ok()) {
-      replyJson(response, 200, {{"ok", true}, {"result", reply.result()}});
+      // Written around the result's text, so a large result is never copied into a second value.
+      response.status = 200;
+      response.set_header("Cache-Control", "no-store");
+      response.set_content("{\"ok\":true,\"result\":" + reply.resultText() + "}", "application/json");
     } else {
       replyJson(response, 200, {{"ok", false}, {"error", reply.error()}});
     }

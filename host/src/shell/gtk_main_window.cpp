@@ -56,7 +56,7 @@ void placeCentred(GtkWindow* window, int width, int height) {
 // Settles the page's promise for one command; only ever on the thread that runs the window.
 void returnReply(WebKitScriptMessageReply* reply, JSCContext* context, const CommandReply& outcome) {
   if (outcome.ok()) {
-    JSCValue* value = jsc_value_new_from_json(context, outcome.result().dump().c_str());
+    JSCValue* value = jsc_value_new_from_json(context, outcome.resultText().c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
   } else {

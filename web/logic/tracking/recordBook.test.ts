@@ -125,6 +125,30 @@ const entry = (date: string, change: Partial<ShiftSummary> = {}): ShiftEntry => 
   };
 };
 
+describe('reading only what is shown', () => {
+  it('reads a month alone until its year is read, and nothing twice', async () => {
+    const store = localRecordStore(memoryStore());
+    const ranges: string[] = [];
+    const book = new RecordBook({
+      ...store,
+      list: (from, to) => {
+        ranges.push(`${from}..${to}`);
+        return store.list(from, to);
+      },
+    });
+    await book.month(2026, 1);
+    await book.day('2026-02-11');
+    await book.year(2026);
+    await book.month(2026, 10);
+    await book.month(2025, 9);
+    expect(ranges).toEqual([
+      '2026-02-01..2026-02-28',
+      '2026-01-01..2026-12-31',
+      '2025-10-01..2025-10-31',
+    ]);
+  });
+});
+
 describe('a month of saved shifts', () => {
   const shifts = [
     entry('2026-11-02', { score: 96 }),

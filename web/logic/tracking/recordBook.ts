@@ -88,6 +88,8 @@ function monthOf(date: string): number {
 export class RecordBook {
   private years: Promise<number[]> | null = null;
   private readonly savedByYear = new Map<number, Promise<ShiftEntry[]>>();
+  // A month is read alone unless its whole year has been read already: a tenth of the work.
+  private readonly savedByMonth = new Map<string, Promise<ShiftEntry[]>>();
   private readonly listeners = new Set<() => void>();
 
   constructor(private readonly saved: SavedRecordStore) {}
@@ -110,7 +112,7 @@ export class RecordBook {
 
   /** The shifts of a 0-based month under the combination rule above. */
   async month(year: number, month: number): Promise<MonthEntries> {
-    const saved = (await this.savedOfYear(year)).filter((entry) => monthOf(entry.date) === month);
+    const saved = await this.savedOfMonth(year, month);
     if (year === sampleYear && saved.length === 0) {
       return { year, month, source: 'sample', entries: sampleByMonth[month] ?? [] };
     }
@@ -167,15 +169,33 @@ export class RecordBook {
   private savedOfYear(year: number): Promise<ShiftEntry[]> {
     // Storage knows four-digit years only; a calendar moved further has nothing there.
     if (year < 1 || year > 9999) return Promise.resolve([]);
-    let entries = this.savedByYear.get(year);
+    const padded = String(year).padStart(4, '0');
+    return this.remembered(this.savedByYear, year, `${padded}-01-01`, `${padded}-12-31`);
+  }
+
+  private async savedOfMonth(year: number, month: number): Promise<ShiftEntry[]> {
+    if (year < 1 || year > 9999) return [];
+    const wholeYear = this.savedByYear.get(year);
+    if (wholeYear !== undefined) {
+      return (await wholeYear).filter((entry) => monthOf(entry.date) === month);
+    }
+    const prefix = `${String(year).padStart(4, '0')}-${String(month + 1).padStart(2, '0')}`;
+    const lastDay = new Date(Date.UTC(year, month + 1, 0)).getUTCDate();
+    return this.remembered(this.savedByMonth, prefix, `${prefix}-01`, `${prefix}-${lastDay}`);
+  }
+
+  private remembered<K>(
+    cache: Map<K, Promise<ShiftEntry[]>>,
+    key: K,
+    from: string,
+    to: string,
+  ): Promise<ShiftEntry[]> {
+    let entries = cache.get(key);
     if (entries === undefined) {
-      const padded = String(year).padStart(4, '0');
-      entries = this.saved
-        .list(`${padded}-01-01`, `${padded}-12-31`)
-        .then((listed) => listed.map(savedEntry));
+      entries = this.saved.list(from, to).then((listed) => listed.map(savedEntry));
       // A failed read is tried again next time instead of being remembered.
-      entries.catch(() => this.savedByYear.delete(year));
-      this.savedByYear.set(year, entries);
+      entries.catch(() => cache.delete(key));
+      cache.set(key, entries);
     }
     return entries;
   }
@@ -184,6 +204,7 @@ export class RecordBook {
   private changed(): void {
     this.years = null;
     this.savedByYear.clear();
+    this.savedByMonth.clear();
     for (const listener of this.listeners) listener();
   }
 }
