@@ -13,10 +13,14 @@ namespace {
 
 constexpr std::size_t kMaxCommandBytes = 64u * 1024u * 1024u;
 
+// With its charset named, the server library leaves a reply uncompressed: compressing a year of
+// records costs far more than sending it over the loopback.
+constexpr const char* kJsonContentType = "application/json; charset=utf-8";
+
 void replyJson(httplib::Response& response, int status, const nlohmann::json& body) {
   response.status = status;
   response.set_header("Cache-Control", "no-store");
-  response.set_content(body.dump(), "application/json");
+  response.set_content(body.dump(), kJsonContentType);
 }
 
 std::size_t findHeadTagEnd(std::string_view html) {
@@ -110,7 +114,7 @@ void PageServer::installRoutes() {
       // Written around the result's text, so a large result is never copied into a second value.
       response.status = 200;
       response.set_header("Cache-Control", "no-store");
-      response.set_content("{\"ok\":true,\"result\":" + reply.resultText() + "}", "application/json");
+      response.set_content("{\"ok\":true,\"result\":" + reply.resultText() + "}", kJsonContentType);
     } else {
       replyJson(response, 200, {{"ok", false}, {"error", reply.error()}});
     }

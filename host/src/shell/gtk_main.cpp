@@ -78,9 +78,19 @@ int main(int /*argc*/, char** /*argv*/) {
     failStart("ekrana bağlanılamadı (DISPLAY veya WAYLAND_DISPLAY yok ya da erişilemiyor)");
   }
 
+  // Opened only once a window can be shown, so a start without a display leaves no file behind.
+  const auto opened = openStore(config.identity.packageName);
+
   std::unique_ptr<verimora::gtk::MainWindow> window;
-  // Filled once the store is open, before the main loop runs, which is the only way a page call can arrive.
-  verimora::HostCommandTable commands;
+  verimora::HostCommandOptions commandOptions{
+      .productPageUrl = config.productPageUrl,
+      .onPageReady =
+          [&window] {
+            if (window) window->markPageReady();
+          },
+      .store = opened.store.get(),
+  };
+  const auto commands = verimora::makeHostCommands(std::move(commandOptions));
   // Store and record commands wait on the disk; they run here, in order, while the window keeps drawing.
   verimora::CommandQueue background;
 
@@ -100,19 +110,6 @@ int main(int /*argc*/, char** /*argv*/) {
   }
 
   window->show();
-
-  // Opened only once a window can be shown, so a start without a display leaves no file behind; and
-  // only once the page has begun loading, so its web process starts while the database is checked.
-  const auto opened = openStore(config.identity.packageName);
-  commands = verimora::makeHostCommands({
-      .productPageUrl = config.productPageUrl,
-      .onPageReady =
-          [&window] {
-            if (window) window->markPageReady();
-          },
-      .store = opened.store.get(),
-  });
-
   g_main_loop_run(eventLoop.loop);
   window.reset();
   // Writes the page already sent still finish, and all of them before the store closes.
