@@ -91,5 +91,15 @@ TEST_F(PageServerTest, CommandsAreTakenOnlyFromTheServersOwnOrigin) {
   EXPECT_EQ(unknown["error"], "Bilinmeyen komut: \"yok\"");
 }
 
+// On the loopback, compressing a large reply costs far more than sending it as it is.
+TEST_F(PageServerTest, CommandRepliesGoOutUncompressedWhateverTheBrowserAccepts) {
+  client_->set_decompress(false);
+  const auto reply = invoke(R"({"name":"app_info"})", {{"Origin", server_.origin()}, {"Accept-Encoding", "br, gzip"}});
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->get_header_value("Content-Encoding"), "");
+  EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=utf-8");
+  EXPECT_EQ(nlohmann::json::parse(reply->body)["ok"], true);
+}
+
 }  // namespace
 }  // namespace verimora
