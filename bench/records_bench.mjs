@@ -16,6 +16,7 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import Big from 'big.js';
 import { chromium } from 'playwright-core';
+import { chromiumArgs } from './served_page.mjs';
 import {
   Builder,
   By,
@@ -402,19 +403,8 @@ function startupState() {
 
 // ---------------------------------------------------------------- the two engines
 
-const chromiumArgs = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
-
-// verimora-serve compresses what it sends when the browser accepts it; the desktop program's
-// bridge does not, so `uncompressed` asks for plain answers to see the page without that cost.
+// verimora-serve compresses its pages (not its command replies) when the browser accepts it; the
+// desktop program's scheme does not, so `uncompressed` asks for plain answers throughout.
 async function openChromium(url, { uncompressed = false } = {}) {
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',

@@ -8,6 +8,18 @@ import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { chromium } from 'playwright-core';
 
+// A quiet headless Chromium: nothing of its own on the network or the CPU while a figure is taken.
+export const chromiumArgs = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
 export async function withServedPage(measure) {
   const dataDir = await mkdtemp(join(tmpdir(), 'verimora-bench-'));
   const serve = spawn('build/verimora-serve', ['--port', '0', '--data-dir', dataDir], {
@@ -27,16 +39,7 @@ export async function withServedPage(measure) {
   });
   const browser = await chromium.launch({
     executablePath: '/usr/bin/chromium',
-    args: [
-      '--headless',
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-quic',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-    ],
+    args: chromiumArgs,
   });
   try {
     const page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
