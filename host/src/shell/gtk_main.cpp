@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,9 +42,10 @@ std::filesystem::path databasePath(std::string_view packageName) {
   return std::filesystem::path(g_get_user_data_dir()) / std::string(packageName) / "verimora.db";
 }
 
-verimora::Store::Opened openStore(std::string_view packageName) {
+// Waits for the store being opened on its own thread; a failure ends the start here, on the main thread.
+verimora::Store::Opened openedStore(std::future<verimora::Store::Opened>& opening) {
   try {
-    auto opened = verimora::Store::open(databasePath(packageName));
+    auto opened = opening.get();
     if (opened.report.recovered) {
       std::fprintf(stderr, "Verimora PRO Demo: %s Eski dosya: %s\n", opened.report.reason.c_str(),
                    opened.report.setAsidePath.c_str());
@@ -78,19 +80,15 @@ int main(int /*argc*/, char** /*argv*/) {
     failStart("ekrana bağlanılamadı (DISPLAY veya WAYLAND_DISPLAY yok ya da erişilemiyor)");
   }
 
-  // Opened only once a window can be shown, so a start without a display leaves no file behind.
-  const auto opened = openStore(config.identity.packageName);
+  // Opened only once a window can be shown, so a start without a display leaves no file behind. Its
+  // integrity check reads the whole file, so it runs beside the building of the window and the start
+  // of the page's web process instead of before them.
+  auto opening = std::async(std::launch::async,
+                            [path = databasePath(config.identity.packageName)] { return verimora::Store::open(path); });
 
   std::unique_ptr<verimora::gtk::MainWindow> window;
-  verimora::HostCommandOptions commandOptions{
-      .productPageUrl = config.productPageUrl,
-      .onPageReady =
-          [&window] {
-            if (window) window->markPageReady();
-          },
-      .store = opened.store.get(),
-  };
-  const auto commands = verimora::makeHostCommands(std::move(commandOptions));
+  // Filled once the store is open, before the main loop runs, which is the only way a page call can arrive.
+  verimora::HostCommandTable commands;
   // Store and record commands wait on the disk; they run here, in order, while the window keeps drawing.
   verimora::CommandQueue background;
 
@@ -110,6 +108,16 @@ int main(int /*argc*/, char** /*argv*/) {
   }
 
   window->show();
+  const auto opened = openedStore(opening);
+  commands = verimora::makeHostCommands({
+      .productPageUrl = config.productPageUrl,
+      .onPageReady =
+          [&window] {
+            if (window) window->markPageReady();
+          },
+      .store = opened.store.get(),
+  });
+
   g_main_loop_run(eventLoop.loop);
   window.reset();
   // Writes the page already sent still finish, and all of them before the store closes.

@@ -1,6 +1,6 @@
 /** The yearly report view: cards, the measure chart and the twelve-month table. */
 import { byId, setTextById, setValueById } from '../dom';
-import { showSection } from '../frame/navigation';
+import { onSectionShown, showSection } from '../frame/navigation';
 import { renderMonthly } from './monthlyReport';
 import type { RecordBook } from './recordBook';
 import { showsSample } from './sampleBanner';
@@ -50,6 +50,9 @@ function openMonth(month: number): void {
 /** Wires the measure buttons, the month rows and the year field once, at start-up. */
 export function wireYearlyReport(records: RecordBook): void {
   book = records;
+  onSectionShown(() => {
+    if (stale && !viewHidden()) void renderYearly();
+  });
   records.onChange(() => {
     void renderYearly();
   });
@@ -230,8 +233,20 @@ function draw(year: number, measure: YearlyMeasure, months: readonly MonthFacts[
   );
 }
 
+// A hidden view is drawn when it is next shown: a year of saved shifts is not read for nothing.
+let stale = false;
+
+function viewHidden(): boolean {
+  return byId('yearlyReportView')?.hidden !== false;
+}
+
 /** Redraws the whole view for the shared year and measure; a year not accepted snaps back. */
 export async function renderYearly(): Promise<void> {
+  if (book !== null && viewHidden()) {
+    stale = true;
+    return;
+  }
+  stale = false;
   const ticket = ++drawing;
   const measure = getMeasure();
   const year = getYear();
