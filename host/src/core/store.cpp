@@ -442,11 +442,14 @@ void Store::put(std::string_view key, const nlohmann::json& value) {
 
 bool Store::remove(std::string_view key) {
   checkKey(key);
-  constexpr std::string_view action = "Değer silinemedi";
+  return deleteRow("DELETE FROM kv WHERE key = ?1", key, "Değer silinemedi");
+}
+
+bool Store::deleteRow(std::string_view sql, std::string_view value, std::string_view action) {
   bool removed = false;
   commitWrite(action, [&](sqlite3* database) {
-    Statement erase(database, "DELETE FROM kv WHERE key = ?1", action);
-    erase.bindText(1, key);
+    Statement erase(database, sql, action);
+    erase.bindText(1, value);
     erase.step();
     removed = sqlite3_changes(database) > 0;
   });
@@ -574,15 +577,7 @@ std::optional<StoredRecord> Store::correctRecordPurchase(std::string_view id, co
 }
 
 bool Store::removeRecord(std::string_view id) {
-  constexpr std::string_view action = "Kayıt silinemedi";
-  bool removed = false;
-  commitWrite(action, [&](sqlite3* database) {
-    Statement erase(database, "DELETE FROM records WHERE id = ?1", action);
-    erase.bindText(1, id);
-    erase.step();
-    removed = sqlite3_changes(database) > 0;
-  });
-  return removed;
+  return deleteRow("DELETE FROM records WHERE id = ?1", id, "Kayıt silinemedi");
 }
 
 }  // namespace verimora

@@ -92,6 +92,8 @@ class Store final : public RecordStorage {
   Store(SqliteHandle database, std::filesystem::path path, OpenReport report, StoreOptions options);
 
   void commitWrite(std::string_view action, const std::function<void(sqlite3*)>& write);
+  // Runs a one-parameter DELETE in its own transaction; whether a row went.
+  bool deleteRow(std::string_view sql, std::string_view value, std::string_view action);
 
   SqliteHandle database_;
   std::filesystem::path path_;

@@ -146,7 +146,8 @@ export function monthlyReportFigures(month: number): MonthlyReportFigures {
   };
 }
 
-const sum = (values: readonly (string | number)[]): Big =>
+/** Decimal texts or numbers added up exactly. */
+export const sum = (values: readonly (string | number)[]): Big =>
   values.reduce<Big>((total, value) => total.plus(new Big(value)), new Big(0));
 
 /** part ÷ whole × 100, or NaN (shown as "—") when the whole is zero. */

@@ -6,7 +6,7 @@ import Big from 'big.js';
 import { formatMoney, formatNumber, formatPercent, missingValue, monthNames } from '../formats';
 import { monthFinance, type MonthFinance } from './monthFinance';
 import type { MonthEntries } from './recordBook';
-import { weightedScore } from './monthlyReportFigures';
+import { sum, weightedScore } from './monthlyReportFigures';
 import { financeTotals } from './savedShift';
 import { monthTable, recordsOfMonth } from './sampleYear';
 import type { YearlyMeasure } from './selection';
@@ -67,8 +67,7 @@ function sampleMonthFacts(month: number): MonthFacts {
   };
 }
 
-const sumOf = (values: readonly (string | number)[]): number =>
-  values.reduce<Big>((total, value) => total.plus(new Big(value)), new Big(0)).toNumber();
+const sumOf = (values: readonly (string | number)[]): number => sum(values).toNumber();
 
 /** A month of saved shifts: the sums of their stored results. */
 function savedMonthFacts(entries: MonthEntries['entries']): MonthFacts {
