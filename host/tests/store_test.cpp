@@ -336,7 +336,8 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
     EXPECT_EQ(status.result(), (json{{"path", path_.string()},
                                      {"recovered", true},
                                      {"setAsidePath", setAside.string()},
-                                     {"reason", opened.report.reason}}));
+                                     {"reason", opened.report.reason},
+                                     {"keptValues", false}}));
   }
 
   // Setting aside again never replaces the earlier copy.
@@ -352,6 +353,50 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
   EXPECT_EQ(readBytes(first), "bozuk");
   EXPECT_EQ(readBytes(second), "yine bozuk");
   EXPECT_EQ(countFiles(), filesBefore + 2);
+}
+
+TEST_F(StoreTest, DamageAmongTheRecordsIsFoundAfterOpeningAndOnlyTheValuesMoveToTheFreshFile) {
+  {
+    const auto opened = Store::open(path_);
+    opened.store->put("standartlar", {{"alış", "95,50"}});
+    for (int i = 0; i < 200; ++i) {
+      opened.store->addRecord("kayıt-" + std::to_string(i), "2026-11-01", "Gündüz", json::object(),
+                              {{"not", std::string(3000, 'n')}});
+    }
+  }
+  // Scribble over the records table's root page only: the values stay readable.
+  const int root = std::stoi(rawQuery(path_, "SELECT rootpage FROM sqlite_schema WHERE name = 'records'"));
+  const int pageSize = std::stoi(rawQuery(path_, "PRAGMA page_size"));
+  std::string bytes = readBytes(path_);
+  for (int i = 0; i < 64; ++i) bytes[static_cast<std::size_t>((root - 1) * pageSize + 8 + i)] = '\x5a';
+  writeBytes(path_, bytes);
+
+  const auto opened = Store::open(path_);
+  ASSERT_FALSE(opened.report.recovered) << "opening checks the values only";
+  opened.store->put("taslak", "bu oturumda yazıldı");
+  const auto table = makeHostCommands({.productPageUrl = "https://verimora.example", .store = opened.store.get()});
+
+  const auto checked = table.dispatch("store_check", json::object());
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  EXPECT_EQ(checked.result()["recovered"], true);
+  EXPECT_EQ(checked.result()["keptValues"], true);
+  EXPECT_EQ(checked.result()["reason"].get<std::string>().rfind("Veritabanı bozuk", 0), 0u) << checked.result();
+  EXPECT_EQ(table.dispatch("store_status", json::object()).result(), checked.result());
+
+  // The damaged file lies aside whole, with this session's write still in it.
+  const fs::path setAside = checked.result()["setAsidePath"].get<std::string>();
+  EXPECT_EQ(setAside.parent_path(), path_.parent_path());
+  EXPECT_EQ(rawQuery(setAside, "SELECT value FROM kv WHERE key = 'taslak'"), R"("bu oturumda yazıldı")");
+  // The fresh file has the values, every one of them, and no records; it takes new work.
+  EXPECT_EQ(opened.store->get("standartlar"), (json{{"alış", "95,50"}}));
+  EXPECT_EQ(opened.store->get("taslak"), "bu oturumda yazıldı");
+  EXPECT_TRUE(opened.store->recordsBetween("0001-01-01", "9999-12-31").empty());
+  opened.store->addRecord("yeni", "2026-11-02", "Gece", json::object(), json::object());
+  EXPECT_EQ(opened.store->recordYears(), std::vector<int>{2026});
+  EXPECT_EQ(rawQuery(path_, "PRAGMA quick_check"), "ok");
+
+  // Checked once: asking again reads nothing and reports the same.
+  EXPECT_EQ(table.dispatch("store_check", json::object()).result(), checked.result());
 }
 
 TEST_F(StoreTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing) {
@@ -435,10 +480,15 @@ TEST_F(StoreTest, StoreCommandsCheckTheirArguments) {
   const auto status = table.dispatch("store_status", json::object());
   ASSERT_TRUE(status.ok());
   EXPECT_EQ(status.result(),
-            (json{{"path", path_.string()}, {"recovered", false}, {"setAsidePath", ""}, {"reason", ""}}));
+            (json{{"path", path_.string()},
+                   {"recovered", false},
+                   {"setAsidePath", ""},
+                   {"reason", ""},
+                   {"keptValues", false}}));
+  EXPECT_EQ(table.dispatch("store_check", json::object()).result(), status.result());
 
   const auto withoutStore = makeHostCommands({});
-  for (const char* name : {"store_get", "store_put", "store_delete", "store_status"}) {
+  for (const char* name : {"store_get", "store_put", "store_delete", "store_status", "store_check"}) {
     const auto reply = withoutStore.dispatch(name, {{"key", "ayarlar"}, {"value", 1}});
     EXPECT_FALSE(reply.ok()) << name;
     EXPECT_EQ(reply.error(), "Veri deposu açık değil") << name;

@@ -1,5 +1,7 @@
 import { hasHost, invoke } from './host';
 import { runStartup } from './frame/startup';
+import { checkWholeStore } from './frame/storageNotice';
+import { forgetSavedRecords } from './tracking/trackingPages';
 
 // Start-up results go on <html> as data attributes, for tests and the window check.
 const pageFlags = document.documentElement.dataset;
@@ -16,9 +18,28 @@ async function reportReady(): Promise<void> {
   );
 }
 
+/** Resolves once the start-up splash has left the page, which is after the page's first frames. */
+function splashGone(): Promise<void> {
+  const splash = document.getElementById('appSplash');
+  const parent = splash?.parentNode;
+  if (!splash || !parent) return Promise.resolve();
+  return new Promise((resolve) => {
+    const observer = new MutationObserver(() => {
+      if (splash.isConnected) return;
+      observer.disconnect();
+      resolve();
+    });
+    observer.observe(parent, { childList: true });
+  });
+}
+
 async function start(): Promise<void> {
   await runStartup();
   await reportReady();
+  // On years of records the check reads tens of megabytes: it waits until the page is up and
+  // drawn, so it never competes with the start.
+  await splashGone();
+  await checkWholeStore(forgetSavedRecords);
 }
 
 if (document.readyState === 'loading') {

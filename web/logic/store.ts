@@ -12,12 +12,14 @@ export interface KeyValueStore {
   remove(key: string): Promise<void>;
 }
 
-/** What the host found when it opened its database. */
+/** What the host found when it opened its database and, once asked, checked all of it. */
 export interface StoreStatus {
   path: string;
   recovered: boolean;
   setAsidePath: string;
   reason: string;
+  /** The product values moved into the fresh database; only the records stayed in the old one. */
+  keptValues: boolean;
 }
 
 const localPrefix = 'verimora:';
@@ -108,12 +110,15 @@ export function usePageStore(store: KeyValueStore | null): void {
 
 export { memoryStore };
 
-/** The host's report on its database, or null outside the host or when it cannot tell. */
-export async function hostStoreStatus(): Promise<StoreStatus | null> {
+/**
+ * The host's report on its database, or null outside the host or when it cannot tell.
+ * `wholeFile` has the host first check the parts opening left unchecked, which reads the whole file.
+ */
+export async function hostStoreStatus(wholeFile = false): Promise<StoreStatus | null> {
   const host = currentHost();
   if (host === null) return null;
   try {
-    return (await host.invoke('store_status')) as StoreStatus;
+    return (await host.invoke(wholeFile ? 'store_check' : 'store_status')) as StoreStatus;
   } catch {
     return null;
   }

@@ -70,6 +70,14 @@ const std::string& keyArgument(const nlohmann::json& args) {
   return key->get_ref<const std::string&>();
 }
 
+nlohmann::json storeStatus(const Store& store, const OpenReport& report) {
+  return {{"path", store.path().string()},
+          {"recovered", report.recovered},
+          {"setAsidePath", report.setAsidePath},
+          {"reason", report.reason},
+          {"keptValues", report.keptValues}};
+}
+
 void addStoreCommands(HostCommandTable& table, Store* store) {
   table.add("store_get",
             guardedCommand(store,
@@ -97,11 +105,14 @@ void addStoreCommands(HostCommandTable& table, Store* store) {
   table.add("store_status",
             guardedCommand(store,
                            [](Store& s, const nlohmann::json&) {
-                             const auto& report = s.openReport();
-                             return CommandReply::resolve({{"path", s.path().string()},
-                                                           {"recovered", report.recovered},
-                                                           {"setAsidePath", report.setAsidePath},
-                                                           {"reason", report.reason}});
+                             return CommandReply::resolve(storeStatus(s, s.openReport()));
+                           }),
+            CommandWork::Background);
+  // Asked by the page once it is up: checks what opening left unchecked, so the window never waits for it.
+  table.add("store_check",
+            guardedCommand(store,
+                           [](Store& s, const nlohmann::json&) {
+                             return CommandReply::resolve(storeStatus(s, s.checkWholeFile()));
                            }),
             CommandWork::Background);
 }

@@ -136,6 +136,12 @@ class Statement {
 
   std::int64_t columnInteger(int column) const { return sqlite3_column_int64(statement_, column); }
 
+  // Makes the statement ready to run again with new bindings.
+  void reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+
  private:
   sqlite3* database_;
   std::string_view action_;
@@ -313,6 +319,30 @@ struct Probe {
   std::string damage;
 };
 
+// The damage SQLite's quick check finds in what `sql` checks; empty when that part is sound.
+std::string quickCheckDamage(sqlite3* database, std::string_view sql) {
+  Statement check(database, sql, "Veritabanı denetlenemedi");
+  const std::string verdict = check.step() ? std::string(check.columnText(0)) : std::string();
+  if (verdict == "ok") return {};
+  return "Veritabanı bozuk: bütünlük denetiminden geçmedi (" + verdict + ").";
+}
+
+// The reason to set a file aside for a failure met while reading it; empty when the failure proves no damage.
+std::string damageOf(const SqliteFailure& failure) {
+  if (failure.primaryCode() == SQLITE_NOTADB) {
+    return "Veritabanı dosyası bir veritabanı olarak açılamadı (dosya bozuk ya da başka bir dosya).";
+  }
+  if (failure.primaryCode() == SQLITE_CORRUPT) return "Veritabanı bozuk: okunurken hasar bulundu.";
+  return {};  // a lock or an unreadable disk is no proof of damage
+}
+
+bool tableExists(sqlite3* database, std::string_view name) {
+  Statement select(database, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1",
+                   "Veritabanı şeması okunamadı");
+  select.bindText(1, name);
+  return select.step();
+}
+
 Probe probeExisting(const fs::path& path) {
   auto database = openConnection(path, SQLITE_OPEN_READWRITE, "Veritabanı açılamadı");
   // Until the file is known to be ours, closing must not checkpoint its WAL into it.
@@ -327,19 +357,16 @@ Probe probeExisting(const fs::path& path) {
                            std::to_string(version) + ", bu sürüm en çok " + std::to_string(Store::kSchemaVersion) +
                            "). Yeni sürümün verileri korunsun diye dosyaya dokunulmadan kenara alındı."};
     }
-    Statement check(database.get(), "PRAGMA quick_check", "Veritabanı denetlenemedi");
-    const std::string verdict = check.step() ? std::string(check.columnText(0)) : std::string();
-    if (verdict != "ok") {
-      return {nullptr, "Veritabanı bozuk: bütünlük denetiminden geçmedi (" + verdict + ")."};
+    // The values are what the page needs at once; the records are checked later, off the start.
+    if (tableExists(database.get(), "kv")) {
+      if (auto damage = quickCheckDamage(database.get(), "PRAGMA quick_check(kv)"); !damage.empty()) {
+        return {nullptr, std::move(damage)};
+      }
     }
   } catch (const SqliteFailure& failure) {
-    if (failure.primaryCode() == SQLITE_NOTADB) {
-      return {nullptr, "Veritabanı dosyası bir veritabanı olarak açılamadı (dosya bozuk ya da başka bir dosya)."};
-    }
-    if (failure.primaryCode() == SQLITE_CORRUPT) {
-      return {nullptr, "Veritabanı bozuk: okunurken hasar bulundu."};
-    }
-    throw;  // a lock or an unreadable disk is no proof of damage
+    auto damage = damageOf(failure);
+    if (damage.empty()) throw;
+    return {nullptr, std::move(damage)};
   }
   sqlite3_db_config(database.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return {std::move(database), {}};
@@ -405,9 +432,81 @@ Store::Opened Store::open(const std::filesystem::path& path, StoreOptions option
   return {std::move(store), std::move(report)};
 }
 
+OpenReport Store::openReport() const {
+  return report_;
+}
+
+sqlite3* Store::connection() const {
+  if (!database_) {
+    throw StoreError("Veritabanı kullanılamıyor: bozuk dosya kenara alındı ama yerine yenisi açılamadı");
+  }
+  return database_.get();
+}
+
+OpenReport Store::checkWholeFile() {
+  if (wholeFileChecked_ || !database_) return report_;
+  std::string damage;
+  try {
+    damage = quickCheckDamage(database_.get(), "PRAGMA quick_check");
+  } catch (const SqliteFailure& failure) {
+    damage = damageOf(failure);
+    if (damage.empty()) throw;  // not checked: the next call tries again
+  }
+  wholeFileChecked_ = true;
+  if (damage.empty()) return report_;
+
+  constexpr std::string_view action = "Bozuk veritabanının yerine yenisi açılamadı";
+  struct Value {
+    std::string key, value, updatedAt;
+  };
+  std::vector<Value> values;
+  bool valuesRead = true;
+  try {
+    Statement select(database_.get(), "SELECT key, value, updated_at FROM kv", action);
+    while (select.step()) {
+      values.push_back({std::string(select.columnText(0)), std::string(select.columnText(1)),
+                        std::string(select.columnText(2))});
+    }
+  } catch (const StoreError&) {
+    values.clear();
+    valuesRead = false;
+  }
+  // The file keeps exactly what it held: this session's writes stay in its WAL, which moves with it.
+  sqlite3_db_config(database_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  database_.reset();
+  fs::path aside;
+  try {
+    aside = setAside(path_, existingCompanions(path_));
+  } catch (const StoreError&) {
+    // Keep working on the damaged file as before the check rather than on nothing.
+    database_ = openConnection(path_, SQLITE_OPEN_READWRITE, "Veritabanı açılamadı");
+    throw;
+  }
+  report_ = {.recovered = true,
+             .setAsidePath = aside.string(),
+             .reason = std::move(damage),
+             .keptValues = false};
+  auto fresh = openConnection(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "Veritabanı oluşturulamadı");
+  configure(fresh.get());
+  migrate(fresh.get());
+  WriteTransaction transaction(fresh.get(), action);
+  Statement insert(fresh.get(), "INSERT INTO kv (key, value, updated_at) VALUES (?1, ?2, ?3)", action);
+  for (const auto& value : values) {
+    insert.reset();
+    insert.bindText(1, value.key);
+    insert.bindText(2, value.value);
+    insert.bindText(3, value.updatedAt);
+    insert.step();
+  }
+  transaction.commit();
+  database_ = std::move(fresh);
+  report_.keptValues = valuesRead;
+  return report_;
+}
+
 void Store::commitWrite(std::string_view action, const std::function<void(sqlite3*)>& write) {
-  WriteTransaction transaction(database_.get(), action);
-  write(database_.get());
+  WriteTransaction transaction(connection(), action);
+  write(connection());
   if (options_.beforeCommit) options_.beforeCommit();
   transaction.commit();
 }
@@ -415,7 +514,7 @@ void Store::commitWrite(std::string_view action, const std::function<void(sqlite
 std::optional<nlohmann::json> Store::get(std::string_view key) const {
   checkKey(key);
   constexpr std::string_view action = "Değer okunamadı";
-  Statement select(database_.get(), "SELECT value FROM kv WHERE key = ?1", action);
+  Statement select(connection(), "SELECT value FROM kv WHERE key = ?1", action);
   select.bindText(1, key);
   if (!select.step()) return std::nullopt;
   try {
@@ -515,19 +614,19 @@ StoredRecord Store::addRecord(std::string_view id, std::string_view date, std::s
     insert.bindText(5, payloadText);
     insert.step();
   });
-  auto added = findRecord(id);
+  auto added = selectRecord(connection(), id, "Kayıt okunamadı");
   if (!added) throw StoreError(std::string(action) + ": kayıt yazıldıktan sonra okunamadı");
   return std::move(*added);
 }
 
 std::optional<StoredRecord> Store::findRecord(std::string_view id) const {
-  return selectRecord(database_.get(), id, "Kayıt okunamadı");
+  return selectRecord(connection(), id, "Kayıt okunamadı");
 }
 
 std::vector<ListedRecord> Store::recordsBetween(std::string_view from, std::string_view to) const {
   constexpr std::string_view action = "Kayıtlar okunamadı";
   // rowid follows the order of saving; created_at alone can tie within a millisecond.
-  Statement select(database_.get(),
+  Statement select(connection(),
                    "SELECT " + std::string(kListedColumns) +
                        " FROM records WHERE date BETWEEN ?1 AND ?2 ORDER BY date, created_at, rowid",
                    action);
@@ -540,7 +639,7 @@ std::vector<ListedRecord> Store::recordsBetween(std::string_view from, std::stri
 
 std::vector<int> Store::recordYears() const {
   // Only the date index is read, never the rows.
-  Statement select(database_.get(),
+  Statement select(connection(),
                    "SELECT DISTINCT CAST(substr(date, 1, 4) AS INTEGER) AS year FROM records ORDER BY year",
                    "Kayıt yılları okunamadı");
   std::vector<int> years;

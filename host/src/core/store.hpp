@@ -23,11 +23,12 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What opening found: whether a damaged or unreadable database was set aside.
+// What opening, and later the whole-file check, found: whether a damaged or unreadable database was set aside.
 struct OpenReport {
   bool recovered = false;    // a fresh database replaced one that was set aside
   std::string setAsidePath;  // where the old file now lies, when recovered
   std::string reason;        // why it was set aside (Turkish), when recovered
+  bool keptValues = false;   // the product values were carried over into the fresh database
 };
 
 // Closes a SQLite connection when its owner goes away.
@@ -43,6 +44,8 @@ struct StoreOptions {
 
 // The program's persistent data: one SQLite file in WAL mode with a versioned
 // schema; every write is one transaction, so a crash leaves the last committed value.
+// One connection serves every call, so calls must not overlap: both programs run
+// their commands one at a time (the desktop's command queue, the server's command lock).
 class Store final : public RecordStorage {
  public:
   // Schema version this program writes; a newer database is set aside untouched.
@@ -55,10 +58,17 @@ class Store final : public RecordStorage {
   struct Opened;
 
   // Opens or creates the database at `path` (creating its folder with mode 0700).
-  // A file that is not a database, fails the quick check or has a newer schema is
-  // renamed aside with its companions and replaced by a fresh one; throws
-  // StoreError only when no usable database can be had at all.
+  // A file that is not a database, whose values fail the quick check or that has a
+  // newer schema is renamed aside with its companions and replaced by a fresh one;
+  // throws StoreError only when no usable database can be had at all. Only the
+  // values are checked here, since the records can run to tens of megabytes and
+  // the window waits for this: checkWholeFile() checks the rest.
   static Opened open(const std::filesystem::path& path, StoreOptions options = {});
+
+  // Runs SQLite's quick check over the whole file, once per store, and returns
+  // what is known since opening. A damaged file is set aside as at opening, but
+  // the product values, already checked, move into the fresh database.
+  OpenReport checkWholeFile();
 
   ~Store() override;
   Store(const Store&) = delete;
@@ -85,12 +95,14 @@ class Store final : public RecordStorage {
   // The database file this store works on.
   const std::filesystem::path& path() const { return path_; }
 
-  // What happened when this store was opened.
-  const OpenReport& openReport() const { return report_; }
+  // What opening and, once it has run, the whole-file check found.
+  OpenReport openReport() const;
 
  private:
   Store(SqliteHandle database, std::filesystem::path path, OpenReport report, StoreOptions options);
 
+  // The open connection; throws when a failed recovery left none.
+  sqlite3* connection() const;
   void commitWrite(std::string_view action, const std::function<void(sqlite3*)>& write);
   // Runs a one-parameter DELETE in its own transaction; whether a row went.
   bool deleteRow(std::string_view sql, std::string_view value, std::string_view action);
@@ -99,6 +111,7 @@ class Store final : public RecordStorage {
   std::filesystem::path path_;
   OpenReport report_;
   StoreOptions options_;
+  bool wholeFileChecked_ = false;
 };
 
 // A freshly opened store together with what opening found.

@@ -80,9 +80,8 @@ int main(int /*argc*/, char** /*argv*/) {
     failStart("ekrana bağlanılamadı (DISPLAY veya WAYLAND_DISPLAY yok ya da erişilemiyor)");
   }
 
-  // Opened only once a window can be shown, so a start without a display leaves no file behind. Its
-  // integrity check reads the whole file, so it runs beside the building of the window and the start
-  // of the page's web process instead of before them.
+  // Opened only once a window can be shown, so a start without a display leaves no file behind, and
+  // beside the building of the window and the start of the page's web process instead of before them.
   auto opening = std::async(std::launch::async,
                             [path = databasePath(config.identity.packageName)] { return verimora::Store::open(path); });
 

@@ -1,17 +1,50 @@
 import { byId, requireById } from '../dom';
-import { hostStoreStatus } from '../store';
+import { hostStoreStatus, type StoreStatus } from '../store';
 
-/** Tells the user when the host had to set a damaged database aside at start. */
-export async function showStorageNotice(): Promise<void> {
-  const status = await hostStoreStatus();
-  if (!status?.recovered) return;
+let shown = false;
+
+function noticeText(status: StoreStatus): string {
+  // The host's reason is a sentence of its own; inside brackets it loses its full stop.
+  const reason = status.reason ? ` (${status.reason.replace(/\.$/, '')})` : '';
+  const setAside = `Dosya silinmedi, “${status.setAsidePath}” adıyla kenara alındı`;
+  if (status.keptValues) {
+    return (
+      `Veri dosyasında hasar bulundu${reason}. ${setAside}; ürün değerleriniz yeni bir veri dosyasına taşındı. ` +
+      'Üretim kayıtlarınıza yedek dosyanızdan dönebilirsiniz.'
+    );
+  }
+  return (
+    `Veri dosyası açılamadı${reason}. ${setAside} ve yeni, boş bir veri dosyası açıldı. ` +
+    'Önceki değerlerinize yedek dosyanızdan dönebilirsiniz.'
+  );
+}
+
+function show(status: StoreStatus): void {
+  if (shown) return;
+  shown = true;
   const notice = requireById('storageNotice');
-  requireById('storageNoticeText').textContent =
-    `Veri dosyası açılamadı${status.reason ? ` (${status.reason})` : ''}. ` +
-    `Dosya silinmedi, “${status.setAsidePath}” adıyla kenara alındı ve yeni, boş bir veri dosyası açıldı. ` +
-    'Önceki değerlerinize yedek dosyanızdan dönebilirsiniz.';
+  requireById('storageNoticeText').textContent = noticeText(status);
   notice.hidden = false;
   byId('storageNoticeCloseBtn')?.addEventListener('click', () => {
     notice.hidden = true;
   });
+}
+
+/** Tells the user when the host had to set a damaged database aside at start. */
+export async function showStorageNotice(): Promise<void> {
+  const status = await hostStoreStatus();
+  if (status?.recovered) show(status);
+}
+
+/**
+ * Has the host check the rest of its database once the page is up, so a large file never
+ * delays the start. Damage found then replaces the file; `onReplaced` lets the pages drop
+ * what they read from the old one.
+ */
+export async function checkWholeStore(onReplaced: () => void): Promise<void> {
+  const status = await hostStoreStatus(true);
+  if (!status?.recovered) return;
+  const alreadyKnown = shown;
+  show(status);
+  if (!alreadyKnown) onReplaced();
 }

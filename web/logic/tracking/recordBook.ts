@@ -200,6 +200,11 @@ export class RecordBook {
     return entries;
   }
 
+  /** Drops everything read so far, for when the storage under the book was replaced. */
+  reload(): void {
+    this.changed();
+  }
+
   // Even a failed write may have reached storage, so the book reads again either way.
   private changed(): void {
     this.years = null;

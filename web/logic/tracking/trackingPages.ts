@@ -37,3 +37,8 @@ export async function startTrackingPages(): Promise<void> {
   });
   await Promise.all([renderRecord(), renderMonthly(), renderYearly()]);
 }
+
+/** Reads the saved shifts again everywhere they are shown, after the host replaced its database. */
+export function forgetSavedRecords(): void {
+  recordBook().reload();
+}

@@ -85,6 +85,57 @@ test.describe('start-up', () => {
       'Verimora PRO · 1.2.22',
     );
   });
+  test('tells of damage the host finds once the page is up, and reads the saved shifts again', async ({
+    page,
+  }) => {
+    const asked: string[] = [];
+    let answerCheck = (): void => undefined;
+    const checkAnswered = new Promise<void>((resolve) => (answerCheck = resolve));
+    await page.route('**/__host/invoke', async (route) => {
+      const { name } = route.request().postDataJSON() as { name: string };
+      asked.push(name);
+      if (name !== 'store_check') return route.continue();
+      await checkAnswered;
+      return route.fulfill({
+        json: {
+          ok: true,
+          result: {
+            path: '/veri/verimora.db',
+            recovered: true,
+            setAsidePath: '/veri/verimora.db.damaged-20261214-101500',
+            reason:
+              'Veritabanı bozuk: bütünlük denetiminden geçmedi (Tree 4 page 4: btreeInitPage() returns error code 11).',
+            keptValues: true,
+          },
+        },
+      });
+    });
+    await openApp(page);
+    // The page is up and usable while the host still checks.
+    await expect(page.locator('html')).toHaveAttribute('data-page-ready', 'true');
+    await expect
+      .poll(() => asked.includes('store_check'), {
+        message: 'the page asks for the check once the splash is gone',
+        timeout: 15_000,
+      })
+      .toBe(true);
+    await expect(page.locator('#storageNotice')).toBeHidden();
+    const listedBefore = asked.filter((name) => name === 'records_list').length;
+
+    answerCheck();
+    await expect(page.locator('#storageNotice')).toBeVisible();
+    await expect(page.locator('#storageNoticeText')).toHaveText(
+      'Veri dosyasında hasar bulundu (Veritabanı bozuk: bütünlük denetiminden geçmedi (Tree 4 page 4: ' +
+        'btreeInitPage() returns error code 11)). Dosya silinmedi, “/veri/verimora.db.damaged-20261214-101500” ' +
+        'adıyla kenara alındı; ürün değerleriniz yeni bir veri dosyasına taşındı. ' +
+        'Üretim kayıtlarınıza yedek dosyanızdan dönebilirsiniz.',
+    );
+    await expect
+      .poll(() => asked.filter((name) => name === 'records_list').length, {
+        message: 'the shown records are read again from the new file',
+      })
+      .toBeGreaterThan(listedBefore);
+  });
 });
 
 test.describe('side navigation', () => {
