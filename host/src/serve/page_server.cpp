@@ -78,6 +78,9 @@ void PageServer::stop() { server_->stop(); }
 
 void PageServer::installRoutes() {
   server_->set_payload_max_length(kMaxCommandBytes);
+  // A reply goes out as headers and body in two writes; without this the body waits for the
+  // browser's delayed acknowledgement of the headers, 40 ms on every command on the loopback.
+  server_->set_tcp_nodelay(true);
 
   server_->Get(R"(.*)", [this](const httplib::Request& request, httplib::Response& response) {
     response.set_header("Cache-Control", "no-store");

@@ -7,6 +7,7 @@ import {
   missingValue,
   monthNames,
 } from '../formats';
+import { sum, sumOfProducts } from './exactSum';
 import { monthFinance } from './monthFinance';
 import type { ShiftEntry } from './recordBook';
 import { financeTotals } from './savedShift';
@@ -146,10 +147,6 @@ export function monthlyReportFigures(month: number): MonthlyReportFigures {
   };
 }
 
-/** Decimal texts or numbers added up exactly. */
-export const sum = (values: readonly (string | number)[]): Big =>
-  values.reduce<Big>((total, value) => total.plus(new Big(value)), new Big(0));
-
 /** part ÷ whole × 100, or NaN (shown as "—") when the whole is zero. */
 function percent(part: Big, whole: Big): Big | number {
   return whole.eq(0) ? NaN : part.times(100).div(whole);
@@ -160,10 +157,7 @@ export function weightedScore(entries: readonly ShiftEntry[]): number | null {
   const scored = entries.filter((entry) => entry.score !== null);
   const kilograms = sum(scored.map((entry) => entry.inputKg));
   if (scored.length === 0 || kilograms.eq(0)) return null;
-  const points = scored.reduce(
-    (total, entry) => total.plus(new Big(entry.inputKg).times(entry.score ?? 0)),
-    new Big(0),
-  );
+  const points = sumOfProducts(scored.map((entry) => [entry.inputKg, entry.score ?? 0] as const));
   return points.div(kilograms).round(0, Big.roundHalfUp).toNumber();
 }
 

@@ -22,6 +22,7 @@ import {
   readInputWeights,
   type DayJudgement,
 } from './dailyEntry.calc';
+import { sum } from './exactSum';
 import { isIsoDate, shifts, type Shift } from './savedRecordStore';
 
 /** Later versions compute new records differently and keep this number on the old ones. */
@@ -323,8 +324,7 @@ export function shiftSummary(shift: SavedShift): ShiftSummary {
 
 /** The money of several shifts added up exactly, TL. */
 export function financeTotals(summaries: readonly ShiftFinance[]): Record<keyof ShiftFinance, Big> {
-  const total = (pick: (summary: ShiftFinance) => string): Big =>
-    summaries.reduce((sum, summary) => sum.plus(new Big(pick(summary))), new Big(0));
+  const total = (pick: (summary: ShiftFinance) => string): Big => sum(summaries.map(pick));
   return {
     purchase: total((summary) => summary.purchase),
     revenue: total((summary) => summary.revenue),
