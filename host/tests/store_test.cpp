@@ -479,12 +479,11 @@ TEST_F(StoreTest, StoreCommandsCheckTheirArguments) {
 
   const auto status = table.dispatch("store_status", json::object());
   ASSERT_TRUE(status.ok());
-  EXPECT_EQ(status.result(),
-            (json{{"path", path_.string()},
-                   {"recovered", false},
-                   {"setAsidePath", ""},
-                   {"reason", ""},
-                   {"keptValues", false}}));
+  EXPECT_EQ(status.result(), (json{{"path", path_.string()},
+                                   {"recovered", false},
+                                   {"setAsidePath", ""},
+                                   {"reason", ""},
+                                   {"keptValues", false}}));
   EXPECT_EQ(table.dispatch("store_check", json::object()).result(), status.result());
 
   const auto withoutStore = makeHostCommands({});

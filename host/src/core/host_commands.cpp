@@ -102,12 +102,11 @@ void addStoreCommands(HostCommandTable& table, Store* store) {
                              return CommandReply::resolve();
                            }),
             CommandWork::Background);
-  table.add("store_status",
-            guardedCommand(store,
-                           [](Store& s, const nlohmann::json&) {
-                             return CommandReply::resolve(storeStatus(s, s.openReport()));
-                           }),
-            CommandWork::Background);
+  table.add(
+      "store_status",
+      guardedCommand(
+          store, [](Store& s, const nlohmann::json&) { return CommandReply::resolve(storeStatus(s, s.openReport())); }),
+      CommandWork::Background);
   // Asked by the page once it is up: checks what opening left unchecked, so the window never waits for it.
   table.add("store_check",
             guardedCommand(store,

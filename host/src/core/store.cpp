@@ -432,9 +432,7 @@ Store::Opened Store::open(const std::filesystem::path& path, StoreOptions option
   return {std::move(store), std::move(report)};
 }
 
-OpenReport Store::openReport() const {
-  return report_;
-}
+OpenReport Store::openReport() const { return report_; }
 
 sqlite3* Store::connection() const {
   if (!database_) {
@@ -464,8 +462,8 @@ OpenReport Store::checkWholeFile() {
   try {
     Statement select(database_.get(), "SELECT key, value, updated_at FROM kv", action);
     while (select.step()) {
-      values.push_back({std::string(select.columnText(0)), std::string(select.columnText(1)),
-                        std::string(select.columnText(2))});
+      values.push_back(
+          {std::string(select.columnText(0)), std::string(select.columnText(1)), std::string(select.columnText(2))});
     }
   } catch (const StoreError&) {
     values.clear();
@@ -482,10 +480,7 @@ OpenReport Store::checkWholeFile() {
     database_ = openConnection(path_, SQLITE_OPEN_READWRITE, "Veritabanı açılamadı");
     throw;
   }
-  report_ = {.recovered = true,
-             .setAsidePath = aside.string(),
-             .reason = std::move(damage),
-             .keptValues = false};
+  report_ = {.recovered = true, .setAsidePath = aside.string(), .reason = std::move(damage), .keptValues = false};
   auto fresh = openConnection(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "Veritabanı oluşturulamadı");
   configure(fresh.get());
   migrate(fresh.get());
