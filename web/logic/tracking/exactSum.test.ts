@@ -1,6 +1,6 @@
 import Big from 'big.js';
 import { describe, expect, it } from 'vitest';
-import { sum, sumOfProducts } from './exactSum';
+import { sum } from './exactSum';
 
 const bigSum = (values: readonly (string | number)[]): string =>
   values.reduce<Big>((total, value) => total.plus(new Big(value)), new Big(0)).toFixed();
@@ -33,15 +33,26 @@ describe('exact sum', () => {
     }
   });
 
-  it('adds products exactly where floating point would not', () => {
-    // 1000.1 × 3 is 3000.3000000000002 in floating point.
-    expect(
-      sumOfProducts([
-        [1000.1, 3],
-        ['0.5', '-0.25'],
-        [2, 0],
-      ]).toFixed(),
-    ).toBe('3000.175');
-    expect(sumOfProducts([]).toFixed()).toBe('0');
+  it('agrees with decimal arithmetic on many mixed values, carries and signs', () => {
+    // A fixed pseudo-random series: long fractions, large and tiny magnitudes, both signs.
+    let seed = 20261214;
+    const next = (): number => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return seed;
+    };
+    const values: string[] = [];
+    for (let i = 0; i < 9000; i += 1) {
+      const whole = String(next() % 10 ** (next() % 9));
+      const fraction = String(next()).repeat(next() % 4);
+      const sign = next() % 3 === 0 ? '-' : '';
+      values.push(fraction === '' ? `${sign}${whole}` : `${sign}${whole}.${fraction}`);
+    }
+    expect(sum(values).toFixed()).toBe(bigSum(values));
+    const cancelling = [
+      ...values,
+      ...values.map((v) => (v.startsWith('-') ? v.slice(1) : `-${v}`)),
+    ];
+    expect(sum(cancelling).toFixed()).toBe('0');
+    expect(sum(['-999999999999.999999999999', '-0.000000000001']).toFixed()).toBe('-1000000000000');
   });
 });

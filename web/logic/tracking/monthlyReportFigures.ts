@@ -7,7 +7,7 @@ import {
   missingValue,
   monthNames,
 } from '../formats';
-import { sum, sumOfProducts } from './exactSum';
+import { sum } from './exactSum';
 import { monthFinance } from './monthFinance';
 import type { ShiftEntry } from './recordBook';
 import { financeTotals } from './savedShift';
@@ -157,7 +157,16 @@ export function weightedScore(entries: readonly ShiftEntry[]): number | null {
   const scored = entries.filter((entry) => entry.score !== null);
   const kilograms = sum(scored.map((entry) => entry.inputKg));
   if (scored.length === 0 || kilograms.eq(0)) return null;
-  const points = sumOfProducts(scored.map((entry) => [entry.inputKg, entry.score ?? 0] as const));
+  // Few scores occur: the kilograms of each score are added first, then multiplied once.
+  const kilogramsByScore = new Map<number, number[]>();
+  for (const entry of scored) {
+    const score = entry.score ?? 0;
+    kilogramsByScore.set(score, [...(kilogramsByScore.get(score) ?? []), entry.inputKg]);
+  }
+  const points = [...kilogramsByScore].reduce(
+    (total, [score, weights]) => total.plus(sum(weights).times(score)),
+    new Big(0),
+  );
   return points.div(kilograms).round(0, Big.roundHalfUp).toNumber();
 }
 
