@@ -161,7 +161,9 @@ export function weightedScore(entries: readonly ShiftEntry[]): number | null {
   const kilogramsByScore = new Map<number, number[]>();
   for (const entry of scored) {
     const score = entry.score ?? 0;
-    kilogramsByScore.set(score, [...(kilogramsByScore.get(score) ?? []), entry.inputKg]);
+    const weights = kilogramsByScore.get(score);
+    if (weights === undefined) kilogramsByScore.set(score, [entry.inputKg]);
+    else weights.push(entry.inputKg);
   }
   const points = [...kilogramsByScore].reduce(
     (total, [score, weights]) => total.plus(sum(weights).times(score)),
