@@ -1024,23 +1024,29 @@ try {
       for (const { name, [key]: times } of startup)
         rows.push({ measure: what, engine: 'desktop', kind: name, times });
     }
-    const median = (name, key) => spread(startup.find((entry) => entry.name === name)[key]).median;
+    const times = (name, key) => startup.find((entry) => entry.name === name)[key];
+    // The cases take turns, so run i of one case and run i of another started moments apart:
+    // the median of those paired differences sees through the machine's slow and fast spells,
+    // which move every case's own median by more than the goal.
+    const pairedDifference = (name, baseline, key) => {
+      const base = times(baseline, key);
+      return spread(times(name, key).map((time, run) => time - base[run])).median;
+    };
+    const signed = (difference) => `${difference >= 0 ? '+' : ''}${difference.toFixed(1)} ms`;
     console.log('');
     for (const [what, key] of [
       ['window mapped', 'mapped'],
       ['first frame', 'painted'],
       ['page ready', 'ready'],
     ]) {
-      const withRecords = median(`${recordCount} records`, key);
-      const less = (name) => {
-        const difference = withRecords - median(name, key);
-        return `${difference >= 0 ? '+' : ''}${difference.toFixed(1)} ms`;
-      };
-      const olderLess = median(`${older} records, none in 2025`, key) - median('no records', key);
+      const withRecords = `${recordCount} records`;
+      const olderRecords = `${older} records, none in 2025`;
       console.log(
-        `start-up, ${what}: ${recordCount} records ${withRecords.toFixed(1)} ms, ` +
-          `${less('no records')} on no records (goal ≤ 50 ms), ${less('no data folder (first start)')} on a first start; ` +
-          `${older} records none in 2025: ${olderLess >= 0 ? '+' : ''}${olderLess.toFixed(1)} ms on no records`,
+        `start-up, ${what}: ${withRecords} ${spread(times(withRecords, key)).median.toFixed(1)} ms, ` +
+          `${signed(pairedDifference(withRecords, 'no records', key))} on no records (goal ≤ 50 ms), ` +
+          `${signed(pairedDifference(withRecords, 'no data folder (first start)', key))} on a first start; ` +
+          `${older} records none in 2025: ${signed(pairedDifference(olderRecords, 'no records', key))} on no records ` +
+          '(medians of paired runs)',
       );
     }
   } else {
