@@ -22,10 +22,27 @@
 namespace {
 
 constexpr int kStartFailedStatus = 1;
+constexpr char kStartFailedTitle[] = "Verimora PRO Demo başlatılamadı";
 
+// Whether GTK reached the screen, so a failure can be shown there too.
+bool screenReady = false;
+
+// A user who started the program from a menu never sees standard error: once there is a screen,
+// the reason is shown there as well, and the program ends when it is closed.
 [[noreturn]] void failStart(const std::string& reason) {
-  std::fprintf(stderr, "Verimora PRO Demo başlatılamadı: %s\n", reason.c_str());
+  std::fprintf(stderr, "%s: %s\n", kStartFailedTitle, reason.c_str());
   std::fflush(stderr);
+  if (screenReady) {
+    GtkWidget* dialog =
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s", kStartFailedTitle);
+    // Our own label: the stock one follows the system's language, the program speaks Turkish.
+    gtk_dialog_add_button(GTK_DIALOG(dialog), "Kapat", GTK_RESPONSE_CLOSE);
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s", reason.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), kStartFailedTitle);
+    gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+    gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+    gtk_dialog_run(GTK_DIALOG(dialog));
+  }
   std::_Exit(kStartFailedStatus);
 }
 
@@ -79,6 +96,7 @@ int main(int /*argc*/, char** /*argv*/) {
   if (!gtk_init_check(nullptr, nullptr)) {
     failStart("ekrana bağlanılamadı (DISPLAY veya WAYLAND_DISPLAY yok ya da erişilemiyor)");
   }
+  screenReady = true;
 
   // Opened only once a window can be shown, so a start without a display leaves no file behind, and
   // beside the building of the window and the start of the page's web process instead of before them.
