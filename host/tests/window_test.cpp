@@ -16,7 +16,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,53 @@ void closedBySignal(const Connection& x, const std::string& program, int signal,
   check(!verimora::x11::findWindow(x.get(), "Verimora PRO Demo"), std::string("no window remains after ") + name);
 }
 
+// The program's web process: a child whose name WebKit sets.
+std::optional<pid_t> webProcessOf(pid_t program) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...; comm may hold spaces, so read from the closing bracket.
+    const auto close = line.rfind(')');
+    const auto open = line.find('(');
+    if (close == std::string::npos || open == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == program && line.substr(open + 1, close - open - 1).starts_with("WebKitWebProces")) {
+      return static_cast<pid_t>(std::stoi(line.substr(0, open)));
+    }
+  }
+  return std::nullopt;
+}
+
+void reloadedAfterWebProcessEnds(const Connection& x, const std::string& program, const std::string& screenshot) {
+  const pid_t pid = spawn({program});
+  const auto window = verimora::x11::waitForWindow(x.get(), "Verimora PRO Demo", 60s);
+  check(window.has_value(), "window for the web process run");
+  if (!window) return stop(pid);
+  check(verimora::x11::waitForPageReady(x.get(), *window, 60s), "page is ready before its web process is killed");
+  const auto webProcess = webProcessOf(pid);
+  check(webProcess.has_value(), "the window has a web process");
+  if (!webProcess) return stop(pid);
+
+  // The page says it is ready again only once it has been loaded anew.
+  XDeleteProperty(x.get(), *window, XInternAtom(x.get(), "_VERIMORA_PAGE_READY", False));
+  XSync(x.get(), False);
+  kill(*webProcess, SIGKILL);
+  check(verimora::x11::waitForPageReady(x.get(), *window, 60s),
+        "after its web process is killed the page is loaded again and ready");
+  check(verimora::process::waitForExit(pid, 0ms) == std::nullopt, "the program keeps running");
+  const pid_t importer = spawn({"import", "-window", std::to_string(*window), screenshot});
+  check(importer > 0 && waitForExit(importer, 30s) == 0, "screenshot taken: " + screenshot);
+
+  verimora::x11::sendDeleteWindow(x.get(), *window);
+  const auto status = waitForExit(pid, 30s);
+  check(status == 0, "closing the reloaded window ends the process with status 0");
+  if (!status) stop(pid);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +191,8 @@ int main(int argc, char** argv) {
     closedByWindowManager(x, argv[1], argv[2]);
     closedBySignal(x, argv[1], SIGTERM, "SIGTERM");
     closedBySignal(x, argv[1], SIGINT, "SIGINT");
+    const auto reloaded = std::filesystem::path(argv[2]).replace_filename("window-reloaded.png");
+    reloadedAfterWebProcessEnds(x, argv[1], reloaded.string());
   }
   return check.finish("window test");
 }

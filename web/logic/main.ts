@@ -1,5 +1,6 @@
 import { hasHost, invoke } from './host';
 import { runStartup } from './frame/startup';
+import { showReloadNotice } from './frame/reloadNotice';
 import { checkWholeStore } from './frame/storageNotice';
 import { forgetSavedRecords } from './tracking/trackingPages';
 
@@ -35,6 +36,7 @@ function splashGone(): Promise<void> {
 
 async function start(): Promise<void> {
   await runStartup();
+  showReloadNotice();
   await reportReady();
   // On years of records the check reads tens of megabytes: it waits until the page is up and
   // drawn, so it never competes with the start.

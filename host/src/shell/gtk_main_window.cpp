@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -340,13 +341,18 @@ void MainWindow::onWebProcessTerminated(WebKitWebView* webView, WebKitWebProcess
                                         gpointer opaque) {
   auto* self = static_cast<MainWindow*>(opaque);
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-  if (!self->startPageLoaded_) {
+  // A web process that cannot even show the page once will not do better on a third try.
+  constexpr int kMaxReloadsBeforeLoad = 2;
+  if (!self->startPageLoaded_ && ++self->reloadsBeforeLoad_ > kMaxReloadsBeforeLoad) {
     self->onFatal_("web görünümü süreci başlatılamadı");
     return;
   }
-  // The page keeps what must survive in the host's store; showing it again is
+  std::fprintf(stderr,
+               "Verimora PRO Demo: sayfanın süreci beklenmedik şekilde kapandı (%s); sayfa yeniden yükleniyor\n",
+               reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "bellek sınırı aşıldı" : "çöktü");
+  // The page keeps what must survive in the host's store; showing it again, and saying why, is
   // better than leaving a blank window.
-  webkit_web_view_load_uri(webView, kStartPageUri);
+  webkit_web_view_load_uri(webView, kReloadedPageUri);
 }
 
 // The page keeps its entries a moment after each keystroke; a close must not

@@ -66,6 +66,7 @@ class MainWindow {
   GtkWidget* window_ = nullptr;       // owned by GTK until destroyed
   WebKitWebView* webView_ = nullptr;  // child of window_
   bool startPageLoaded_ = false;
+  int reloadsBeforeLoad_ = 0;  // web processes that ended before the page ever loaded
   bool closeApproved_ = false;
   bool closing_ = false;
   guint closeTimeout_ = 0;

@@ -11,6 +11,8 @@ namespace verimora::gtk {
 // The page origin is verimora://app; the start page is its index.html.
 inline constexpr const char* kPageScheme = "verimora";
 inline constexpr const char* kStartPageUri = "verimora://app/index.html";
+// The start page loaded again after its web process ended; the mark lets the page say so.
+inline constexpr const char* kReloadedPageUri = "verimora://app/index.html#yeniden-yuklendi";
 inline constexpr std::string_view kPageOrigin = "verimora://app/";
 
 // Answers every verimora:// request of `context` from `pages`, which must
