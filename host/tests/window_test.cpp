@@ -177,6 +177,32 @@ void reloadedAfterWebProcessEnds(const Connection& x, const std::string& program
   if (!status) stop(pid);
 }
 
+// However early the web process dies, the user ends up with the page, never with a vanished window.
+void survivesWebProcessLossAtStart(const Connection& x, const std::string& program) {
+  const pid_t pid = spawn({program});
+  std::optional<pid_t> webProcess;
+  verimora::x11::waitUntil([&] { return (webProcess = webProcessOf(pid)).has_value(); }, 60s, 1ms);
+  check(webProcess.has_value(), "a web process starts");
+  if (!webProcess) return stop(pid);
+  kill(*webProcess, SIGKILL);
+
+  // The window may be built anew, so look for whichever one reaches a ready page.
+  std::optional<Window> ready;
+  verimora::x11::waitUntil(
+      [&] {
+        const auto window = verimora::x11::findWindow(x.get(), "Verimora PRO Demo");
+        if (window && verimora::x11::hasProperty(x.get(), *window, "_VERIMORA_PAGE_READY")) ready = window;
+        return ready.has_value() || verimora::process::waitForExit(pid, 0ms).has_value();
+      },
+      90s, 50ms);
+  check(ready.has_value(), "a web process killed as it starts still ends in a ready page");
+  if (!ready) return stop(pid);
+  verimora::x11::sendDeleteWindow(x.get(), *ready);
+  const auto status = waitForExit(pid, 30s);
+  check(status == 0, "closing that window ends the process with status 0");
+  if (!status) stop(pid);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,6 +219,7 @@ int main(int argc, char** argv) {
     closedBySignal(x, argv[1], SIGINT, "SIGINT");
     const auto reloaded = std::filesystem::path(argv[2]).replace_filename("window-reloaded.png");
     reloadedAfterWebProcessEnds(x, argv[1], reloaded.string());
+    survivesWebProcessLossAtStart(x, argv[1]);
   }
   return check.finish("window test");
 }

@@ -7,11 +7,15 @@
 #include "core/store.hpp"
 #include "shell/gtk_main_window.hpp"
 
+#include <fcntl.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <linux/close_range.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <future>
@@ -73,6 +77,46 @@ verimora::Store::Opened openedStore(std::future<verimora::Store::Opened>& openin
   }
 }
 
+// Set for a program image started again by restartAfterWebProcessLoss().
+constexpr char kRestartsVariable[] = "VERIMORA_WEB_PROCESS_RESTARTS";
+constexpr int kMaxRestarts = 2;
+
+// WebKit ends the whole program (g_error) when a web process dies before it has reported its process
+// id, the first fraction of a second of its life. Starting the program image again shows the user the
+// page with what was kept, instead of a window that vanishes.
+void restartAfterWebProcessLoss() {
+  const char* done = g_getenv(kRestartsVariable);
+  const int restarts = done != nullptr ? std::atoi(done) : 0;
+  if (restarts >= kMaxRestarts) return;
+  const std::string next = std::to_string(restarts + 1);
+  // No allocation-free path is needed: the process is about to end in any case.
+  ::setenv(kRestartsVariable, next.c_str(), 1);
+  std::fprintf(stderr, "Verimora PRO Demo: sayfanın süreci başlarken kapandı; program yeniden başlatılıyor\n");
+  std::fflush(stderr);
+  // Every descriptor closes with the old image: its window, and its helper processes' connections,
+  // which ends them.
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    for (int descriptor = 3; descriptor < 65536; ++descriptor) ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+  }
+  char name[] = "verimora-pro";
+  char* const argv[] = {name, nullptr};
+  ::execv("/proc/self/exe", argv);
+}
+
+GLogWriterOutput logWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  if ((level & G_LOG_LEVEL_ERROR) != 0) {
+    for (gsize i = 0; i < count; ++i) {
+      if (std::string_view(fields[i].key) != "MESSAGE" || fields[i].length != -1) continue;
+      if (std::string_view(static_cast<const char*>(fields[i].value)).find("readPIDFromPeer") !=
+          std::string_view::npos) {
+        g_log_writer_default(level, fields, count, data);
+        restartAfterWebProcessLoss();
+      }
+    }
+  }
+  return g_log_writer_default(level, fields, count, data);
+}
+
 struct EventLoop {
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   ~EventLoop() { g_main_loop_unref(loop); }
@@ -82,6 +126,7 @@ struct EventLoop {
 
 int main(int /*argc*/, char** /*argv*/) {
   blockOutsideDebugging();
+  g_log_set_writer_func(logWriter, nullptr, nullptr);
 
   auto outcome = verimora::buildConfigurationOnWorkerThread();
   if (!outcome.config) {

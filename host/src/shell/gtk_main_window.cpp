@@ -152,7 +152,9 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
 
-  webkit_web_view_load_uri(webView_, kStartPageUri);
+  // A program started again after losing its web process says so on the page.
+  webkit_web_view_load_uri(webView_,
+                           g_getenv("VERIMORA_WEB_PROCESS_RESTARTS") != nullptr ? kReloadedPageUri : kStartPageUri);
 }
 
 MainWindow::~MainWindow() {
