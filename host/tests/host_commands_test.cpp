@@ -69,6 +69,63 @@ TEST(HostCommandTableTest, BridgeMessagesAreParsedBeforeDispatch) {
   }
 }
 
+// Arrays `levels` deep.
+std::string nested(std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); }
+
+// Objects `levels` deep: {"a":{"a":...1...}}.
+std::string nestedObjects(std::size_t levels) {
+  std::string text;
+  for (std::size_t i = 0; i < levels; ++i) text += R"({"a":)";
+  return text + "1" + std::string(levels, '}');
+}
+
+TEST(BridgeMessageLimitsTest, HostileMessagesAreRefusedBeforeAnyValueIsBuilt) {
+  HostCommandTable table;
+  table.add("echo", [](const nlohmann::json& args) { return CommandReply::resolve(args); });
+  const std::string tooDeep = "Komut iletisi çok fazla iç içe düzey içeriyor (en çok 64)";
+  // The message object and args are two levels, so a value may nest 62 deep.
+  const auto withValue = [](const std::string& value) { return R"({"name":"echo","args":{"value":)" + value + "}}"; };
+  const std::string atSizeLimit = [] {
+    std::string message = R"({"name":"echo"})";
+    message.resize(kMaxBridgeMessageBytes, ' ');
+    return message;
+  }();
+  const struct {
+    const char* what;
+    std::string message;
+    std::string error;  // empty: taken
+  } cases[] = {
+      {"value nested deep enough to overflow the stack when written",
+       R"({"name":"store_put","args":{"key":"d","value":)" + nested(50000) + "}}", tooDeep},
+      {"args nested deeper still", R"({"name":"echo","args":)" + nested(130000) + "}", tooDeep},
+      {"objects count as levels too", withValue(nestedObjects(63)), tooDeep},
+      {"one level past the limit", withValue(nested(63)), tooDeep},
+      {"exactly at the limit", withValue(nested(62)), ""},
+      {"brackets inside text are not levels", withValue("\"" + nested(5000) + "\\\"[\""), ""},
+      {"a saved record's depth", withValue(R"({"a":{"b":[{"c":{"d":[1]}}]}})"), ""},
+      {"at the size limit", atSizeLimit, ""},
+      {"one byte past the size limit", atSizeLimit + " ", kBridgeMessageTooLarge},
+      {"Turkish and four-byte characters", withValue("\"ğüşıöçİ 🐔\""), ""},
+      {"a stray continuation byte", withValue("\"\x80\""), kBridgeMessageNotUtf8},
+      {"an overlong slash", withValue("\"\xC0\xAF\""), kBridgeMessageNotUtf8},
+      {"an encoded surrogate", withValue("\"\xED\xA0\x80\""), kBridgeMessageNotUtf8},
+      {"past U+10FFFF", withValue("\"\xF4\x90\x80\x80\""), kBridgeMessageNotUtf8},
+      {"a character cut off at the end", R"({"name":"echo"})" + std::string("\xE2\x82"), kBridgeMessageNotUtf8},
+      {"a bad byte outside any text", withValue("\xFF"), kBridgeMessageNotUtf8},
+      {"broken JSON", R"({"name":"echo",)", "Komut iletisi okunamadı: geçersiz JSON (16. bayt)"},
+  };
+  for (const auto& c : cases) {
+    const auto reply = table.dispatchMessage(c.message);
+    if (c.error.empty()) {
+      EXPECT_TRUE(reply.ok()) << c.what << ": " << reply.error();
+      EXPECT_NO_THROW((void)reply.resultText()) << c.what;
+    } else {
+      EXPECT_FALSE(reply.ok()) << c.what;
+      EXPECT_EQ(reply.error(), c.error) << c.what;
+    }
+  }
+}
+
 TEST(HostCommandTableTest, CommandsAddedAsBackgroundWorkAreReportedAsSuch) {
   HostCommandTable table;
   const auto echo = [](const nlohmann::json& args) { return CommandReply::resolve(args); };

@@ -2,11 +2,22 @@
 
 #include "core/build_config.hpp"
 #include "core/host_commands.hpp"
+#include "core/store.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace verimora {
 namespace {
@@ -29,24 +40,40 @@ TEST(InjectBridgeTest, BridgeComesBeforeEveryPageScript) {
 class PageServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    port_ = server_.bind(0);
+    dir_ = std::filesystem::temp_directory_path() / ("verimora-serve-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    store_ = Store::open(dir_ / "verimora.db").store;
+    commands_ = makeHostCommands({.productPageUrl = "https://verimora.example", .store = store_.get()});
+    server_.emplace(pages_, commands_, limits());
+    port_ = server_->bind(0);
     ASSERT_GT(port_, 0);
-    thread_ = std::thread([this] { server_.run(); });
+    thread_ = std::thread([this] { server_->run(); });
     client_.emplace("127.0.0.1", port_);
     client_->set_connection_timeout(5);
   }
   void TearDown() override {
-    server_.stop();
-    thread_.join();
+    if (thread_.joinable()) {
+      server_->stop();
+      thread_.join();
+    }
+    server_.reset();
+    store_.reset();
+    std::filesystem::remove_all(dir_);
   }
 
-  httplib::Result invoke(const std::string& body, const httplib::Headers& headers) {
-    return client_->Post("/__host/invoke", headers, body, "application/json");
+  virtual PageServerLimits limits() const { return {}; }
+
+  httplib::Result invoke(const std::string& body, const httplib::Headers& headers,
+                         const char* contentType = "application/json") {
+    return client_->Post("/__host/invoke", headers, body, contentType);
   }
 
+  std::filesystem::path dir_;
   PageStore pages_ = PageStore::embedded();
-  HostCommandTable commands_ = makeHostCommands({.productPageUrl = "https://verimora.example"});
-  PageServer server_{pages_, commands_};
+  std::unique_ptr<Store> store_;
+  HostCommandTable commands_;
+  std::optional<PageServer> server_;
   int port_ = 0;
   std::thread thread_;
   std::optional<httplib::Client> client_;
@@ -67,7 +94,7 @@ TEST_F(PageServerTest, ServesPagesWithTheBridgeInjected) {
 }
 
 TEST_F(PageServerTest, CommandsAreTakenOnlyFromTheServersOwnOrigin) {
-  const std::string origin = server_.origin();
+  const std::string origin = server_->origin();
   const struct {
     httplib::Headers headers;
     int status;
@@ -94,11 +121,144 @@ TEST_F(PageServerTest, CommandsAreTakenOnlyFromTheServersOwnOrigin) {
 // On the loopback, compressing a large reply costs far more than sending it as it is.
 TEST_F(PageServerTest, CommandRepliesGoOutUncompressedWhateverTheBrowserAccepts) {
   client_->set_decompress(false);
-  const auto reply = invoke(R"({"name":"app_info"})", {{"Origin", server_.origin()}, {"Accept-Encoding", "br, gzip"}});
+  const auto reply = invoke(R"({"name":"app_info"})", {{"Origin", server_->origin()}, {"Accept-Encoding", "br, gzip"}});
   ASSERT_TRUE(reply);
   EXPECT_EQ(reply->get_header_value("Content-Encoding"), "");
   EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=utf-8");
   EXPECT_EQ(nlohmann::json::parse(reply->body)["ok"], true);
+}
+
+// Whatever the server refuses, the page gets a command error it can show, and the server
+// goes on serving.
+TEST_F(PageServerTest, HostileCommandRequestsGetJsonRefusalsAndNeverStopTheServer) {
+  const std::string tooDeep = "Komut iletisi çok fazla iç içe düzey içeriyor (en çok 64)";
+  const std::string deepArrays = std::string(50000, '[') + std::string(50000, ']');
+  const struct {
+    const char* what;
+    std::string body;
+    const char* contentType;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"a value nested deep enough to overflow the stack when stored",
+       R"({"name":"store_put","args":{"key":"d","value":)" + deepArrays + "}}", "application/json", 200, tooDeep},
+      {"args nested deeper still",
+       R"({"name":"store_put","args":)" + std::string(130000, '[') + std::string(130000, ']') + "}", "application/json",
+       200, tooDeep},
+      {"a bad byte in the command name", "{\"name\":\"\xFF\"}", "application/json", 200, kBridgeMessageNotUtf8},
+      {"a bad byte in a stored value", "{\"name\":\"store_put\",\"args\":{\"key\":\"d\",\"value\":\"\xC3\x28\"}}",
+       "application/json", 200, kBridgeMessageNotUtf8},
+      {"a multipart form", "--x\r\nContent-Disposition: form-data\r\n\r\nveri", "multipart/form-data; boundary=x", 400,
+       "Komut iletisi okunamadı"},
+      {"a body past the size limit", std::string(kMaxBridgeMessageBytes + 1, ' '), "application/json", 413,
+       kBridgeMessageTooLarge},
+  };
+  const httplib::Headers headers{{"Origin", server_->origin()}};
+  for (const auto& c : cases) {
+    const auto reply = invoke(c.body, headers, c.contentType);
+    ASSERT_TRUE(reply) << c.what << ": no reply (" << httplib::to_string(reply.error()) << ")";
+    EXPECT_EQ(reply->status, c.status) << c.what;
+    EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=utf-8") << c.what;
+    const auto body = nlohmann::json::parse(reply->body, nullptr, false);
+    ASSERT_TRUE(body.is_object()) << c.what << ": " << reply->body;
+    EXPECT_EQ(body, (nlohmann::json{{"ok", false}, {"error", c.error}})) << c.what;
+  }
+
+  const auto stored = invoke(R"({"name":"store_get","args":{"key":"d"}})", headers);
+  ASSERT_TRUE(stored) << "the server stopped answering";
+  EXPECT_EQ(nlohmann::json::parse(stored->body), (nlohmann::json{{"ok", true}, {"result", nullptr}}));
+}
+
+// A client socket opened straight to the server, closed with the test.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    // A server that never answers fails the test instead of hanging it.
+    const timeval limit{.tv_sec = 60, .tv_usec = 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  }
+  ~RawConnection() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool connected() const { return connected_; }
+
+  bool send(std::string_view text) {
+    return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+  }
+
+  // Reads one whole reply with a Content-Length; false if the connection ends first.
+  bool readReply() {
+    std::string received;
+    char buffer[4096];
+    for (;;) {
+      const auto head = received.find("\r\n\r\n");
+      if (head != std::string::npos) {
+        const auto field = received.find("Content-Length: ");
+        if (field == std::string::npos || field > head) return false;
+        const auto length = std::stoul(received.substr(field + 16));
+        if (received.size() >= head + 4 + length) return true;
+      }
+      const auto got = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (got <= 0) return false;
+      received.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+
+  // Open with nothing to read: a read would wait, where a closed connection would end at once.
+  bool openAndQuiet() const {
+    char byte;
+    return ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+// Timeouts far beyond the test, so only a lack of workers could keep the last request waiting.
+class PageServerUnderIdleConnectionsTest : public PageServerTest {
+ protected:
+  PageServerLimits limits() const override {
+    return {.readTimeout = std::chrono::seconds(600), .keepAliveTimeout = std::chrono::seconds(600)};
+  }
+};
+
+TEST_F(PageServerUnderIdleConnectionsTest, IdleAndHalfSentConnectionsLeaveOtherClientsServed) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 16; ++i) {
+    auto& connection = idle.emplace_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(connection->connected());
+    ASSERT_TRUE(connection->send("GET /assets/missing-00000000.js HTTP/1.1\r\n" + host + "\r\n"));
+    ASSERT_TRUE(connection->readReply()) << "kept-alive connection " << i << " got no reply within a minute";
+  }
+  // A plain request after each half-sent one: it is answered every time, and since connections are
+  // taken in order, the server has taken every half-sent one before it.
+  client_->set_read_timeout(60);
+  const httplib::Headers fromPage{{"Origin", server_->origin()}};
+  std::vector<std::unique_ptr<RawConnection>> halfSent;
+  for (int i = 0; i < 32; ++i) {
+    auto& connection = halfSent.emplace_back(std::make_unique<RawConnection>(port_));
+    ASSERT_TRUE(connection->connected());
+    ASSERT_TRUE(connection->send("POST /__host/invoke HTTP/1.1\r\n" + host + "Content-Type: app"));
+    const auto reply = invoke(R"({"name":"app_info"})", fromPage);
+    ASSERT_TRUE(reply) << "with " << idle.size() << " idle and " << halfSent.size()
+                       << " half-sent connections, a plain request got no reply within a minute ("
+                       << httplib::to_string(reply.error()) << ")";
+    EXPECT_EQ(nlohmann::json::parse(reply->body)["ok"], true);
+  }
+
+  // Still held open by the server: the request above was not answered by dropping them.
+  for (std::size_t i = 0; i < idle.size(); ++i) EXPECT_TRUE(idle[i]->openAndQuiet()) << "kept-alive " << i;
+  for (std::size_t i = 0; i < halfSent.size(); ++i) EXPECT_TRUE(halfSent[i]->openAndQuiet()) << "half-sent " << i;
 }
 
 }  // namespace

@@ -5,17 +5,92 @@
 #include "core/record_commands.hpp"
 #include "core/store.hpp"
 
+#include <cstddef>
 #include <exception>
 #include <stdexcept>
+#include <string>
 
 namespace verimora {
 
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isUtf8(std::string_view text) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = at + text.size();
+  while (at < end) {
+    const unsigned char lead = *at;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    std::ptrdiff_t continuation = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      continuation = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      continuation = 2;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      continuation = 3;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - at <= continuation || at[1] < low || at[1] > high) return false;
+    for (std::ptrdiff_t i = 2; i <= continuation; ++i) {
+      if ((at[i] & 0xC0) != 0x80) return false;
+    }
+    at += continuation + 1;
+  }
+  return true;
+}
+
+// Counted on the text, without recursion, so no depth of nesting can exhaust the stack.
+bool nestsDeeperThan(std::string_view json, int limit) {
+  int depth = 0;
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : json) {
+    if (inString) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// The page must be able to send the largest value the store keeps.
+static_assert(kMaxBridgeMessageBytes >= Store::kMaxValueBytes + 64u * 1024u);
+
 BridgeMessage readBridgeMessage(std::string_view messageJson) {
+  if (messageJson.size() > kMaxBridgeMessageBytes) throw std::invalid_argument(kBridgeMessageTooLarge);
+  if (!isUtf8(messageJson)) throw std::invalid_argument(kBridgeMessageNotUtf8);
+  if (nestsDeeperThan(messageJson, kMaxBridgeMessageDepth)) {
+    throw std::invalid_argument("Komut iletisi çok fazla iç içe düzey içeriyor (en çok " +
+                                std::to_string(kMaxBridgeMessageDepth) + ")");
+  }
   nlohmann::json message;
   try {
     message = nlohmann::json::parse(messageJson);
-  } catch (const std::exception& e) {
-    throw std::invalid_argument(std::string("Geçersiz komut iletisi: ") + e.what());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw std::invalid_argument("Komut iletisi okunamadı: geçersiz JSON (" + std::to_string(e.byte) + ". bayt)");
   }
   const auto name = message.is_object() ? message.find("name") : message.end();
   if (!message.is_object() || name == message.end() || !name->is_string()) {

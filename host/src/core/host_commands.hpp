@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <map>
@@ -58,8 +59,20 @@ struct BridgeMessage {
   nlohmann::json args;
 };
 
+// Largest bridge message taken: room for the largest value the store keeps, with its key and wrapping.
+inline constexpr std::size_t kMaxBridgeMessageBytes = 17u * 1024u * 1024u;
+// Deepest nesting of arrays and objects taken in a bridge message. A saved production
+// record sits under ten levels; thousands would overflow the stack of every recursive
+// walk over the values (writing, comparing, copying).
+inline constexpr int kMaxBridgeMessageDepth = 64;
+
+// The refusals of a message too large for kMaxBridgeMessageBytes and of text that is not UTF-8.
+inline constexpr const char* kBridgeMessageTooLarge = "Komut iletisi çok büyük (en çok 17 MB)";
+inline constexpr const char* kBridgeMessageNotUtf8 = "Komut iletisi geçerli UTF-8 metin değil";
+
 // Reads a bridge message `{"name": "...", "args": {...}}`; missing or null args
-// become an empty object. Throws std::invalid_argument with the text to reject with.
+// become an empty object. Size, UTF-8 and nesting depth are checked before any
+// parsing. Throws std::invalid_argument with the text to reject with.
 BridgeMessage readBridgeMessage(std::string_view messageJson);
 
 // Exact-name table of the commands the page may invoke through the bridge.

@@ -6,12 +6,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <iostream>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace verimora {
 
 namespace {
-
-constexpr std::size_t kMaxCommandBytes = 64u * 1024u * 1024u;
 
 // With its charset named, the server library leaves a reply uncompressed: compressing a year of
 // records costs far more than sending it over the loopback.
@@ -20,8 +26,69 @@ constexpr const char* kJsonContentType = "application/json; charset=utf-8";
 void replyJson(httplib::Response& response, int status, const nlohmann::json& body) {
   response.status = status;
   response.set_header("Cache-Control", "no-store");
-  response.set_content(body.dump(), kJsonContentType);
+  // Replacing bad bytes keeps a reply from failing to be written at all.
+  response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJsonContentType);
 }
+
+void refuseCommand(httplib::Response& response, int status, const std::string& text) {
+  replyJson(response, status, {{"ok", false}, {"error", text}});
+}
+
+// Starts a worker whenever a connection finds none free, up to a ceiling, so connections
+// left idle or half-sent never keep the next client waiting. Workers stay for reuse.
+class GrowingWorkerPool final : public httplib::TaskQueue {
+ public:
+  explicit GrowingWorkerPool(std::size_t maxWorkers) : maxWorkers_(std::max<std::size_t>(1, maxWorkers)) {}
+
+  void enqueue(std::function<void()> job) override {
+    {
+      const std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+      if (idle_ < jobs_.size() && workers_.size() < maxWorkers_) {
+        try {
+          workers_.emplace_back([this] { work(); });
+        } catch (const std::system_error& e) {
+          // Out of threads: the connection waits for a worker already running.
+          std::cerr << "verimora-serve: " << e.what() << '\n';
+        }
+      }
+    }
+    wake_.notify_one();
+  }
+
+  void shutdown() override {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& worker : workers_) worker.join();
+  }
+
+ private:
+  void work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      ++idle_;
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      --idle_;
+      if (jobs_.empty()) return;
+      auto job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  const std::size_t maxWorkers_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> workers_;
+  std::size_t idle_ = 0;
+  bool stopping_ = false;
+};
 
 std::size_t findHeadTagEnd(std::string_view html) {
   for (std::size_t at = html.find('<'); at != std::string_view::npos; at = html.find('<', at + 1)) {
@@ -52,11 +119,12 @@ std::string injectBridge(std::string_view html, std::string_view bridge) {
   return out;
 }
 
-PageServer::PageServer(const PageStore& pages, const HostCommandTable& commands)
+PageServer::PageServer(const PageStore& pages, const HostCommandTable& commands, PageServerLimits limits)
     : pages_(pages),
       commands_(commands),
       server_(std::make_unique<httplib::Server>()),
       bridge_(bridgeScript(BridgeTransport::HttpPost)) {
+  installLimits(limits);
   installRoutes();
 }
 
@@ -76,8 +144,48 @@ bool PageServer::run() { return server_->listen_after_bind(); }
 
 void PageServer::stop() { server_->stop(); }
 
+void PageServer::installLimits(const PageServerLimits& limits) {
+  server_->new_task_queue = [maxWorkers = limits.maxWorkers] { return new GrowingWorkerPool(maxWorkers); };
+  server_->set_read_timeout(limits.readTimeout.count());
+  server_->set_keep_alive_timeout(limits.keepAliveTimeout.count());
+  server_->set_keep_alive_max_count(limits.keepAliveRequests);
+  server_->set_payload_max_length(kMaxBridgeMessageBytes);
+
+  // What the server library refuses on its own (a body too large or unreadable) and what
+  // throws still reach the page as a command error, never as an empty reply.
+  server_->set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& response) {
+        if (request.path != kBridgeInvokePath || !response.body.empty())
+          return httplib::Server::HandlerResponse::Unhandled;
+        if (response.status == 413) {
+          refuseCommand(response, response.status, kBridgeMessageTooLarge);
+        } else if (response.status == 400) {
+          refuseCommand(response, response.status, "Komut iletisi okunamadı");
+        } else {
+          refuseCommand(response, response.status,
+                        "Komut isteği karşılanamadı (HTTP " + std::to_string(response.status) + ")");
+        }
+        return httplib::Server::HandlerResponse::Handled;
+      }));
+  server_->set_exception_handler(
+      [](const httplib::Request& request, httplib::Response& response, std::exception_ptr thrown) {
+        try {
+          std::rethrow_exception(thrown);
+        } catch (const std::exception& e) {
+          std::cerr << "verimora-serve: " << request.method << ' ' << request.path << ": " << e.what() << '\n';
+        } catch (...) {
+          std::cerr << "verimora-serve: " << request.method << ' ' << request.path << ": bilinmeyen hata\n";
+        }
+        if (request.path == kBridgeInvokePath) {
+          refuseCommand(response, 500, "Komut yanıtı hazırlanamadı");
+        } else {
+          response.status = 500;
+          response.set_content("Sunucu hatası", "text/plain; charset=utf-8");
+        }
+      });
+}
+
 void PageServer::installRoutes() {
-  server_->set_payload_max_length(kMaxCommandBytes);
   // A reply goes out as headers and body in two writes; without this the body waits for the
   // browser's delayed acknowledgement of the headers, 40 ms on every command on the loopback.
   server_->set_tcp_nodelay(true);
@@ -106,7 +214,7 @@ void PageServer::installRoutes() {
     // Only the page this server sent may run commands: a page from any other
     // origin, or a request under a rebound host name, is refused.
     if (request.get_header_value("Origin") != origin_ || request.get_header_value("Host") != hostHeader_) {
-      replyJson(response, 403, {{"ok", false}, {"error", "Bu kaynaktan komut kabul edilmez"}});
+      refuseCommand(response, 403, "Bu kaynaktan komut kabul edilmez");
       return;
     }
     const CommandReply reply = [&] {
@@ -119,7 +227,7 @@ void PageServer::installRoutes() {
       response.set_header("Cache-Control", "no-store");
       response.set_content("{\"ok\":true,\"result\":" + reply.resultText() + "}", kJsonContentType);
     } else {
-      replyJson(response, 200, {{"ok", false}, {"error", reply.error()}});
+      refuseCommand(response, 200, reply.error());
     }
   });
 }

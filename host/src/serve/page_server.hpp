@@ -3,6 +3,8 @@
 #include "core/host_commands.hpp"
 #include "core/page_store.hpp"
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,12 +15,22 @@ class Server;
 
 namespace verimora {
 
+// How long a connection may wait on its client, and how many connections are served at
+// once. Every connection holds a worker while open, so idle and half-sent ones must neither
+// last long nor leave the other clients without a worker.
+struct PageServerLimits {
+  std::chrono::seconds readTimeout{5};       // a request that stops arriving is dropped
+  std::chrono::seconds keepAliveTimeout{5};  // an idle kept-alive connection is closed
+  std::size_t keepAliveRequests = 100;       // requests on one connection before it is closed
+  std::size_t maxWorkers = 128;              // connections beyond this wait for a free worker
+};
+
 // Loopback HTTP server for the page: answers page requests from the page store
 // (with the bridge injected into the start page) and host commands posted by
 // that page to /__host/invoke.
 class PageServer {
  public:
-  PageServer(const PageStore& pages, const HostCommandTable& commands);
+  PageServer(const PageStore& pages, const HostCommandTable& commands, PageServerLimits limits = {});
   ~PageServer();
   PageServer(const PageServer&) = delete;
   PageServer& operator=(const PageServer&) = delete;
@@ -35,6 +47,7 @@ class PageServer {
 
  private:
   void installRoutes();
+  void installLimits(const PageServerLimits& limits);
 
   const PageStore& pages_;
   const HostCommandTable& commands_;

@@ -235,9 +235,17 @@ gboolean MainWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* messag
   }
   BridgeMessage command;
   try {
-    gchar* text = jsc_value_to_string(message);
-    const std::string messageText(text);
-    g_free(text);
+    // Read with its length, so the checks see every byte the page sent, NULs included;
+    // a string the engine cannot write out as UTF-8 comes back as nothing.
+    GBytes* bytes = jsc_value_to_string_as_bytes(message);
+    if (bytes == nullptr) {
+      returnReply(reply, context, CommandReply::reject(kBridgeMessageNotUtf8));
+      return TRUE;
+    }
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    const std::string messageText(data != nullptr ? data : "", size);
+    g_bytes_unref(bytes);
     command = readBridgeMessage(messageText);
   } catch (const std::exception& e) {
     returnReply(reply, context, CommandReply::reject(e.what()));
