@@ -598,6 +598,35 @@ TEST_F(StoreTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed) {
   EXPECT_EQ(opened.store->get("yeni"), json(true));
 }
 
+TEST_F(StoreTest, TheLiveLogOfAnotherProgramUsingTheDatabaseIsLeftToIt) {
+  {
+    const auto opened = Store::open(path_);
+    for (int i = 0; i < 200; ++i) opened.store->put("değer-" + std::to_string(i), std::string(2000, 'd'));
+  }
+  int reportFd = -1;
+  const pid_t pid = startChild(reportFd, [this](int fd) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(4);
+    // Compacting without a checkpoint leaves a log that shrinks the file, which a leftover never does.
+    if (sqlite3_exec(raw, "PRAGMA wal_autocheckpoint = 0; DELETE FROM kv WHERE key <> 'değer-0'; VACUUM;", nullptr,
+                     nullptr, nullptr) != SQLITE_OK) {
+      ::_exit(5);
+    }
+    (void)!::write(fd, "h", 1);
+    for (;;) ::pause();
+  });
+  ASSERT_GT(pid, 0);
+  char held = 0;
+  ASSERT_EQ(::read(reportFd, &held, 1), 1) << "the other program never got the database open";
+  ::close(reportFd);
+
+  const auto opened = Store::open(path_);
+  EXPECT_FALSE(opened.report.recovered) << opened.report.reason;
+  EXPECT_EQ(opened.store->get("değer-0"), std::string(2000, 'd'));
+  EXPECT_FALSE(opened.store->get("değer-1").has_value()) << "the other program's deletion is not seen";
+  killAndReap(pid);
+}
+
 TEST_F(StoreTest, ItsOwnLogIsReplayedAfterACrash) {
   Store::open(path_).store->put("önce", 1);
   leaveLog(path_, "INSERT INTO kv VALUES ('sonra', '2', 't')");

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -624,11 +625,27 @@ void removeCompanionsMadeSince(const fs::path& path, const std::vector<std::stri
 
 constexpr std::string_view kLogFiles[] = {"-wal", "-shm"};
 
+// Whether another process has the database open: SQLite's connections hold a read lock on the
+// "DMS" byte of the -shm file while they use it. Their log is live and theirs, never a leftover.
+bool inUseElsewhere(const fs::path& path) {
+  constexpr off_t kDmsByte = 128;
+  const int fd = ::open(withSuffix(path, "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kDmsByte;
+  lock.l_len = 1;
+  const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
 // Opens the existing database at `path` when it is this program's and usable; otherwise sets it aside
 // and returns no connection. A log beside it is replayed only when it can belong to it. `report` tells
 // what was set aside.
 SqliteHandle openExisting(const fs::path& path, OpenReport& report) {
-  const auto fit = logFit(path);
+  const auto fit = inUseElsewhere(path) ? LogFit::Nothing : logFit(path);
   if (fit == LogFit::Unrelated) {
     const fs::path logAside = setAsideCompanions(path, kLogFiles, existingCompanions(path), "unrelated");
     report = {.recovered = true,
@@ -728,7 +745,8 @@ Store::Opened Store::open(const std::filesystem::path& path, StoreOptions option
   const bool exists = entryExists(path);
   // SQLite deletes a log it finds without a database, or beside an empty one; it may hold the user's work.
   if (const auto companions = existingCompanions(path);
-      !companions.empty() && (!exists || (fs::is_regular_file(path, error) && fs::file_size(path, error) == 0))) {
+      !companions.empty() && (!exists || (fs::is_regular_file(path, error) && fs::file_size(path, error) == 0)) &&
+      !inUseElsewhere(path)) {
     report = {.recovered = true,
               .setAsidePath = setAsideCompanions(path, kCompanionSuffixes, companions, "orphan").string(),
               .reason = std::string(kLogWithoutDatabase)};
