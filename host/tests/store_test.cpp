@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -59,6 +60,42 @@ std::string rawQuery(const fs::path& database, const std::string& sql) {
   }
   sqlite3_finalize(statement);
   return first;
+}
+
+// Runs statements straight on the file, bypassing Store.
+void rawExecute(const fs::path& database, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  SqliteHandle handle(raw);
+  char* error = nullptr;
+  ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
+}
+
+// Commits `sql` in WAL mode and leaves its log behind unreplayed, as a program killed before a checkpoint does.
+void leaveLog(const fs::path& database, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  SqliteHandle handle(raw);
+  char* error = nullptr;
+  ASSERT_EQ(sqlite3_exec(raw, ("PRAGMA journal_mode = WAL;" + sql).c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << error;
+  sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+// The tables this program creates, at its current schema version.
+const std::string kCurrentTables =
+    "CREATE TABLE kv (key TEXT PRIMARY KEY, value TEXT NOT NULL, updated_at TEXT NOT NULL);"
+    "CREATE TABLE records (id TEXT PRIMARY KEY, date TEXT NOT NULL, shift TEXT NOT NULL, created_at TEXT NOT NULL, "
+    "summary TEXT NOT NULL DEFAULT '{}', payload TEXT NOT NULL);"
+    "CREATE INDEX records_by_date_shift ON records (date, shift);"
+    "CREATE TABLE scenarios (id TEXT PRIMARY KEY, name TEXT NOT NULL, updated_at TEXT NOT NULL, payload TEXT NOT "
+    "NULL);";
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class StoreTest : public ::testing::Test {
@@ -293,14 +330,38 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
     Store::open(path).store->put("yeni-sürüm-verisi", "korunmalı");
     rawQuery(path, "PRAGMA user_version = 7");
   };
+  const auto sql = [](std::string statements) {
+    return [statements = std::move(statements)](const fs::path& path) {
+      fs::create_directories(path.parent_path());
+      rawExecute(path, statements);
+    };
+  };
+  // SQLite opens such a file read-only: the format is newer than it can write.
+  const auto newerFormat = [](const fs::path& path) {
+    Store::open(path).store->put("değer", "korunmalı");
+    auto bytes = readBytes(path);
+    bytes[18] = 3;
+    writeBytes(path, bytes);
+  };
+  constexpr const char* kForeignTables =
+      "Veritabanındaki tablolar Verimora PRO'nunkilerle uyuşmuyor (dosya başka bir programa ait olabilir).";
   const struct {
     const char* name;
     std::function<void(const fs::path&)> damage;
-    const char* reason;
+    std::string reason;
   } cases[] = {
       {"garbage", garbage, "Veritabanı dosyası bir veritabanı olarak açılamadı (dosya bozuk ya da başka bir dosya)."},
       {"truncated", truncated, "Veritabanı bozuk"},
-      {"newer", newer, "Veritabanı bu programdan daha yeni bir Verimora PRO sürümüne ait (şema sürümü 7"},
+      {"newer", newer, "Veritabanı bu programdan daha yeni bir Verimora PRO sürümüne ait (şema sürümü 7)."},
+      {"newer file format", newerFormat, "Veritabanı bu programın yazamadığı daha yeni bir SQLite biçiminde."},
+      {"version 1 without tables", sql("PRAGMA user_version = 1"), kForeignTables},
+      {"values table of another shape",
+       sql("CREATE TABLE kv (key TEXT PRIMARY KEY, data BLOB); CREATE TABLE scenarios (id TEXT);"
+           "PRAGMA user_version = 1"),
+       kForeignTables},
+      {"version 0 with tables", sql("PRAGMA journal_mode = WAL;" + kCurrentTables), kForeignTables},
+      {"version 2 with a foreign table", sql(kCurrentTables + "CREATE TABLE fremd (x); PRAGMA user_version = 2"),
+       kForeignTables},
   };
 
   const std::regex setAsideName(R"(verimora\.db\.damaged-\d{8}-\d{6}(-\d+)?)");
@@ -316,6 +377,10 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
     const auto opened = Store::open(path_);
     ASSERT_TRUE(opened.report.recovered);
     EXPECT_EQ(opened.report.reason.rfind(c.reason, 0), 0u) << opened.report.reason;
+    // One short sentence for the user; SQLite's own report goes to the log.
+    EXPECT_LE(opened.report.reason.size(), 120u) << opened.report.reason;
+    EXPECT_EQ(opened.report.reason.find('\n'), std::string::npos) << opened.report.reason;
+    EXPECT_FALSE(opened.report.keptDatabase);
     const fs::path setAside = opened.report.setAsidePath;
     EXPECT_EQ(setAside.parent_path(), path_.parent_path());
     EXPECT_TRUE(std::regex_match(setAside.filename().string(), setAsideName)) << setAside;
@@ -337,7 +402,8 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
                                      {"recovered", true},
                                      {"setAsidePath", setAside.string()},
                                      {"reason", opened.report.reason},
-                                     {"keptValues", false}}));
+                                     {"keptValues", false},
+                                     {"keptDatabase", false}}));
   }
 
   // Setting aside again never replaces the earlier copy.
@@ -380,7 +446,7 @@ TEST_F(StoreTest, DamageAmongTheRecordsIsFoundAfterOpeningAndOnlyTheValuesMoveTo
   ASSERT_TRUE(checked.ok()) << checked.error();
   EXPECT_EQ(checked.result()["recovered"], true);
   EXPECT_EQ(checked.result()["keptValues"], true);
-  EXPECT_EQ(checked.result()["reason"].get<std::string>().rfind("Veritabanı bozuk", 0), 0u) << checked.result();
+  EXPECT_EQ(checked.result()["reason"], "Veritabanı bozuk: bütünlük denetiminden geçmedi.");
   EXPECT_EQ(table.dispatch("store_status", json::object()).result(), checked.result());
 
   // The damaged file lies aside whole, with this session's write still in it.
@@ -397,6 +463,178 @@ TEST_F(StoreTest, DamageAmongTheRecordsIsFoundAfterOpeningAndOnlyTheValuesMoveTo
 
   // Checked once: asking again reads nothing and reports the same.
   EXPECT_EQ(table.dispatch("store_check", json::object()).result(), checked.result());
+}
+
+TEST_F(StoreTest, AReadOnlyDatabaseIsRefusedAndLeftExactlyAsItWas) {
+  Store::open(path_).store->put("standartlar", {{"alış", "95,50"}});
+  const fs::path folder = path_.parent_path();
+  ::chmod(path_.c_str(), 0444);
+  const std::string bytes = readBytes(path_);
+  const auto files = filesIn(folder);
+
+  // Root writes through any file mode, so the opening runs in a child as an ordinary user.
+  int reportFd = -1;
+  const pid_t pid = startChild(reportFd, [&](int fd) {
+    if (::geteuid() == 0) {
+      constexpr uid_t kNobody = 65534;
+      if (::chmod(dir_.c_str(), 0711) != 0 || ::chown(folder.c_str(), kNobody, kNobody) != 0 ||
+          ::chown(path_.c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+        ::_exit(4);
+      }
+    }
+    std::string text = "opened";
+    try {
+      Store::open(path_);
+    } catch (const StoreError& e) {
+      text = e.what();
+    }
+    (void)!::write(fd, text.data(), text.size());
+  });
+  ASSERT_GT(pid, 0);
+  std::string text;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(reportFd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  ::close(reportFd);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child failed, status " << status;
+
+  EXPECT_EQ(text, "Veritabanına yazılamıyor: " + path_.string() + " (dosya salt okunur)");
+  EXPECT_EQ(readBytes(path_), bytes);
+  EXPECT_EQ(filesIn(folder), files);
+}
+
+TEST_F(StoreTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed) {
+  const fs::path other = dir_ / "başka" / "verimora.db";
+  const fs::path log = fs::path(path_) += "-wal";
+  // The user's database: 200 values, closed cleanly, so no log of its own lies beside it.
+  const auto makeDatabase = [this] {
+    fs::remove_all(path_.parent_path());
+    const auto opened = Store::open(path_);
+    for (int i = 0; i < 200; ++i) opened.store->put("değer-" + std::to_string(i), std::string(2000, 'd'));
+  };
+  const auto manyRows = [](int rows) {
+    std::string sql = "BEGIN;";
+    for (int i = 0; i < rows; ++i) {
+      sql += "INSERT INTO kv VALUES ('başka-" + std::to_string(i) + "', '\"" + std::string(3000, 'b') + "\"', 't');";
+    }
+    return sql + "COMMIT;";
+  };
+  const struct {
+    const char* name;
+    std::function<void()> makeOtherLog;  // leaves a log beside `other`
+  } cases[] = {
+      // Replayed, it would cut the file down to the other database's few pages.
+      {"a smaller database",
+       [&] {
+         Store::open(other).store->put("başka", 1);
+         leaveLog(other, "INSERT INTO kv VALUES ('sonra', '2', 't')");
+       }},
+      // Its log holds every page of a database larger than the user's.
+      {"a whole larger database in its log",
+       [&] { leaveLog(other, kCurrentTables + manyRows(400) + "PRAGMA user_version = 2;"); }},
+      {"another page size",
+       [&] {
+         rawExecute(other, "PRAGMA page_size = 1024;" + kCurrentTables);
+         leaveLog(other, manyRows(20) + "PRAGMA user_version = 2;");
+       }},
+      // Only opening shows it: a copy of the user's file that went its own way.
+      {"a copy of the database that changed its tables",
+       [&] {
+         fs::copy_file(path_, other);
+         leaveLog(other, "DROP TABLE scenarios; CREATE TABLE başka (x);");
+       }},
+  };
+  const std::regex asideName(R"(verimora\.db-wal\.unrelated-\d{8}-\d{6}(-\d+)?)");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    makeDatabase();
+    fs::remove_all(other.parent_path());
+    fs::create_directories(other.parent_path());
+    c.makeOtherLog();
+    fs::copy_file(fs::path(other) += "-wal", log);
+    const std::string databaseBytes = readBytes(path_);
+    const std::string logBytes = readBytes(log);
+
+    const auto opened = Store::open(path_);
+    EXPECT_TRUE(opened.report.recovered);
+    EXPECT_TRUE(opened.report.keptDatabase);
+    EXPECT_EQ(opened.report.reason, "Veri dosyasının yanındaki günlük dosyası (-wal) bu veri dosyasına ait değil.");
+    const fs::path aside = opened.report.setAsidePath;
+    EXPECT_EQ(aside.parent_path(), path_.parent_path());
+    EXPECT_TRUE(std::regex_match(aside.filename().string(), asideName)) << aside;
+    EXPECT_TRUE(readBytes(aside) == logBytes) << "the log set aside differs from the one found";
+    EXPECT_TRUE(readBytes(path_) == databaseBytes) << "the database file was changed";
+    for (int i = 0; i < 200; ++i) {
+      ASSERT_EQ(opened.store->get("değer-" + std::to_string(i)), std::string(2000, 'd')) << i;
+    }
+    EXPECT_EQ(opened.store->get("başka-0"), std::nullopt);
+    for (const auto& name : filesIn(path_.parent_path())) EXPECT_EQ(name.find("before-opening"), std::string::npos);
+    const auto status = makeHostCommands({.productPageUrl = "https://verimora.example", .store = opened.store.get()})
+                            .dispatch("store_status", json::object());
+    EXPECT_EQ(status.result()["keptDatabase"], true);
+  }
+
+  // Without its database the log is set aside, not deleted, and a fresh database starts.
+  makeDatabase();
+  fs::remove_all(other.parent_path());
+  fs::create_directories(other.parent_path());
+  leaveLog(other, kCurrentTables + manyRows(20) + "PRAGMA user_version = 2;");
+  fs::remove(path_);
+  fs::copy_file(fs::path(other) += "-wal", log);
+  const std::string logBytes = readBytes(log);
+  const auto opened = Store::open(path_);
+  EXPECT_TRUE(opened.report.recovered);
+  EXPECT_FALSE(opened.report.keptDatabase);
+  EXPECT_EQ(opened.report.reason, "Veri dosyası yoktu, yanında yalnızca günlük dosyası bulundu.");
+  const fs::path aside = opened.report.setAsidePath;
+  EXPECT_TRUE(std::regex_match(aside.filename().string(), std::regex(R"(verimora\.db-wal\.orphan-\d{8}-\d{6})")))
+      << aside;
+  EXPECT_TRUE(readBytes(aside) == logBytes) << "the log set aside differs from the one found";
+  // The log is whole: beside a copy of its own database it gives back its 20 values.
+  fs::copy_file(aside, fs::path(other) += "-wal", fs::copy_options::overwrite_existing);
+  EXPECT_EQ(rawQuery(other, "SELECT count(*) FROM kv"), "20");
+  opened.store->put("yeni", true);
+  EXPECT_EQ(opened.store->get("yeni"), json(true));
+}
+
+TEST_F(StoreTest, TheLiveLogOfAnotherProgramUsingTheDatabaseIsLeftToIt) {
+  {
+    const auto opened = Store::open(path_);
+    for (int i = 0; i < 200; ++i) opened.store->put("değer-" + std::to_string(i), std::string(2000, 'd'));
+  }
+  int reportFd = -1;
+  const pid_t pid = startChild(reportFd, [this](int fd) {
+    sqlite3* raw = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(4);
+    // Compacting without a checkpoint leaves a log that shrinks the file, which a leftover never does.
+    if (sqlite3_exec(raw, "PRAGMA wal_autocheckpoint = 0; DELETE FROM kv WHERE key <> 'değer-0'; VACUUM;", nullptr,
+                     nullptr, nullptr) != SQLITE_OK) {
+      ::_exit(5);
+    }
+    (void)!::write(fd, "h", 1);
+    for (;;) ::pause();
+  });
+  ASSERT_GT(pid, 0);
+  char held = 0;
+  ASSERT_EQ(::read(reportFd, &held, 1), 1) << "the other program never got the database open";
+  ::close(reportFd);
+
+  const auto opened = Store::open(path_);
+  EXPECT_FALSE(opened.report.recovered) << opened.report.reason;
+  EXPECT_EQ(opened.store->get("değer-0"), std::string(2000, 'd'));
+  EXPECT_FALSE(opened.store->get("değer-1").has_value()) << "the other program's deletion is not seen";
+  killAndReap(pid);
+}
+
+TEST_F(StoreTest, ItsOwnLogIsReplayedAfterACrash) {
+  Store::open(path_).store->put("önce", 1);
+  leaveLog(path_, "INSERT INTO kv VALUES ('sonra', '2', 't')");
+  ASSERT_GT(fs::file_size(fs::path(path_) += "-wal"), 0u);
+  const auto opened = Store::open(path_);
+  EXPECT_FALSE(opened.report.recovered) << opened.report.reason;
+  EXPECT_EQ(opened.store->get("önce"), json(1));
+  EXPECT_EQ(opened.store->get("sonra"), json(2));
 }
 
 TEST_F(StoreTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing) {
@@ -483,7 +721,8 @@ TEST_F(StoreTest, StoreCommandsCheckTheirArguments) {
                                    {"recovered", false},
                                    {"setAsidePath", ""},
                                    {"reason", ""},
-                                   {"keptValues", false}}));
+                                   {"keptValues", false},
+                                   {"keptDatabase", false}}));
   EXPECT_EQ(table.dispatch("store_check", json::object()).result(), status.result());
 
   const auto withoutStore = makeHostCommands({});

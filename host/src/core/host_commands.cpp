@@ -146,11 +146,10 @@ const std::string& keyArgument(const nlohmann::json& args) {
 }
 
 nlohmann::json storeStatus(const Store& store, const OpenReport& report) {
-  return {{"path", store.path().string()},
-          {"recovered", report.recovered},
-          {"setAsidePath", report.setAsidePath},
-          {"reason", report.reason},
-          {"keptValues", report.keptValues}};
+  return {
+      {"path", store.path().string()}, {"recovered", report.recovered},   {"setAsidePath", report.setAsidePath},
+      {"reason", report.reason},       {"keptValues", report.keptValues}, {"keptDatabase", report.keptDatabase},
+  };
 }
 
 void addStoreCommands(HostCommandTable& table, Store* store) {

@@ -4,12 +4,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iostream>
+#include <map>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -79,7 +83,7 @@ std::string describeResult(int code) {
     case SQLITE_TOOBIG:
       return "değer çok büyük";
     default:
-      return "SQLite hatası " + std::to_string(code);
+      return "beklenmeyen bir veritabanı hatası oluştu";
   }
 }
 
@@ -94,6 +98,9 @@ class SqliteFailure : public StoreError {
 };
 
 [[noreturn]] void fail(sqlite3* database, int code, std::string_view action) {
+  // SQLite's own words help whoever reads the log, not the user.
+  std::cerr << "verimora: " << action << ": SQLite " << code << ": "
+            << (database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(code)) << '\n';
   std::string text = std::string(action) + ": " + describeResult(code);
   const int osError = database != nullptr ? sqlite3_system_errno(database) : 0;
   const int primary = code & 0xff;
@@ -313,18 +320,195 @@ SqliteHandle openConnection(const fs::path& path, int flags, std::string_view ac
   return database;
 }
 
+// A leftover log file moved to a free "<its name>.<kind>-<time>[-N]" beside it; never replaces anything.
+fs::path setAsideLeftover(const fs::path& file, std::string_view kind) {
+  const std::string base = file.filename().string() + "." + std::string(kind) + "-" + localTimestamp();
+  for (int attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
+    const fs::path target = file.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
+    if (renameWithoutReplacing(file, target)) {
+      std::cerr << "verimora: " << file.string() << " kenara alındı: " << target.string() << '\n';
+      return target;
+    }
+    if (errno != EEXIST) break;
+  }
+  throw StoreError("Veritabanının yanındaki dosya kenara alınamadı: " + file.string() + ": " + systemErrorText(errno));
+}
+
+// Sets aside those of `suffixes` that lay beside `path` before we looked; removes the ones our look made.
+// Returns where the first one went.
+fs::path setAsideCompanions(const fs::path& path, std::span<const std::string_view> suffixes,
+                            const std::vector<std::string_view>& before, std::string_view kind) {
+  fs::path first;
+  for (const auto suffix : suffixes) {
+    const fs::path companion = withSuffix(path, suffix);
+    if (std::find(before.begin(), before.end(), suffix) == before.end()) {
+      ::unlink(companion.c_str());
+      continue;
+    }
+    const fs::path target = setAsideLeftover(companion, kind);
+    if (first.empty()) first = target;
+  }
+  return first;
+}
+
+// Up to `size` bytes of `file` from `offset`; fewer at its end, none when it cannot be read.
+std::string readPart(const fs::path& file, std::uint64_t offset, std::size_t size) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes(size, '\0');
+  if (!in.seekg(static_cast<std::streamoff>(offset))) return {};
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return bytes;
+}
+
+std::uint32_t bigEndian32(const char* bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+}
+
+constexpr std::string_view kDatabaseMagic{"SQLite format 3\0", 16};
+
+// The page size in a database file header (its 100 first bytes), or 0 when it is no database header.
+std::uint32_t headerPageSize(std::string_view header) {
+  if (header.size() < 100 || !header.starts_with(kDatabaseMagic)) return 0;
+  const auto* b = reinterpret_cast<const unsigned char*>(header.data());
+  const std::uint32_t size = (std::uint32_t{b[16]} << 8) | b[17];
+  return size == 1 ? 65536u : size;
+}
+
+// SQLite's log checksum, carried on from (first, second) over `size` bytes, a multiple of 8.
+void logChecksum(bool bigEndian, const char* data, std::size_t size, std::uint32_t& first, std::uint32_t& second) {
+  for (std::size_t i = 0; i + 8 <= size; i += 8) {
+    std::uint32_t x0 = bigEndian32(data + i);
+    std::uint32_t x1 = bigEndian32(data + i + 4);
+    if (!bigEndian) {
+      x0 = __builtin_bswap32(x0);
+      x1 = __builtin_bswap32(x1);
+    }
+    first += x0 + second;
+    second += x1 + first;
+  }
+}
+
+enum class LogFit {
+  Nothing,    // the log holds no committed change
+  Belongs,    // nothing rules out that the log continues the file
+  Unrelated,  // replaying the log would replace the file's contents with something else
+};
+
+// Whether the log beside `path` can continue that database. SQLite records no link between
+// the two, so this rules out what cannot be: something that is no log, another page size, a
+// file that would shrink (this program never shrinks one), or a log that rewrites every page
+// without holding any of the pages already in the file.
+LogFit logFit(const fs::path& path) {
+  const fs::path log = withSuffix(path, "-wal");
+  std::error_code error;
+  const auto logSize = fs::file_size(log, error);
+  if (error || logSize == 0) return LogFit::Nothing;
+  const std::string header = readPart(path, 0, 100);
+  const std::uint32_t pageSize = headerPageSize(header);
+  // A file that is no database goes aside with its log as it is.
+  if (pageSize == 0) return LogFit::Belongs;
+  const std::string bytes = readPart(log, 0, logSize);
+  if (bytes.size() < 32) return LogFit::Unrelated;
+  const std::uint32_t magic = bigEndian32(bytes.data());
+  if ((magic & ~1u) != 0x377f0682u || bigEndian32(bytes.data() + 4) != 3007000u) return LogFit::Unrelated;
+  if (bigEndian32(bytes.data() + 8) != pageSize) return LogFit::Unrelated;
+  const bool bigEndian = (magic & 1u) != 0;
+  std::uint32_t sum0 = 0, sum1 = 0;
+  logChecksum(bigEndian, bytes.data(), 24, sum0, sum1);
+  if (sum0 != bigEndian32(bytes.data() + 24) || sum1 != bigEndian32(bytes.data() + 28)) return LogFit::Unrelated;
+
+  // The committed frames, as SQLite would replay them: page number to the offsets of its contents.
+  std::map<std::uint32_t, std::vector<std::size_t>> committed;
+  std::vector<std::pair<std::uint32_t, std::size_t>> pending;
+  std::uint32_t pagesAfter = 0;
+  const std::size_t frameSize = 24 + std::size_t{pageSize};
+  for (std::size_t at = 32; at + frameSize <= bytes.size(); at += frameSize) {
+    const char* frame = bytes.data() + at;
+    const std::uint32_t page = bigEndian32(frame);
+    if (page == 0 || std::memcmp(frame + 8, bytes.data() + 16, 8) != 0) break;
+    logChecksum(bigEndian, frame, 8, sum0, sum1);
+    logChecksum(bigEndian, frame + 24, pageSize, sum0, sum1);
+    if (sum0 != bigEndian32(frame + 16) || sum1 != bigEndian32(frame + 20)) break;
+    pending.emplace_back(page, at + 24);
+    if (const std::uint32_t size = bigEndian32(frame + 4); size != 0) {
+      for (const auto& [p, offset] : pending) committed[p].push_back(offset);
+      pending.clear();
+      pagesAfter = size;
+    }
+  }
+  if (pagesAfter == 0) return LogFit::Nothing;
+  const auto filePages = fs::file_size(path, error) / pageSize;
+  if (error || pagesAfter < filePages) return LogFit::Unrelated;
+  for (std::uint32_t page = 1; page <= pagesAfter; ++page) {
+    if (!committed.contains(page)) return LogFit::Belongs;
+  }
+  // Page 1 changes with every new table, so only the later pages can show the file's own history.
+  for (std::uint64_t page = 2; page <= filePages; ++page) {
+    const std::string own = readPart(path, (page - 1) * pageSize, pageSize);
+    if (own.find_first_not_of('\0') == std::string::npos) continue;
+    const auto& versions = committed[static_cast<std::uint32_t>(page)];
+    const bool seen = std::any_of(versions.begin(), versions.end(), [&](std::size_t offset) {
+      return std::string_view(bytes).substr(offset, pageSize) == own;
+    });
+    if (!seen) return LogFit::Unrelated;
+  }
+  return LogFit::Belongs;
+}
+
+// A copy of the database file taken before SQLite first reads it with its log, removed when done.
+class FileCopy {
+ public:
+  explicit FileCopy(const fs::path& path) : path_(path), copy_(withSuffix(path, ".before-opening")) {
+    std::error_code error;
+    fs::copy_file(path_, copy_, fs::copy_options::overwrite_existing, error);
+    if (error) {
+      throw StoreError("Veritabanının açılmadan önceki kopyası alınamadı: " + copy_.string() + ": " +
+                       systemErrorText(error.value()));
+    }
+  }
+  ~FileCopy() {
+    std::error_code ignored;
+    for (const std::string_view suffix : {"", "-wal", "-shm", "-journal"})
+      fs::remove(withSuffix(copy_, suffix), ignored);
+  }
+  FileCopy(const FileCopy&) = delete;
+  FileCopy& operator=(const FileCopy&) = delete;
+
+  const fs::path& path() const { return copy_; }
+
+  // Puts the file back exactly as it was before opening.
+  void restore() {
+    if (::rename(copy_.c_str(), path_.c_str()) != 0) {
+      throw StoreError("Veritabanı açılmadan önceki haline döndürülemedi: " + path_.string() + ": " +
+                       systemErrorText(errno));
+    }
+  }
+
+ private:
+  fs::path path_;
+  fs::path copy_;
+};
+
 // What probing an existing file found: a healthy connection, or why the file must be set aside.
 struct Probe {
   SqliteHandle database;
   std::string damage;
 };
 
+constexpr std::string_view kQuickCheckFailed = "Veritabanı bozuk: bütünlük denetiminden geçmedi.";
+constexpr std::string_view kUnrelatedLog =
+    "Veri dosyasının yanındaki günlük dosyası (-wal) bu veri dosyasına ait değil.";
+constexpr std::string_view kLogWithoutDatabase = "Veri dosyası yoktu, yanında yalnızca günlük dosyası bulundu.";
+
 // The damage SQLite's quick check finds in what `sql` checks; empty when that part is sound.
 std::string quickCheckDamage(sqlite3* database, std::string_view sql) {
   Statement check(database, sql, "Veritabanı denetlenemedi");
   const std::string verdict = check.step() ? std::string(check.columnText(0)) : std::string();
   if (verdict == "ok") return {};
-  return "Veritabanı bozuk: bütünlük denetiminden geçmedi (" + verdict + ").";
+  std::cerr << "verimora: " << sql << ": " << verdict << '\n';
+  return std::string(kQuickCheckFailed);
 }
 
 // The reason to set a file aside for a failure met while reading it; empty when the failure proves no damage.
@@ -343,7 +527,57 @@ bool tableExists(sqlite3* database, std::string_view name) {
   return select.step();
 }
 
+// Each table with the description of its columns, in order.
+using Schema = std::map<std::string, std::vector<std::string>>;
+
+Schema schemaOf(sqlite3* database) {
+  constexpr std::string_view action = "Veritabanı şeması okunamadı";
+  Schema schema;
+  Statement tables(database,
+                   R"(SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\_%' ESCAPE '\')",
+                   action);
+  while (tables.step()) {
+    const std::string name(tables.columnText(0));
+    auto& columns = schema[name];
+    Statement info(database, R"(SELECT name, type, "notnull", dflt_value, pk FROM pragma_table_info(?1))", action);
+    info.bindText(1, name);
+    while (info.step()) {
+      std::string column;
+      for (int i = 0; i < 5; ++i) column.append(info.columnText(i)).push_back('|');
+      columns.push_back(std::move(column));
+    }
+  }
+  return schema;
+}
+
+// What this program's steps create at each schema version.
+const Schema& schemaAtVersion(int version) {
+  static const std::vector<Schema> schemas = [] {
+    auto memory = openConnection(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "Veritabanı açılamadı");
+    std::vector<Schema> all{schemaOf(memory.get())};
+    for (const auto step : kMigrations) {
+      for (const auto sql : step) execute(memory.get(), sql, "Veritabanı şeması kurulamadı");
+      all.push_back(schemaOf(memory.get()));
+    }
+    return all;
+  }();
+  return schemas.at(static_cast<std::size_t>(version));
+}
+
+// Why the file header alone rules the file out; SQLite would only read a file of a newer format.
+std::string headerDamage(const fs::path& path) {
+  const std::string header = readPart(path, 0, 100);
+  if (headerPageSize(header) == 0) return {};  // SQLite itself says what is wrong
+  if (static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2) {
+    return "Veritabanı bu programın yazamadığı daha yeni bir SQLite biçiminde.";
+  }
+  return {};
+}
+
+// Opens the file and proves it is this program's and writable, without changing a byte of it.
+// Throws StoreError when the file cannot be used though nothing shows it damaged or foreign.
 Probe probeExisting(const fs::path& path) {
+  if (auto damage = headerDamage(path); !damage.empty()) return {nullptr, std::move(damage)};
   auto database = openConnection(path, SQLITE_OPEN_READWRITE, "Veritabanı açılamadı");
   // Until the file is known to be ours, closing must not checkpoint its WAL into it.
   sqlite3_db_config(database.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -354,8 +588,13 @@ Probe probeExisting(const fs::path& path) {
     }
     if (version > Store::kSchemaVersion) {
       return {nullptr, "Veritabanı bu programdan daha yeni bir Verimora PRO sürümüne ait (şema sürümü " +
-                           std::to_string(version) + ", bu sürüm en çok " + std::to_string(Store::kSchemaVersion) +
-                           "). Yeni sürümün verileri korunsun diye dosyaya dokunulmadan kenara alındı."};
+                           std::to_string(version) + ")."};
+    }
+    if (schemaOf(database.get()) != schemaAtVersion(version)) {
+      std::cerr << "verimora: " << path.string() << ": şema sürüm " << version << " ile uyuşmuyor\n";
+      return {nullptr,
+              "Veritabanındaki tablolar Verimora PRO'nunkilerle uyuşmuyor (dosya başka bir programa ait "
+              "olabilir)."};
     }
     // The values are what the page needs at once; the records are checked later, off the start.
     if (tableExists(database.get(), "kv")) {
@@ -363,6 +602,11 @@ Probe probeExisting(const fs::path& path) {
         return {nullptr, std::move(damage)};
       }
     }
+    // Every later write would fail on a file SQLite opened read-only; a rolled-back write proves it.
+    const std::string action = "Veritabanına yazılamıyor: " + path.string();
+    if (sqlite3_db_readonly(database.get(), "main") == 1) throw StoreError(action + " (dosya salt okunur)");
+    WriteTransaction proof(database.get(), action);
+    execute(database.get(), "CREATE TABLE verimora_write_proof (x)", action);
   } catch (const SqliteFailure& failure) {
     auto damage = damageOf(failure);
     if (damage.empty()) throw;
@@ -370,6 +614,90 @@ Probe probeExisting(const fs::path& path) {
   }
   sqlite3_db_config(database.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   return {std::move(database), {}};
+}
+
+// Our own look at a file may leave companions SQLite made for it; they hold nothing.
+void removeCompanionsMadeSince(const fs::path& path, const std::vector<std::string_view>& before) {
+  for (const auto suffix : kCompanionSuffixes) {
+    if (std::find(before.begin(), before.end(), suffix) == before.end()) ::unlink(withSuffix(path, suffix).c_str());
+  }
+}
+
+constexpr std::string_view kLogFiles[] = {"-wal", "-shm"};
+
+// Whether another process has the database open: SQLite's connections hold a read lock on the
+// "DMS" byte of the -shm file while they use it. Their log is live and theirs, never a leftover.
+bool inUseElsewhere(const fs::path& path) {
+  constexpr off_t kDmsByte = 128;
+  const int fd = ::open(withSuffix(path, "-shm").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = kDmsByte;
+  lock.l_len = 1;
+  const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
+}
+
+// Opens the existing database at `path` when it is this program's and usable; otherwise sets it aside
+// and returns no connection. A log beside it is replayed only when it can belong to it. `report` tells
+// what was set aside.
+SqliteHandle openExisting(const fs::path& path, OpenReport& report) {
+  const auto fit = inUseElsewhere(path) ? LogFit::Nothing : logFit(path);
+  if (fit == LogFit::Unrelated) {
+    const fs::path logAside = setAsideCompanions(path, kLogFiles, existingCompanions(path), "unrelated");
+    report = {.recovered = true,
+              .setAsidePath = logAside.string(),
+              .reason = std::string(kUnrelatedLog),
+              .keptDatabase = true};
+  }
+  // The log's pages will stand in for the file's: keep the file as it was until the result proves sound.
+  std::optional<FileCopy> copy;
+  if (fit == LogFit::Belongs) copy.emplace(path);
+  const auto companions = existingCompanions(path);
+  Probe probe;
+  try {
+    probe = probeExisting(path);
+  } catch (const StoreError&) {
+    removeCompanionsMadeSince(path, companions);
+    throw;
+  }
+  if (probe.database) return std::move(probe.database);
+  std::cerr << "verimora: " << path.string() << ": " << probe.damage << '\n';
+
+  if (copy) {
+    // Whether the file alone, without the log, is sound.
+    const auto copyCompanions = existingCompanions(copy->path());
+    Probe alone;
+    try {
+      alone = probeExisting(copy->path());
+    } catch (const StoreError&) {
+    }
+    const bool soundAlone = alone.database != nullptr;
+    alone.database.reset();
+    removeCompanionsMadeSince(copy->path(), copyCompanions);
+    if (soundAlone) {
+      copy->restore();
+      const fs::path logAside = setAsideCompanions(path, kLogFiles, companions, "unrelated");
+      probe = probeExisting(path);
+      if (probe.database) {
+        report = {.recovered = true,
+                  .setAsidePath = logAside.string(),
+                  .reason = std::string(kUnrelatedLog),
+                  .keptDatabase = true};
+        return std::move(probe.database);
+      }
+    }
+  }
+  // Only what lay beside the file before we looked goes with it; a log already set aside stays apart.
+  std::vector<std::string_view> stillThere;
+  for (const auto suffix : existingCompanions(path)) {
+    if (std::find(companions.begin(), companions.end(), suffix) != companions.end()) stillThere.push_back(suffix);
+  }
+  report = {.recovered = true, .setAsidePath = setAside(path, stillThere).string(), .reason = std::move(probe.damage)};
+  return nullptr;
 }
 
 void configure(sqlite3* database) {
@@ -413,16 +741,17 @@ Store::Opened Store::open(const std::filesystem::path& path, StoreOptions option
   createFolder(path.parent_path());
   OpenReport report;
   SqliteHandle database;
-  if (entryExists(path)) {
-    const auto companions = existingCompanions(path);
-    auto probe = probeExisting(path);
-    if (probe.database) {
-      database = std::move(probe.database);
-    } else {
-      report = {
-          .recovered = true, .setAsidePath = setAside(path, companions).string(), .reason = std::move(probe.damage)};
-    }
+  std::error_code error;
+  const bool exists = entryExists(path);
+  // SQLite deletes a log it finds without a database, or beside an empty one; it may hold the user's work.
+  if (const auto companions = existingCompanions(path);
+      !companions.empty() && (!exists || (fs::is_regular_file(path, error) && fs::file_size(path, error) == 0)) &&
+      !inUseElsewhere(path)) {
+    report = {.recovered = true,
+              .setAsidePath = setAsideCompanions(path, kCompanionSuffixes, companions, "orphan").string(),
+              .reason = std::string(kLogWithoutDatabase)};
   }
+  if (exists) database = openExisting(path, report);
   if (!database) {
     database = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "Veritabanı oluşturulamadı");
   }

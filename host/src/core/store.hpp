@@ -23,12 +23,14 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// What opening, and later the whole-file check, found: whether a damaged or unreadable database was set aside.
+// What opening, and later the whole-file check, found: whether a damaged or unreadable database, or a
+// log file that is not its own, was set aside.
 struct OpenReport {
-  bool recovered = false;    // a fresh database replaced one that was set aside
-  std::string setAsidePath;  // where the old file now lies, when recovered
-  std::string reason;        // why it was set aside (Turkish), when recovered
-  bool keptValues = false;   // the product values were carried over into the fresh database
+  bool recovered = false;     // a file was set aside: a database, replaced by a fresh one, or a log file
+  std::string setAsidePath;   // where the old file now lies, when recovered
+  std::string reason;         // why it was set aside (Turkish), when recovered
+  bool keptValues = false;    // the product values were carried over into the fresh database
+  bool keptDatabase = false;  // the database opened as it was; only a log file beside it was set aside
 };
 
 // Closes a SQLite connection when its owner goes away.
@@ -58,11 +60,13 @@ class Store final : public RecordStorage {
   struct Opened;
 
   // Opens or creates the database at `path` (creating its folder with mode 0700).
-  // A file that is not a database, whose values fail the quick check or that has a
-  // newer schema is renamed aside with its companions and replaced by a fresh one;
-  // throws StoreError only when no usable database can be had at all. Only the
-  // values are checked here, since the records can run to tens of megabytes and
-  // the window waits for this: checkWholeFile() checks the rest.
+  // A file that is not a database, whose values fail the quick check, whose tables are
+  // not this program's or that has a newer schema or file format is renamed aside with
+  // its companions and replaced by a fresh one; a log (-wal) that cannot belong to the
+  // file, or lies there without it, is renamed aside and never replayed. Throws
+  // StoreError, changing nothing, when the file cannot be used (it cannot be written,
+  // or cannot be set aside). Only the values are checked here, since the records can
+  // run to tens of megabytes and the window waits for this: checkWholeFile() checks the rest.
   static Opened open(const std::filesystem::path& path, StoreOptions options = {});
 
   // Runs SQLite's quick check over the whole file, once per store, and returns

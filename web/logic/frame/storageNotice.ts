@@ -3,7 +3,14 @@ import { hostStoreStatus, type StoreStatus } from '../store';
 
 let shown = false;
 
-function noticeText(status: StoreStatus): string {
+/** The host also says when the database opened as it was and only a log file beside it went aside. */
+type HostStoreStatus = StoreStatus & { keptDatabase?: boolean };
+
+function noticeText(status: HostStoreStatus): string {
+  if (status.keptDatabase) {
+    const what = status.reason || 'Veri dosyasının yanında ona ait olmayan bir dosya bulundu.';
+    return `${what} Dosya silinmedi, “${status.setAsidePath}” adıyla kenara alındı; veri dosyanız olduğu gibi açıldı.`;
+  }
   // The host's reason is a sentence of its own; inside brackets it loses its full stop.
   const reason = status.reason ? ` (${status.reason.replace(/\.$/, '')})` : '';
   const setAside = `Dosya silinmedi, “${status.setAsidePath}” adıyla kenara alındı`;
