@@ -20,6 +20,8 @@ export interface StoreStatus {
   reason: string;
   /** The product values moved into the fresh database; only the records stayed in the old one. */
   keptValues: boolean;
+  /** The database opened as it was; only a log file beside it that was not its own went aside. */
+  keptDatabase: boolean;
 }
 
 const localPrefix = 'verimora:';

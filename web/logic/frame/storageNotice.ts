@@ -3,10 +3,7 @@ import { hostStoreStatus, type StoreStatus } from '../store';
 
 let shown = false;
 
-/** The host also says when the database opened as it was and only a log file beside it went aside. */
-type HostStoreStatus = StoreStatus & { keptDatabase?: boolean };
-
-function noticeText(status: HostStoreStatus): string {
+function noticeText(status: StoreStatus): string {
   if (status.keptDatabase) {
     const what = status.reason || 'Veri dosyasının yanında ona ait olmayan bir dosya bulundu.';
     return `${what} Dosya silinmedi, “${status.setAsidePath}” adıyla kenara alındı; veri dosyanız olduğu gibi açıldı.`;

@@ -106,6 +106,7 @@ test.describe('start-up', () => {
             reason:
               'Veritabanı bozuk: bütünlük denetiminden geçmedi (Tree 4 page 4: btreeInitPage() returns error code 11).',
             keptValues: true,
+            keptDatabase: false,
           },
         },
       });
