@@ -7,6 +7,8 @@
 #include "process_probe.hpp"
 #include "x11_probe.hpp"
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -48,6 +50,12 @@ int main(int argc, char** argv) {
       {"a folder where the database belongs",
        [](const fs::path& folder) { fs::create_directories(folder / "verimora.db" / "içerik"); },
        [](const fs::path& folder) { return fs::is_directory(folder / "verimora.db" / "içerik"); }},
+      {"a pipe where the database belongs",
+       [](const fs::path& folder) {
+         fs::create_directories(folder);
+         ::mkfifo((folder / "verimora.db").c_str(), 0600);
+       },
+       [](const fs::path& folder) { return fs::is_fifo(folder / "verimora.db"); }},
       {"a file where the data folder belongs",
        [](const fs::path& folder) {
          fs::create_directories(folder.parent_path());

@@ -8,6 +8,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
@@ -649,8 +650,15 @@ TEST_F(StoreTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing) {
        "Veri klasörü oluşturulamadı: " + (dir_ / "dosya").string() + ": Not a directory"},
       {"database is a folder", dir_ / "klasör" / "verimora.db",
        [this] { fs::create_directories(dir_ / "klasör" / "verimora.db" / "içerik"); },
-       "Veritabanı açılamadı: " + (dir_ / "klasör" / "verimora.db").string() +
-           ": veritabanı dosyası açılamadı (Is a directory)"},
+       "Veritabanı açılamadı: " + (dir_ / "klasör" / "verimora.db").string() + " bir klasör, veritabanı dosyası değil"},
+      // Reading a pipe would wait for a writer forever.
+      {"database is a pipe", dir_ / "boru" / "verimora.db",
+       [this] {
+         fs::create_directories(dir_ / "boru");
+         ::mkfifo((dir_ / "boru" / "verimora.db").c_str(), 0600);
+       },
+       "Veritabanı açılamadı: " + (dir_ / "boru" / "verimora.db").string() +
+           " sıradan bir dosya değil (örneğin bir boru ya da aygıt)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -664,6 +672,7 @@ TEST_F(StoreTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing) {
   }
   EXPECT_EQ(readBytes(dir_ / "dosya"), "x");
   EXPECT_TRUE(fs::is_directory(dir_ / "klasör" / "verimora.db" / "içerik"));
+  EXPECT_TRUE(fs::is_fifo(dir_ / "boru" / "verimora.db"));
 }
 
 TEST_F(StoreTest, StoreCommandsCheckTheirArguments) {

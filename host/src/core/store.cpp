@@ -743,6 +743,13 @@ Store::Opened Store::open(const std::filesystem::path& path, StoreOptions option
   SqliteHandle database;
   std::error_code error;
   const bool exists = entryExists(path);
+  // Only a file can be a database: reading a pipe or a device would wait forever, and neither is ours
+  // to set aside.
+  if (struct stat info{}; exists && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    throw StoreError("Veritabanı açılamadı: " + path.string() +
+                     (S_ISDIR(info.st_mode) ? " bir klasör, veritabanı dosyası değil"
+                                            : " sıradan bir dosya değil (örneğin bir boru ya da aygıt)"));
+  }
   // SQLite deletes a log it finds without a database, or beside an empty one; it may hold the user's work.
   if (const auto companions = existingCompanions(path);
       !companions.empty() && (!exists || (fs::is_regular_file(path, error) && fs::file_size(path, error) == 0)) &&
