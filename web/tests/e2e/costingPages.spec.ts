@@ -294,7 +294,8 @@ test('the standards say when they cannot be kept, and are kept once writing work
     'Standartlar kayıtlı',
     { timeout: 30_000 },
   );
+  // Leaving the field for the button wrote the price out in full.
   for (const key of ['standards.working', 'standards.saved']) {
-    await waitForStored(page, key, (value) => storedWholePrice(value, 'Kalçalı But') === '99');
+    await waitForStored(page, key, (value) => storedWholePrice(value, 'Kalçalı But') === '99,00');
   }
 });
