@@ -41,7 +41,7 @@ describe('standards layers', () => {
     expect(state.savedValues?.whole.buyPrice).toBe('120,00');
   });
 
-  it('keeps a burst of edits with one write after the pause, and loads it back', async () => {
+  it('keeps a burst of edits made at once with one write, and loads it back', async () => {
     const put = vi.spyOn(store, 'put');
     const state = new StandardsState(initial(), store, 400);
     await state.load();
@@ -69,6 +69,35 @@ describe('standards layers', () => {
     await vi.advanceTimersByTimeAsync(10);
     expect(failures).toHaveLength(1);
     await expect(state.save()).rejects.toThrow('disk full');
+  });
+
+  it('retries refused sets until the store takes them, and then reports the recovery', async () => {
+    let refusing = true;
+    const locking: KeyValueStore = {
+      ...store,
+      put: (key, value) =>
+        refusing ? Promise.reject(new Error('database is locked')) : store.put(key, value),
+    };
+    const state = new StandardsState(initial(), locking, 100);
+    await state.load();
+    const events: string[] = [];
+    state.onWriteFailure(() => events.push('failed'));
+    state.onWriteRecovered(() => events.push('recovered'));
+
+    state.update((values) => (values.whole.buyPrice = '111,00'));
+    await expect(state.save()).rejects.toThrow('database is locked');
+    state.update((values) => (values.whole.weight = '2,75'));
+    await vi.advanceTimersByTimeAsync(1000);
+    expect(events).toEqual(['failed']);
+
+    refusing = false;
+    await vi.advanceTimersByTimeAsync(10_000);
+    expect(events).toEqual(['failed', 'recovered']);
+    const reopened = new StandardsState(initial(), store);
+    await reopened.load();
+    expect(reopened.savedValues?.whole.buyPrice).toBe('111,00');
+    expect(reopened.values.whole.buyPrice).toBe('111,00');
+    expect(reopened.values.whole.weight).toBe('2,75');
   });
 
   it('reads stored sets defensively', async () => {

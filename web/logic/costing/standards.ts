@@ -1,3 +1,4 @@
+import { Keeper } from '../keeper';
 import type { KeyValueStore } from '../store';
 
 // The standard values of the costing pages as one set, in three layers: the
@@ -217,23 +218,49 @@ type Listener = (standards: CostingStandards, cause: 'edit' | 'load' | 'reset') 
 
 /**
  * The three layers with their persistence. Pages change the working values
- * through `update`; the change is kept in the store after a short pause, so a
- * burst of keystrokes costs one write.
+ * through `update`; each set is kept as soon as the store takes it, and a set
+ * the store refused is retried until it is kept.
  */
 export class StandardsState {
   private working: CostingStandards;
   private saved: CostingStandards | null = null;
   private readonly listeners = new Set<Listener>();
   private readonly failureListeners = new Set<(error: unknown) => void>();
-  private pendingWrite: ReturnType<typeof setTimeout> | null = null;
-  private writing: Promise<void> = Promise.resolve();
+  private readonly recoveryListeners = new Set<() => void>();
+  private readonly workingKeeper: Keeper;
+  private readonly savedKeeper: Keeper;
+  private reportedFailing = false;
 
   constructor(
     private readonly initial: CostingStandards,
     private readonly store: KeyValueStore,
-    private readonly writeDelayMs = 400,
+    retryDelayMs = 1000,
   ) {
     this.working = cloneStandards(initial);
+    this.workingKeeper = new Keeper(
+      () =>
+        this.store.put(storageKeys.working, {
+          version: storageVersion,
+          values: cloneStandards(this.working),
+        }),
+      { retryDelayMs },
+    );
+    this.savedKeeper = new Keeper(
+      () =>
+        this.store.put(storageKeys.saved, {
+          version: storageVersion,
+          values: this.saved === null ? null : cloneStandards(this.saved),
+        }),
+      { retryDelayMs },
+    );
+    for (const keeper of [this.workingKeeper, this.savedKeeper]) {
+      keeper.onFailure((error) => {
+        this.reportKeeping(error);
+      });
+      keeper.onRecovery(() => {
+        this.reportKeeping(null);
+      });
+    }
   }
 
   /** Loads the saved and working sets; what cannot be read is left at the initial values. */
@@ -267,9 +294,14 @@ export class StandardsState {
     return !sameStandards(this.working, this.reference);
   }
 
-  /** Called when keeping the working values in the store failed; nothing else reports it. */
+  /** Called when keeping the standards in the store starts failing; nothing else reports it. */
   onWriteFailure(listener: (error: unknown) => void): void {
     this.failureListeners.add(listener);
+  }
+
+  /** Called when every refused set has been kept after all. */
+  onWriteRecovered(listener: () => void): void {
+    this.recoveryListeners.add(listener);
   }
 
   subscribe(listener: Listener): () => void {
@@ -277,17 +309,17 @@ export class StandardsState {
     return () => this.listeners.delete(listener);
   }
 
-  /** Applies a change to the working values and schedules keeping them. */
+  /** Applies a change to the working values and has them kept. */
   update(change: (working: CostingStandards) => void): void {
     change(this.working);
-    this.scheduleWrite();
+    this.workingKeeper.changed();
     this.notify('edit');
   }
 
   /** "Standartları Kaydet": the working values become the saved standards. */
   async save(): Promise<void> {
     this.saved = cloneStandards(this.working);
-    await this.store.put(storageKeys.saved, { version: storageVersion, values: this.saved });
+    await this.savedKeeper.flush();
     await this.flush();
     this.notify('load');
   }
@@ -306,30 +338,18 @@ export class StandardsState {
     await this.flush();
   }
 
-  /** Writes the working values now instead of after the pause. */
+  /** Resolves once the working values as they are now are kept. */
   flush(): Promise<void> {
-    if (this.pendingWrite !== null) {
-      clearTimeout(this.pendingWrite);
-      this.pendingWrite = null;
-    }
-    const snapshot = cloneStandards(this.working);
-    // Writes go out in order, so an older snapshot never lands after a newer one.
-    this.writing = this.writing
-      .catch(() => undefined)
-      .then(() =>
-        this.store.put(storageKeys.working, { version: storageVersion, values: snapshot }),
-      );
-    return this.writing;
+    return this.workingKeeper.flush();
   }
 
-  private scheduleWrite(): void {
-    if (this.pendingWrite !== null) clearTimeout(this.pendingWrite);
-    this.pendingWrite = setTimeout(() => {
-      this.pendingWrite = null;
-      this.flush().catch((error: unknown) => {
-        for (const listener of this.failureListeners) listener(error);
-      });
-    }, this.writeDelayMs);
+  // Two sets, one message: failing while either is refused, recovered once both are kept.
+  private reportKeeping(error: unknown): void {
+    const failing = this.workingKeeper.failing || this.savedKeeper.failing;
+    if (failing === this.reportedFailing) return;
+    this.reportedFailing = failing;
+    if (failing) for (const listener of this.failureListeners) listener(error);
+    else for (const listener of this.recoveryListeners) listener();
   }
 
   private notify(cause: 'edit' | 'load' | 'reset'): void {

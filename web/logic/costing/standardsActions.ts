@@ -25,9 +25,8 @@ export function wireStandardsActions(state: StandardsState): { refresh: () => vo
     button.disabled = true;
     try {
       await action();
-      failed = false;
     } catch {
-      failed = true;
+      // The state reports the refused write and keeps retrying it.
     } finally {
       button.disabled = false;
       refresh();
@@ -43,6 +42,10 @@ export function wireStandardsActions(state: StandardsState): { refresh: () => vo
   state.subscribe(refresh);
   state.onWriteFailure(() => {
     failed = true;
+    refresh();
+  });
+  state.onWriteRecovered(() => {
+    failed = false;
     refresh();
   });
   byId('standardsStatus')?.setAttribute('aria-live', 'polite');

@@ -1,6 +1,7 @@
 import { costingStandards } from '../costing/costingPages';
 import { requireById } from '../dom';
 import { closeDialog, onDismiss, openDialog, setDialogHooks } from '../frame/dialogs';
+import { Keeper } from '../keeper';
 import type { KeyValueStore } from '../store';
 import {
   defaultPreferences,
@@ -74,8 +75,17 @@ export class SettingsDialog {
   private readonly startModule = requireById('startModuleSelect', HTMLSelectElement);
   private readonly saveButton = requireById('settingsSaveBtn', HTMLButtonElement);
   private readonly statusLine = requireById('settingsSaveStatus');
+  private readonly keeper: Keeper;
 
-  constructor(private readonly store: KeyValueStore) {}
+  constructor(private readonly store: KeyValueStore) {
+    this.keeper = new Keeper(() => this.store.put(preferenceKeys.settings, { ...this.saved }));
+    // Refused settings are retried; once they are kept the notice is no longer true.
+    this.keeper.onRecovery(() => {
+      if (this.status !== 'notKept') return;
+      this.status = 'saved';
+      this.refresh();
+    });
+  }
 
   get preferences(): Preferences {
     return this.saved;
@@ -164,7 +174,7 @@ export class SettingsDialog {
     this.saved = next;
     applyPreferences(next);
     try {
-      await this.store.put(preferenceKeys.settings, next);
+      await this.keeper.flush();
       this.status = 'saved';
     } catch {
       this.status = 'notKept';
@@ -183,7 +193,22 @@ export class SettingsDialog {
     } catch {
       line.textContent = factoryFailedText;
       line.classList.add('error');
+      this.followFactoryRetry(line);
     }
+  }
+
+  private followingFactoryRetry = false;
+
+  // The standards keep retrying the refused reset; once it is kept, the line says so.
+  private followFactoryRetry(line: HTMLElement): void {
+    const standards = costingStandards();
+    if (this.followingFactoryRetry || standards === null) return;
+    this.followingFactoryRetry = true;
+    standards.onWriteRecovered(() => {
+      if (line.textContent !== factoryFailedText) return;
+      line.textContent = factoryDoneText;
+      line.classList.remove('error');
+    });
   }
 
   // A two-button question over the settings: "no", the backdrop and Escape close

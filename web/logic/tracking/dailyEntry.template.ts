@@ -121,6 +121,7 @@ export const dailyEntryTemplate = [
       '<button id="saveDailyRecordBtn" class="button primary" type="button">Günlük Kaydı Kaydet</button>',
   }),
   errorLineMarkup('dailyError'),
+  errorLineMarkup('dailyKeepError'),
   '<div id="dailySavedNotice" class="daily-saved-notice" role="status" hidden><span id="dailySavedText"></span><button id="dailySavedOpenBtn" class="button" type="button">Kaydı Aç</button></div>',
   stepPanelMarkup({
     step: 1,

@@ -6,6 +6,7 @@ import { initialCostingStandards } from '../costing/initialStandards';
 import { expectedOutputsFor } from '../costing/recordStandards';
 import { byId, requireById, setTextById } from '../dom';
 import { escapeHtml, formatKilograms, formatLongDate, missingValue } from '../formats';
+import { Keeper } from '../keeper';
 import { onBeforeClose } from '../lifecycle';
 import { pageStore } from '../store';
 import { localIsoDate, parseIsoDate } from './calendarGrid';
@@ -25,7 +26,7 @@ import {
 // here, are kept on the device, and are judged against the working standards.
 
 const storeKey = 'daily.entry';
-const keepDelayMs = 400;
+const notKeptText = 'Girilen bilgiler saklanamadı; yeniden deneniyor. Sayfayı kapatmayın.';
 const unreadableWeightNote =
   'Giriş miktarlarını sıfır veya pozitif bir sayı olarak yazın. Örnek: 500 veya 500,5.';
 
@@ -133,7 +134,7 @@ class DailyEntryPage {
   private lastSaved: { date: string; id: string } | null = null;
   private list: ExpectedProduct[] | null = null;
   private totalInput: number | null = null;
-  private keepTimer: ReturnType<typeof setTimeout> | null = null;
+  private readonly keeper = new Keeper(() => pageStore().put(storeKey, this.snapshot()));
   private readonly initialValues = new Map<KeptFieldId, string>();
   private readonly dateField = new DateField({
     value: 'dailyDate',
@@ -148,6 +149,12 @@ class DailyEntryPage {
   ) {}
 
   mount(): void {
+    this.keeper.onFailure(() => {
+      this.showNotKept(true);
+    });
+    this.keeper.onRecovery(() => {
+      this.showNotKept(false);
+    });
     for (const id of keptFieldIds) {
       this.initialValues.set(id, formField(id).value);
       const field = formField(id);
@@ -332,6 +339,12 @@ class DailyEntryPage {
     banner.classList.toggle('show', text !== '');
   }
 
+  private showNotKept(failing: boolean): void {
+    const line = requireById('dailyKeepError');
+    line.textContent = failing ? notKeptText : '';
+    line.classList.toggle('show', failing);
+  }
+
   private showSaved(text: string | null): void {
     requireById('dailySavedNotice').hidden = text === null;
     setTextById('dailySavedText', text ?? '');
@@ -420,19 +433,14 @@ class DailyEntryPage {
   }
 
   private scheduleKeep(): void {
-    if (this.keepTimer !== null) clearTimeout(this.keepTimer);
-    this.keepTimer = setTimeout(() => {
-      void this.keepNow();
-    }, keepDelayMs);
+    this.keeper.changed();
   }
 
   private async keepNow(): Promise<void> {
-    if (this.keepTimer !== null) clearTimeout(this.keepTimer);
-    this.keepTimer = null;
     try {
-      await pageStore().put(storeKey, this.snapshot());
+      await this.keeper.flush();
     } catch {
-      // The entries stay on the page; the next change tries again.
+      // The keeper shows the failure and tries again; the entries stay on the page.
     }
   }
 }

@@ -1,6 +1,14 @@
 import type { Page } from '@playwright/test';
 import { monthlyOperationStartFigures } from '../publishedFigures';
-import { expect, openApp, test, typeInto } from './serve.fixture';
+import {
+  expect,
+  openApp,
+  refuseStoreWrites,
+  storedWholePrice,
+  test,
+  typeInto,
+  waitForStored,
+} from './serve.fixture';
 
 async function expectFigures(page: Page, figures: Record<string, string>): Promise<void> {
   for (const [id, text] of Object.entries(figures)) {
@@ -264,4 +272,30 @@ test.describe('monthly operation page', () => {
     await expect(page.locator('#projectionProfitCard')).toHaveClass(/negative/);
     await expect(errorLine).toBeHidden();
   });
+});
+
+test('the standards say when they cannot be kept, and are kept once writing works again', async ({
+  page,
+}) => {
+  await openApp(page);
+  const status = page.locator('#standardsStatus');
+  const price = '#partsBody tr[data-product="Kalçalı But"] input[data-field="price"]';
+  await expect(status).toHaveText('Standartlar kayıtlı');
+  const allowWrites = await refuseStoreWrites(page);
+  await typeInto(page, price, '99');
+  await expect(status).toHaveText('Değerler saklanamadı');
+  await page.locator('#saveDefaultsBtn').click();
+  await expect(page.locator('#saveDefaultsBtn')).toBeEnabled();
+  await expect(status).toHaveText('Değerler saklanamadı');
+
+  // Nothing is pressed again: both the working and the saved set are retried.
+  await allowWrites();
+  await expect(status, 'the message goes once both sets are kept').toHaveText(
+    'Standartlar kayıtlı',
+    { timeout: 30_000 },
+  );
+  // Leaving the field for the button wrote the price out in full.
+  for (const key of ['standards.working', 'standards.saved']) {
+    await waitForStored(page, key, (value) => storedWholePrice(value, 'Kalçalı But') === '99,00');
+  }
 });

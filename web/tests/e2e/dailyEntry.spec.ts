@@ -1,6 +1,14 @@
 import type { Page } from '@playwright/test';
 import { awaitedStatus, dailyStartRows } from '../publishedFigures';
-import { expect, seedStore, test, typeInto, waitForStored } from './serve.fixture';
+import {
+  expect,
+  refuseStoreWrites,
+  seedStore,
+  storedValue,
+  test,
+  typeInto,
+  waitForStored,
+} from './serve.fixture';
 
 async function openDailyEntry(page: Page): Promise<void> {
   await page.goto('/');
@@ -188,6 +196,34 @@ test('the day is kept on the device across a reload', async ({ page }) => {
   await expect(page.locator(productField('Çorbalık'))).toHaveValue('47,4');
   await expect(page.locator('#dailyShift')).toHaveValue('Akşam');
   await expect(page.locator('#dailyTotalOutput')).toHaveText('47,400 kg');
+});
+
+test('says when the typed day cannot be kept, and keeps it once writing works again', async ({
+  page,
+}) => {
+  await openDailyEntry(page);
+  const notice = page.locator('#dailyKeepError');
+  await expect(notice).toBeHidden();
+  const allowWrites = await refuseStoreWrites(page);
+  await typeInto(page, productField('Çorbalık'), '47,4');
+  await expect(notice).toBeVisible();
+  await expect(notice).toHaveText(
+    'Girilen bilgiler saklanamadı; yeniden deneniyor. Sayfayı kapatmayın.',
+  );
+  // The page's other error line stays for saving a record.
+  await expect(page.locator('#dailyError')).toBeHidden();
+  const kept = (await storedValue(page, 'daily.entry')) as KeptDay | null;
+  expect(kept?.amounts?.['Çorbalık']).toBeUndefined();
+
+  // No further typing: the page retries on its own.
+  await allowWrites();
+  await expect(notice, 'the notice goes once the day is kept').toBeHidden({ timeout: 30_000 });
+  await expectKept(page, (day) => day.amounts?.['Çorbalık'] === '47,4');
+  await page.reload();
+  await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
+  await page.locator('#trackingEntryTab').click();
+  await expect(page.locator(productField('Çorbalık'))).toHaveValue('47,4');
+  await expect(notice).toBeHidden();
 });
 
 test('the backless mode of the costing pages changes the expected products', async ({ page }) => {

@@ -1,4 +1,4 @@
-import { expect, test as base, type Page } from '@playwright/test';
+import { expect, test as base, type Page, type Route } from '@playwright/test';
 import { seedStore, startFreshServe, startServe, stopServe } from '../serve';
 
 export { seedStore, startServe, stopServe };
@@ -42,7 +42,7 @@ export function storedValue(page: Page, key: string): Promise<unknown> {
   }, key);
 }
 
-/** Resolves once the page's store holds what `holds` accepts under `key`; the page keeps edits a moment after the last keystroke. */
+/** Resolves once the page's store holds what `holds` accepts under `key`; the page keeps edits after its previous write. */
 export async function waitForStored(
   page: Page,
   key: string,
@@ -54,6 +54,20 @@ export async function waitForStored(
       timeout: 10_000,
     })
     .toBe(true);
+}
+
+/**
+ * Makes the served database refuse every write of the page, as a locked or full
+ * one does; reads still work. Resolves with the function that lets writes through again.
+ */
+export async function refuseStoreWrites(page: Page): Promise<() => Promise<void>> {
+  const refuse = async (route: Route): Promise<void> => {
+    const { name } = route.request().postDataJSON() as { name: string };
+    if (name !== 'store_put') return route.continue();
+    return route.fulfill({ json: { ok: false, error: 'database is locked' } });
+  };
+  await page.route('**/__host/invoke', refuse);
+  return () => page.unroute('**/__host/invoke', refuse);
 }
 
 /** The working or saved standards' whole chicken sale price of `product`, as stored. */

@@ -1,5 +1,13 @@
 import type { Page } from '@playwright/test';
-import { expect, openApp, storedValue, test, typeInto } from './serve.fixture';
+import {
+  expect,
+  openApp,
+  refuseStoreWrites,
+  storedValue,
+  test,
+  typeInto,
+  waitForStored,
+} from './serve.fixture';
 
 async function openSettings(page: Page): Promise<void> {
   await page.locator('#headerSettingsBtn').click();
@@ -61,6 +69,29 @@ test('font size and zoom change nothing until saved, then stay across a restart'
   await expect(page.locator('#uiScaleSelect')).toHaveValue('large');
   await expect(page.locator('#uiZoomSelect')).toHaveValue('zoom116');
   await expect(status).toBeHidden();
+});
+
+test('refused settings are said so, retried, and reported saved once kept', async ({ page }) => {
+  await openApp(page);
+  await openSettings(page);
+  const status = page.locator('#settingsSaveStatus');
+  const allowWrites = await refuseStoreWrites(page);
+  await page.locator('#uiScaleSelect').selectOption('large');
+  await page.locator('#settingsSaveBtn').click();
+  await expect(status).toHaveText(
+    'Ayarlar uygulandı ancak saklanamadı; program yeniden açıldığında önceki ayarlar geçerli olur.',
+  );
+
+  await allowWrites();
+  await expect(status, 'the notice goes once the settings are kept').toHaveText(
+    'Ayarlar kaydedildi.',
+    { timeout: 30_000 },
+  );
+  await waitForStored(
+    page,
+    'preferences.settings',
+    (value) => (value as { uiScale?: string } | null)?.uiScale === 'large',
+  );
 });
 
 const leaveWays: [string, (page: Page) => Promise<void>][] = [
