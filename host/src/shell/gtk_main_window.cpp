@@ -365,8 +365,8 @@ void MainWindow::onWebProcessTerminated(WebKitWebView* webView, WebKitWebProcess
   webkit_web_view_load_uri(webView, kReloadedPageUri);
 }
 
-// The page keeps its entries a moment after each keystroke; a close must not
-// cut that short. The page gets a chance to write what it holds, then the
+// The page's last keystrokes may still be on their way to the store; a close
+// must not cut that short. The page gets a chance to write what it holds, then the
 // window closes, or after a few seconds at the latest.
 gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer opaque) {
   auto* self = static_cast<MainWindow*>(opaque);
