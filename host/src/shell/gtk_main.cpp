@@ -103,18 +103,19 @@ void restartAfterWebProcessLoss() {
   ::execv("/proc/self/exe", argv);
 }
 
-GLogWriterOutput logWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
-  if ((level & G_LOG_LEVEL_ERROR) != 0) {
-    for (gsize i = 0; i < count; ++i) {
-      if (std::string_view(fields[i].key) != "MESSAGE" || fields[i].length != -1) continue;
-      if (std::string_view(static_cast<const char*>(fields[i].value)).find("readPIDFromPeer") !=
-          std::string_view::npos) {
-        g_log_writer_default(level, fields, count, data);
-        restartAfterWebProcessLoss();
-      }
-    }
+bool reportsLostWebProcess(const GLogField* fields, gsize count) {
+  for (gsize i = 0; i < count; ++i) {
+    if (std::string_view(fields[i].key) != "MESSAGE" || fields[i].length != -1) continue;
+    return std::string_view(static_cast<const char*>(fields[i].value)).find("readPIDFromPeer") !=
+           std::string_view::npos;
   }
-  return g_log_writer_default(level, fields, count, data);
+  return false;
+}
+
+GLogWriterOutput logWriter(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  const GLogWriterOutput written = g_log_writer_default(level, fields, count, data);
+  if ((level & G_LOG_LEVEL_ERROR) != 0 && reportsLostWebProcess(fields, count)) restartAfterWebProcessLoss();
+  return written;
 }
 
 struct EventLoop {

@@ -1,9 +1,9 @@
-import { byId, requireById } from '../dom';
+import { showPageNotice } from './storageNotice';
 
 // Set by the desktop window when it had to load the page again.
 const reloadedMark = '#yeniden-yuklendi';
 
-export const reloadNoticeText =
+const reloadNoticeText =
   'Sayfa beklenmedik şekilde kapandı ve yeniden yüklendi. Saklanan değerleriniz geri getirildi; ' +
   'son girdiğiniz değerleri kontrol edin.';
 
@@ -12,10 +12,5 @@ export function showReloadNotice(): void {
   if (location.hash !== reloadedMark) return;
   // A later reload by the user is not a crash: the mark goes once it has been read.
   history.replaceState(null, '', `${location.pathname}${location.search}`);
-  const notice = requireById('storageNotice');
-  requireById('storageNoticeText').textContent = reloadNoticeText;
-  notice.hidden = false;
-  byId('storageNoticeCloseBtn')?.addEventListener('click', () => {
-    notice.hidden = true;
-  });
+  showPageNotice(reloadNoticeText);
 }

@@ -23,15 +23,23 @@ function noticeText(status: StoreStatus): string {
   );
 }
 
+/** Shows `text` in the page's notice band; used for everything the host reports about its own state. */
+export function showPageNotice(text: string): void {
+  const notice = requireById('storageNotice');
+  requireById('storageNoticeText').textContent = text;
+  notice.hidden = false;
+  const close = byId('storageNoticeCloseBtn');
+  if (close !== null) {
+    close.onclick = () => {
+      notice.hidden = true;
+    };
+  }
+}
+
 function show(status: StoreStatus): void {
   if (shown) return;
   shown = true;
-  const notice = requireById('storageNotice');
-  requireById('storageNoticeText').textContent = noticeText(status);
-  notice.hidden = false;
-  byId('storageNoticeCloseBtn')?.addEventListener('click', () => {
-    notice.hidden = true;
-  });
+  showPageNotice(noticeText(status));
 }
 
 /** Tells the user when the host had to set a damaged database aside at start. */
