@@ -9,7 +9,8 @@ constexpr const char* kWebKitTransport = R"JS(
     const handlers = window.webkit && window.webkit.messageHandlers;
     const handler = handlers && handlers.verimora;
     if (!handler) return Promise.reject(new Error('Masaüstü köprüsü kullanılamıyor'));
-    return handler.postMessage(message).then((result) => (result === undefined ? null : result));
+    // The reply is the result as JSON text.
+    return handler.postMessage(message).then((text) => (typeof text === 'string' ? JSON.parse(text) : null));
   };
 )JS";
 

@@ -57,7 +57,9 @@ void placeCentred(GtkWindow* window, int width, int height) {
 // Settles the page's promise for one command; only ever on the thread that runs the window.
 void returnReply(WebKitScriptMessageReply* reply, JSCContext* context, const CommandReply& outcome) {
   if (outcome.ok()) {
-    JSCValue* value = jsc_value_new_from_json(context, outcome.resultText().c_str());
+    // The page parses the text itself: one string crosses to the web process far faster than
+    // a value built here and copied over piece by piece (a year of shifts: 430 kB).
+    JSCValue* value = jsc_value_new_string(context, outcome.resultText().c_str());
     webkit_script_message_reply_return_value(reply, value);
     g_object_unref(value);
   } else {
