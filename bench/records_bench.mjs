@@ -371,6 +371,13 @@ async function hostCallTimes(runs) {
     const year = 2016 + (run % 9);
     return invoke('records_list', { from: `${year}-01-01`, to: `${year}-12-31` });
   });
+  await time('records_month_totals', (run) =>
+    invoke('records_month_totals', { year: 2016 + (run % 9) }),
+  );
+  await time('records_list (a month)', (run) => {
+    const year = 2016 + (run % 9);
+    return invoke('records_list', { from: `${year}-03-01`, to: `${year}-03-31` });
+  });
   const listed = await invoke('records_list', { from: '2019-03-01', to: '2019-03-31' });
   await time('record_get', (run) => invoke('record_get', { id: listed[run % listed.length].id }));
   return rows;

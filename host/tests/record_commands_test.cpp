@@ -10,7 +10,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -184,6 +186,46 @@ TEST_F(RecordCommandsTest, YearsAreTheDistinctYearsHoldingARecordAscending) {
 
   ASSERT_EQ(opened.table.dispatch("record_delete", {{"id", kFourthId}}).result(), true);
   EXPECT_EQ(opened.table.dispatch("records_years", json::object()).result(), json::array({2024, 2026}));
+}
+
+// The same file is read by the page's tests: the host and the page must add a year up alike.
+TEST_F(RecordCommandsTest, MonthTotalsAreTheExactSumsOfTheYearsSummaries) {
+  std::ifstream file(std::string(VERIMORA_TEST_DATA_DIR) + "/month_totals.json");
+  ASSERT_TRUE(file) << "month_totals.json is missing";
+  const auto fixture = json::parse(file);
+  auto opened = open();
+  int next = 0;
+  for (const auto& record : fixture["records"]) {
+    char id[37];
+    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", ++next);
+    save(opened.table, shift(id, record["date"].get<std::string>().c_str(), record["shift"].get<std::string>().c_str(),
+                             record["summary"], json::object()));
+  }
+  const auto totals = opened.table.dispatch("records_month_totals", {{"year", fixture["year"]}});
+  ASSERT_TRUE(totals.ok()) << totals.error();
+  ASSERT_EQ(totals.result().size(), 12u);
+  for (std::size_t month = 0; month < 12; ++month) {
+    EXPECT_EQ(totals.result()[month], fixture["totals"][month]) << "month " << month + 1;
+    const auto alone = opened.table.dispatch("records_month_totals", {{"year", fixture["year"]}, {"month", month + 1}});
+    ASSERT_TRUE(alone.ok()) << alone.error();
+    EXPECT_EQ(alone.result(), fixture["totals"][month]) << "month " << month + 1 << " alone";
+  }
+
+  const auto refused = [&](const json& args) {
+    const auto reply = opened.table.dispatch("records_month_totals", args);
+    EXPECT_FALSE(reply.ok()) << args.dump();
+    return reply.error();
+  };
+  for (const json& args :
+       {json::object(), json{{"year", "2026"}}, json{{"year", 0}}, json{{"year", 10000}}, json{{"year", 2026.5}}}) {
+    EXPECT_EQ(refused(args), "Yıl (\"year\") 1 ile 9999 arasında bir tam sayı olmalı");
+  }
+  for (const json& month : {json(0), json(13), json("3"), json(nullptr)}) {
+    EXPECT_EQ(refused({{"year", 2026}, {"month", month}}), "Ay (\"month\") 1 ile 12 arasında bir tam sayı olmalı");
+  }
+  // A summary that cannot be added up names its shift instead of giving a wrong total.
+  save(opened.table, shift(kFirstId, "2026-05-04", "Gece", {{"inputKg", "12,5"}}, json::object()));
+  EXPECT_EQ(refused({{"year", 2026}}), "Kayıtlı vardiyanın özetinde \"inputKg\" bir sayı değil (2026-05-04 Gece)");
 }
 
 TEST_F(RecordCommandsTest, ACorrectionAppendsToTheCorrectionsAndReplacesTheSummaryAlone) {

@@ -1,7 +1,12 @@
 #include "core/record_commands.hpp"
 
+#include "core/decimal_sum.hpp"
+
 #include <array>
 #include <cctype>
+#include <cstdio>
+#include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +94,77 @@ std::string listedRecordsText(const std::vector<ListedRecord>& records) {
   return text + "]";
 }
 
+// The amounts a year report adds up for a month of saved shifts.
+struct MonthTotals {
+  int shifts = 0;
+  std::set<std::string> days;
+  DecimalSum inputKg, wholeKg, backlessKg, purchase, revenue, labor, expense, profit;
+  // The month score is weighted by processed kilograms; few scores occur, so their kilograms
+  // are kept apart and the page multiplies once per score.
+  std::map<std::string, DecimalSum> kilogramsByScore;
+};
+
+// A summary amount as its decimal text; stored amounts are texts, plain numbers are read too.
+std::string amountText(const nlohmann::json& summary, const char* name, const ListedRecord& record) {
+  const auto value = summary.find(name);
+  if (value != summary.end() && value->is_string()) return value->get<std::string>();
+  if (value != summary.end() && value->is_number()) return value->dump();
+  throw std::invalid_argument("Kayıtlı vardiyanın özetinde \"" + std::string(name) + "\" okunamadı (" + record.date +
+                              " " + record.shift + ")");
+}
+
+void addAmount(DecimalSum& total, const nlohmann::json& summary, const char* name, const ListedRecord& record) {
+  const auto text = amountText(summary, name, record);
+  try {
+    total.add(text);
+  } catch (const std::invalid_argument&) {
+    throw std::invalid_argument("Kayıtlı vardiyanın özetinde \"" + std::string(name) + "\" bir sayı değil (" +
+                                record.date + " " + record.shift + ")");
+  }
+}
+
+nlohmann::json yearTotalsJson(const std::vector<ListedRecord>& records) {
+  std::array<MonthTotals, 12> months;
+  for (const auto& record : records) {
+    const auto summary = record.summary();
+    if (!summary.is_object()) {
+      throw std::invalid_argument("Kayıtlı vardiyanın özeti okunamadı (" + record.date + " " + record.shift + ")");
+    }
+    auto& month = months.at(static_cast<std::size_t>(std::stoi(record.date.substr(5, 2)) - 1));
+    month.shifts += 1;
+    month.days.insert(record.date);
+    addAmount(month.inputKg, summary, "inputKg", record);
+    addAmount(month.wholeKg, summary, "wholeKg", record);
+    addAmount(month.backlessKg, summary, "backlessKg", record);
+    addAmount(month.purchase, summary, "purchase", record);
+    addAmount(month.revenue, summary, "revenue", record);
+    addAmount(month.labor, summary, "labor", record);
+    addAmount(month.expense, summary, "expense", record);
+    addAmount(month.profit, summary, "profit", record);
+    const auto score = summary.find("score");
+    if (score != summary.end() && score->is_number()) {
+      addAmount(month.kilogramsByScore[score->dump()], summary, "inputKg", record);
+    }
+  }
+  auto answer = nlohmann::json::array();
+  for (auto& month : months) {
+    auto byScore = nlohmann::json::object();
+    for (auto& [score, kilograms] : month.kilogramsByScore) byScore[score] = kilograms.text();
+    answer.push_back({{"shifts", month.shifts},
+                      {"workedDays", month.days.size()},
+                      {"inputKg", month.inputKg.text()},
+                      {"wholeKg", month.wholeKg.text()},
+                      {"backlessKg", month.backlessKg.text()},
+                      {"purchase", month.purchase.text()},
+                      {"revenue", month.revenue.text()},
+                      {"labor", month.labor.text()},
+                      {"expense", month.expense.text()},
+                      {"profit", month.profit.text()},
+                      {"kilogramsByScore", std::move(byScore)}});
+  }
+  return answer;
+}
+
 // Every record command waits on the database, so all of them are background work.
 void addRecordCommand(HostCommandTable& table, std::string name, RecordStorage* storage,
                       CommandReply (*command)(RecordStorage&, const nlohmann::json&)) {
@@ -115,6 +191,24 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const auto to = dateArgument(args, "to");
     if (to < from) return CommandReply::reject("Bitiş tarihi (\"to\") başlangıçtan (\"from\") önce olamaz");
     return CommandReply::resolveJsonText(listedRecordsText(s.recordsBetween(from, to)));
+  });
+  addRecordCommand(table, "records_month_totals", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    const auto year = args.find("year");
+    if (year == args.end() || !year->is_number_integer() || *year < 1 || *year > 9999) {
+      return CommandReply::reject("Yıl (\"year\") 1 ile 9999 arasında bir tam sayı olmalı");
+    }
+    const auto month = args.find("month");
+    if (month != args.end() && (!month->is_number_integer() || *month < 1 || *month > 12)) {
+      return CommandReply::reject("Ay (\"month\") 1 ile 12 arasında bir tam sayı olmalı");
+    }
+    const bool oneMonth = month != args.end();
+    char from[11];
+    char to[11];
+    std::snprintf(from, sizeof from, "%04d-%02d-01", year->get<int>(), oneMonth ? month->get<int>() : 1);
+    // Dates compare as text, so the 31st closes every month.
+    std::snprintf(to, sizeof to, "%04d-%02d-31", year->get<int>(), oneMonth ? month->get<int>() : 12);
+    auto totals = yearTotalsJson(s.recordsBetween(from, to));
+    return CommandReply::resolve(oneMonth ? std::move(totals[month->get<std::size_t>() - 1]) : std::move(totals));
   });
   addRecordCommand(table, "records_years", storage,
                    [](RecordStorage& s, const nlohmann::json&) { return CommandReply::resolve(s.recordYears()); });

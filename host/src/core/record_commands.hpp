@@ -24,6 +24,14 @@ bool isShift(std::string_view text);
 //   records_list             {from, to}                          -> [{id, date, shift, createdAt, summary}]
 //                                                                   dated from..to inclusive, by date then
 //                                                                   saving order; no payloads
+//   records_month_totals     {year}                              -> twelve months, January first (with
+//                            {year, month}                          month 1-12: that month alone):
+//                                                                   {shifts, workedDays, inputKg, wholeKg,
+//                                                                   backlessKg, purchase, revenue, labor,
+//                                                                   expense, profit, kilogramsByScore}, the
+//                                                                   amounts as exact decimal texts summed
+//                                                                   from the summaries; kilogramsByScore
+//                                                                   maps each score to its shifts' inputKg
 //   records_years            {}                                  -> ascending years that hold a record
 //   record_correct_purchase  {id, correction, summary}           -> the record in full, with `correction`
 //                                                                   appended to payload.corrections and

@@ -147,7 +147,12 @@ export async function renderMonthly(): Promise<void> {
     return;
   }
   try {
-    const [entries, years] = await Promise.all([book.month(year, month), book.reportYears()]);
+    // The sums come from storage with the shifts: a cold page adds up nothing itself.
+    const [entries, totals, years] = await Promise.all([
+      book.month(year, month),
+      book.monthTotals(year, month),
+      book.reportYears(),
+    ]);
     if (ticket !== drawing) return;
     const field = byId(monthFieldId);
     field?.setAttribute('min', `${String(years[0] ?? year).padStart(4, '0')}-01`);
@@ -155,7 +160,7 @@ export async function renderMonthly(): Promise<void> {
     draw(
       entries.source === 'sample'
         ? monthlyReportFigures(month)
-        : savedMonthFigures(year, month, entries.entries, localIsoDate(new Date())),
+        : savedMonthFigures(year, month, entries.entries, totals, localIsoDate(new Date())),
     );
   } catch (error) {
     if (ticket !== drawing) return;

@@ -7,10 +7,9 @@ import {
   missingValue,
   monthNames,
 } from '../formats';
-import { sum } from './exactSum';
 import { monthFinance } from './monthFinance';
+import { weightedScoreOf, type MonthTotals } from './monthTotals';
 import type { ShiftEntry } from './recordBook';
-import { financeTotals } from './savedShift';
 import {
   daysInMonth,
   monthSummary,
@@ -152,26 +151,6 @@ function percent(part: Big, whole: Big): Big | number {
   return whole.eq(0) ? NaN : part.times(100).div(whole);
 }
 
-/** Shift scores weighted by processed kilograms, rounded half up; null when no shift has one. */
-export function weightedScore(entries: readonly ShiftEntry[]): number | null {
-  const scored = entries.filter((entry) => entry.score !== null);
-  const kilograms = sum(scored.map((entry) => entry.inputKg));
-  if (scored.length === 0 || kilograms.eq(0)) return null;
-  // Few scores occur: the kilograms of each score are added first, then multiplied once.
-  const kilogramsByScore = new Map<number, number[]>();
-  for (const entry of scored) {
-    const score = entry.score ?? 0;
-    const weights = kilogramsByScore.get(score);
-    if (weights === undefined) kilogramsByScore.set(score, [entry.inputKg]);
-    else weights.push(entry.inputKg);
-  }
-  const points = [...kilogramsByScore].reduce(
-    (total, [score, weights]) => total.plus(sum(weights).times(score)),
-    new Big(0),
-  );
-  return points.div(kilograms).round(0, Big.roundHalfUp).toNumber();
-}
-
 /**
  * Days of a month still to come on `today` (yyyy-mm-dd): none in a month that is over, the days
  * after today in the current month, every day in a month that has not begun.
@@ -198,16 +177,18 @@ export function savedMonthFigures(
   year: number,
   month: number,
   entries: readonly ShiftEntry[],
+  totals: MonthTotals,
   today: string,
 ): MonthlyReportFigures {
-  const summaries = entries.flatMap((entry) => (entry.summary === null ? [] : [entry.summary]));
-  const kilograms = sum(entries.map((entry) => entry.inputKg));
-  const wholeKg = sum(entries.map((entry) => entry.wholeKg));
-  const backlessKg = sum(entries.map((entry) => entry.backlessKg));
-  const { purchase, revenue, labor, expense: fixed, profit } = financeTotals(summaries);
+  const kilograms = new Big(totals.inputKg);
+  const purchase = new Big(totals.purchase);
+  const revenue = new Big(totals.revenue);
+  const labor = new Big(totals.labor);
+  const fixed = new Big(totals.expense);
+  const profit = new Big(totals.profit);
   const gross = revenue.minus(purchase);
   const perKg = (amount: Big): Big | number => (kilograms.eq(0) ? NaN : amount.div(kilograms));
-  const score = weightedScore(entries);
+  const score = weightedScoreOf(totals.kilogramsByScore);
   const good = entries.filter((entry) => entry.score !== null && entry.score >= goodScore).length;
   const attention = entries.filter(
     (entry) => entry.score !== null && entry.score < attentionScore,
@@ -222,15 +203,15 @@ export function savedMonthFigures(
     texts: {
       monthlyResultTitle: `${monthNames[month] ?? ''} ${year}`,
       monthlyCalendarDays: formatNumber(daysInMonth(month, year), 0),
-      monthlyWorkedDays: formatNumber(new Set(entries.map((entry) => entry.date)).size, 0),
+      monthlyWorkedDays: formatNumber(totals.workedDays, 0),
       monthlyRemainingDays: formatNumber(remainingDays(year, month, today), 0),
       monthlyProcessedKg: formatTonnes(kilograms.div(1000).toNumber()),
       monthlyProductionScore: score === null ? missingValue : `${formatNumber(score, 0)} / 100`,
       monthlyGoodDays: formatNumber(good, 0),
       monthlyAttentionDays: formatNumber(attention, 0),
-      trackedOperationShifts: formatNumber(entries.length, 0),
-      trackedOperationWholeKg: formatWholeKg(wholeKg.toNumber()),
-      trackedOperationBacklessKg: formatWholeKg(backlessKg.toNumber()),
+      trackedOperationShifts: formatNumber(totals.shifts, 0),
+      trackedOperationWholeKg: formatWholeKg(Number(totals.wholeKg)),
+      trackedOperationBacklessKg: formatWholeKg(Number(totals.backlessKg)),
       trackedOperationTotalKg: formatWholeKg(kilograms.toNumber()),
       trackedOperationPurchase: formatMoney(purchase),
       trackedOperationRevenue: formatMoney(revenue),

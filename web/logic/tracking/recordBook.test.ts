@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { memoryStore } from '../store';
 import { savedMonthFigures } from './monthlyReportFigures';
+import { monthTotalsOf } from './monthTotals';
 import { RecordBook, type ShiftEntry } from './recordBook';
 import { localRecordStore } from './savedRecordStore';
 import type { ShiftSummary } from './savedShift';
@@ -126,28 +127,48 @@ const entry = (date: string, change: Partial<ShiftSummary> = {}): ShiftEntry => 
 };
 
 describe('reading only what is shown', () => {
-  it('reads a month alone until its year is read, and nothing twice', async () => {
+  it('reads a month as its shifts and a year as its sums, and nothing twice', async () => {
     const store = localRecordStore(memoryStore());
-    const ranges: string[] = [];
+    const reads: string[] = [];
     const book = new RecordBook({
       ...store,
       list: (from, to) => {
-        ranges.push(`${from}..${to}`);
+        reads.push(`${from}..${to}`);
         return store.list(from, to);
+      },
+      monthTotals: (year) => {
+        reads.push(`sums of ${year}`);
+        return store.monthTotals(year);
       },
     });
     await book.month(2026, 1);
     await book.day('2026-02-11');
     await book.year(2026);
     await book.month(2026, 10);
+    await book.year(2026);
     await book.month(2025, 9);
-    expect(ranges).toEqual([
+    expect(reads).toEqual([
       '2026-02-01..2026-02-28',
-      '2026-01-01..2026-12-31',
+      'sums of 2026',
+      '2026-11-01..2026-11-30',
       '2025-10-01..2025-10-31',
     ]);
   });
 });
+
+// The month's sums as storage gives them, beside the shifts themselves.
+function figuresOf(year: number, month: number, shifts: ShiftEntry[], today: string) {
+  const listed = shifts.map(({ id, date, summary }) => ({
+    id,
+    date,
+    shift: 'Gündüz' as const,
+    createdAt: '',
+    summary: summary ?? {},
+  }));
+  const totals = monthTotalsOf(listed)[month];
+  if (totals === undefined) throw new Error(`no month ${month}`);
+  return savedMonthFigures(year, month, shifts, totals, today);
+}
 
 describe('a month of saved shifts', () => {
   const shifts = [
@@ -168,7 +189,7 @@ describe('a month of saved shifts', () => {
   ];
 
   it('sums the stored results and weights the score by processed kilograms', () => {
-    const figures = savedMonthFigures(2026, 10, shifts, '2026-11-25');
+    const figures = figuresOf(2026, 10, shifts, '2026-11-25');
     expect(figures.texts).toMatchObject({
       monthlyResultTitle: 'Kasım 2026',
       monthlyCalendarDays: '30',
@@ -203,20 +224,18 @@ describe('a month of saved shifts', () => {
     ['2026-12-01', 0],
     ['2025-01-01', 30],
   ])('on %s leaves %d days of November 2026', (today, left) => {
-    expect(savedMonthFigures(2026, 10, shifts, today).texts.monthlyRemainingDays).toBe(
-      String(left),
-    );
+    expect(figuresOf(2026, 10, shifts, today).texts.monthlyRemainingDays).toBe(String(left));
   });
 
   it('marks a loss and shows an empty month without NaN', () => {
-    const loss = savedMonthFigures(2026, 10, shifts.slice(1, 2), '2027-01-01');
+    const loss = figuresOf(2026, 10, shifts.slice(1, 2), '2027-01-01');
     expect(loss.negative).toEqual([
       'trackedOperationGross',
       'trackedOperationMarkup',
       'trackedOperationProfit',
       'trackedOperationMargin',
     ]);
-    const empty = savedMonthFigures(2026, 1, [], '2027-01-01');
+    const empty = figuresOf(2026, 1, [], '2027-01-01');
     expect(empty.rows).toEqual([]);
     expect(empty.texts).toMatchObject({
       monthlyProductionScore: '—',

@@ -11,6 +11,7 @@
  * one month, while a year of 2025 may hold months of both kinds (the reports then show the
  * sample banner).
  */
+import type { MonthTotals } from './monthTotals';
 import type { ShiftSummary, SavedShift } from './savedShift';
 import { records as sampleRecords, sampleYear, type ProductionRecord } from './sampleYear';
 import type { ListedRecord, NewRecord, SavedRecordStore, StoredRecord } from './savedRecordStore';
@@ -42,6 +43,16 @@ export interface MonthEntries {
   /** In date order, then in saving order. */
   readonly entries: readonly ShiftEntry[];
 }
+
+/** A month as the year report reads it: the sample month, or the sums of its saved shifts. */
+export type YearMonth =
+  | { readonly year: number; readonly month: number; readonly source: 'sample' }
+  | {
+      readonly year: number;
+      readonly month: number;
+      readonly source: 'saved';
+      readonly totals: MonthTotals;
+    };
 
 /** A saved shift with everything it holds. */
 export type SavedRecord = StoredRecord<ShiftSummary, SavedShift>;
@@ -81,15 +92,41 @@ const sampleByMonth: readonly (readonly ShiftEntry[])[] = Array.from({ length: 1
   sampleRecords.filter((record) => record.month === month).map(sampleEntry),
 );
 
+const noShifts: MonthTotals = {
+  shifts: 0,
+  workedDays: 0,
+  inputKg: '0',
+  wholeKg: '0',
+  backlessKg: '0',
+  purchase: '0',
+  revenue: '0',
+  labor: '0',
+  expense: '0',
+  profit: '0',
+  kilogramsByScore: {},
+};
+
 function monthOf(date: string): number {
   return Number(date.slice(5, 7)) - 1;
 }
 
+function remembered<K, V>(cache: Map<K, Promise<V>>, key: K, read: () => Promise<V>): Promise<V> {
+  let value = cache.get(key);
+  if (value === undefined) {
+    value = read();
+    // A failed read is tried again next time instead of being remembered.
+    value.catch(() => cache.delete(key));
+    cache.set(key, value);
+  }
+  return value;
+}
+
 export class RecordBook {
   private years: Promise<number[]> | null = null;
-  private readonly savedByYear = new Map<number, Promise<ShiftEntry[]>>();
-  // A month is read alone unless its whole year has been read already: a tenth of the work.
   private readonly savedByMonth = new Map<string, Promise<ShiftEntry[]>>();
+  // A year is read as twelve sums kept by storage, never as its thousand shifts.
+  private readonly totalsByYear = new Map<number, Promise<MonthTotals[]>>();
+  private readonly totalsByMonth = new Map<string, Promise<MonthTotals>>();
   private readonly listeners = new Set<() => void>();
 
   constructor(private readonly saved: SavedRecordStore) {}
@@ -119,10 +156,25 @@ export class RecordBook {
     return { year, month, source: 'saved', entries: saved };
   }
 
-  /** The twelve months of a year, January first. */
-  async year(year: number): Promise<MonthEntries[]> {
-    await this.savedOfYear(year);
-    return Promise.all(Array.from({ length: 12 }, (_, month) => this.month(year, month)));
+  /** The twelve months of a year, January first, under the combination rule above. */
+  async year(year: number): Promise<YearMonth[]> {
+    const totals = await this.totalsOfYear(year);
+    return Array.from({ length: 12 }, (_, month): YearMonth => {
+      const saved = totals[month];
+      return saved === undefined || (year === sampleYear && saved.shifts === 0)
+        ? { year, month, source: 'sample' }
+        : { year, month, source: 'saved', totals: saved };
+    });
+  }
+
+  /** The sums of a 0-based month's saved shifts, whichever source the month shows. */
+  async monthTotals(year: number, month: number): Promise<MonthTotals> {
+    if (year < 1 || year > 9999) return noShifts;
+    const wholeYear = this.totalsByYear.get(year);
+    if (wholeYear !== undefined) return (await wholeYear)[month] ?? noShifts;
+    return remembered(this.totalsByMonth, `${year}-${month}`, () =>
+      this.saved.totalsOfMonth(year, month),
+    );
   }
 
   /** The shifts of a yyyy-mm-dd day. */
@@ -166,38 +218,21 @@ export class RecordBook {
     }
   }
 
-  private savedOfYear(year: number): Promise<ShiftEntry[]> {
+  private totalsOfYear(year: number): Promise<MonthTotals[]> {
     // Storage knows four-digit years only; a calendar moved further has nothing there.
-    if (year < 1 || year > 9999) return Promise.resolve([]);
-    const padded = String(year).padStart(4, '0');
-    return this.remembered(this.savedByYear, year, `${padded}-01-01`, `${padded}-12-31`);
+    if (year < 1 || year > 9999) return Promise.resolve(Array.from({ length: 12 }, () => noShifts));
+    return remembered(this.totalsByYear, year, () => this.saved.monthTotals(year));
   }
 
-  private async savedOfMonth(year: number, month: number): Promise<ShiftEntry[]> {
-    if (year < 1 || year > 9999) return [];
-    const wholeYear = this.savedByYear.get(year);
-    if (wholeYear !== undefined) {
-      return (await wholeYear).filter((entry) => monthOf(entry.date) === month);
-    }
+  private savedOfMonth(year: number, month: number): Promise<ShiftEntry[]> {
+    if (year < 1 || year > 9999) return Promise.resolve([]);
     const prefix = `${String(year).padStart(4, '0')}-${String(month + 1).padStart(2, '0')}`;
     const lastDay = new Date(Date.UTC(year, month + 1, 0)).getUTCDate();
-    return this.remembered(this.savedByMonth, prefix, `${prefix}-01`, `${prefix}-${lastDay}`);
-  }
-
-  private remembered<K>(
-    cache: Map<K, Promise<ShiftEntry[]>>,
-    key: K,
-    from: string,
-    to: string,
-  ): Promise<ShiftEntry[]> {
-    let entries = cache.get(key);
-    if (entries === undefined) {
-      entries = this.saved.list(from, to).then((listed) => listed.map(savedEntry));
-      // A failed read is tried again next time instead of being remembered.
-      entries.catch(() => cache.delete(key));
-      cache.set(key, entries);
-    }
-    return entries;
+    return remembered(this.savedByMonth, prefix, () =>
+      this.saved
+        .list(`${prefix}-01`, `${prefix}-${lastDay}`)
+        .then((listed) => listed.map(savedEntry)),
+    );
   }
 
   /** Drops everything read so far, for when the storage under the book was replaced. */
@@ -208,7 +243,8 @@ export class RecordBook {
   // Even a failed write may have reached storage, so the book reads again either way.
   private changed(): void {
     this.years = null;
-    this.savedByYear.clear();
+    this.totalsByYear.clear();
+    this.totalsByMonth.clear();
     this.savedByMonth.clear();
     for (const listener of this.listeners) listener();
   }

@@ -1,5 +1,6 @@
 import { currentHost, type VerimoraHost } from '../host';
 import { pageStore, type KeyValueStore } from '../store';
+import { monthTotalsOf, type MonthTotals } from './monthTotals';
 
 /**
  * Where saved production records are kept. Inside the host: its `records` table, through the
@@ -51,6 +52,10 @@ export interface SavedRecordStore {
   list(from: string, to: string): Promise<ListedRecord[]>;
   /** The years that hold a record, ascending. */
   years(): Promise<number[]>;
+  /** The twelve months of a year of shift records added up, January first. */
+  monthTotals(year: number): Promise<MonthTotals[]>;
+  /** One month (0-based) of a year added up. */
+  totalsOfMonth(year: number, month: number): Promise<MonthTotals>;
   /**
    * Adds `correction` to the payload's `corrections` and replaces the summary; nothing else of
    * the record changes. A record that is gone is refused.
@@ -76,6 +81,12 @@ function hostRecordStore(host: VerimoraHost): SavedRecordStore {
     },
     async years() {
       return (await host.invoke('records_years', {})) as number[];
+    },
+    async monthTotals(year) {
+      return (await host.invoke('records_month_totals', { year })) as MonthTotals[];
+    },
+    async totalsOfMonth(year, month) {
+      return (await host.invoke('records_month_totals', { year, month: month + 1 })) as MonthTotals;
     },
     async correctPurchase(id, correction, summary) {
       return (await host.invoke('record_correct_purchase', {
@@ -115,6 +126,15 @@ function checkNewRecord(record: NewRecord): void {
   }
 }
 
+/** The first and last day of a year storage can hold, with the host's refusal for any other. */
+function yearRange(year: number): [from: string, to: string] {
+  if (!Number.isInteger(year) || year < 1 || year > 9999) {
+    throw new Error('Yıl ("year") 1 ile 9999 arasında bir tam sayı olmalı');
+  }
+  const padded = String(year).padStart(4, '0');
+  return [`${padded}-01-01`, `${padded}-12-31`];
+}
+
 /** Records kept as one list in a key-value store; for pages that run without the host. */
 export function localRecordStore(
   store: KeyValueStore,
@@ -137,6 +157,26 @@ export function localRecordStore(
     return next;
   };
   const copy = <R>(value: R): R => JSON.parse(JSON.stringify(value)) as R;
+  const list = async (from: string, to: string): Promise<ListedRecord[]> => {
+    if (!isIsoDate(from) || !isIsoDate(to)) {
+      throw new Error('Tarih yyyy-aa-gg biçiminde gerçek bir gün olmalı');
+    }
+    if (to < from) throw new Error('Bitiş tarihi ("to") başlangıçtan ("from") önce olamaz');
+    await writing;
+    // A stable sort keeps the saving order of records with the same date and time.
+    return (await read())
+      .filter((record) => record.date >= from && record.date <= to)
+      .sort((a, b) =>
+        a.date === b.date ? a.createdAt.localeCompare(b.createdAt) : a.date < b.date ? -1 : 1,
+      )
+      .map(({ id, date, shift, createdAt, summary }) => ({
+        id,
+        date,
+        shift,
+        createdAt,
+        summary,
+      }));
+  };
 
   return {
     async save(record) {
@@ -155,30 +195,23 @@ export function localRecordStore(
       const found = (await read()).find((record) => record.id === id);
       return found ?? null;
     },
-    async list(from, to) {
-      if (!isIsoDate(from) || !isIsoDate(to)) {
-        throw new Error('Tarih yyyy-aa-gg biçiminde gerçek bir gün olmalı');
-      }
-      if (to < from) throw new Error('Bitiş tarihi ("to") başlangıçtan ("from") önce olamaz');
-      await writing;
-      // A stable sort keeps the saving order of records with the same date and time.
-      return (await read())
-        .filter((record) => record.date >= from && record.date <= to)
-        .sort((a, b) =>
-          a.date === b.date ? a.createdAt.localeCompare(b.createdAt) : a.date < b.date ? -1 : 1,
-        )
-        .map(({ id, date, shift, createdAt, summary }) => ({
-          id,
-          date,
-          shift,
-          createdAt,
-          summary,
-        }));
-    },
+    list,
     async years() {
       await writing;
       const years = new Set((await read()).map((record) => Number(record.date.slice(0, 4))));
       return [...years].sort((a, b) => a - b);
+    },
+    monthTotals: async (year) => monthTotalsOf(await list(...yearRange(year))),
+    async totalsOfMonth(year, month) {
+      if (!Number.isInteger(month) || month < 0 || month > 11) {
+        throw new Error('Ay ("month") 1 ile 12 arasında bir tam sayı olmalı');
+      }
+      const prefix = yearRange(year)[0].slice(0, 5) + String(month + 1).padStart(2, '0');
+      const lastDay = new Date(Date.UTC(year, month + 1, 0)).getUTCDate();
+      const totals = monthTotalsOf(await list(`${prefix}-01`, `${prefix}-${lastDay}`))[month];
+      if (totals === undefined)
+        throw new Error('Ay ("month") 1 ile 12 arasında bir tam sayı olmalı');
+      return totals;
     },
     correctPurchase(id, correction, summary) {
       return change((records) => {

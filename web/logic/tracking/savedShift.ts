@@ -22,7 +22,6 @@ import {
   readInputWeights,
   type DayJudgement,
 } from './dailyEntry.calc';
-import { sum } from './exactSum';
 import { isIsoDate, shifts, type Shift } from './savedRecordStore';
 
 /** Later versions compute new records differently and keep this number on the old ones. */
@@ -319,18 +318,6 @@ export function shiftSummary(shift: SavedShift): ShiftSummary {
     crew: shift.crew,
     corrected: (shift.corrections?.length ?? 0) > 0,
     ...currentFinance(shift),
-  };
-}
-
-/** The money of several shifts added up exactly, TL. */
-export function financeTotals(summaries: readonly ShiftFinance[]): Record<keyof ShiftFinance, Big> {
-  const total = (pick: (summary: ShiftFinance) => string): Big => sum(summaries.map(pick));
-  return {
-    purchase: total((summary) => summary.purchase),
-    revenue: total((summary) => summary.revenue),
-    labor: total((summary) => summary.labor),
-    expense: total((summary) => summary.expense),
-    profit: total((summary) => summary.profit),
   };
 }
 

@@ -5,10 +5,9 @@
 import Big from 'big.js';
 import { formatMoney, formatNumber, formatPercent, missingValue, monthNames } from '../formats';
 import { monthFinance, type MonthFinance } from './monthFinance';
-import type { MonthEntries } from './recordBook';
+import type { YearMonth } from './recordBook';
 import { sum } from './exactSum';
-import { weightedScore } from './monthlyReportFigures';
-import { financeTotals } from './savedShift';
+import { weightedScoreOf, type MonthTotals } from './monthTotals';
 import { monthTable, recordsOfMonth } from './sampleYear';
 import type { YearlyMeasure } from './selection';
 
@@ -71,34 +70,33 @@ function sampleMonthFacts(month: number): MonthFacts {
 const sumOf = (values: readonly (string | number)[]): number => sum(values).toNumber();
 
 /** A month of saved shifts: the sums of their stored results. */
-function savedMonthFacts(entries: MonthEntries['entries']): MonthFacts {
-  const summaries = entries.flatMap((entry) => (entry.summary === null ? [] : [entry.summary]));
-  const totals = financeTotals(summaries);
+function savedMonthFacts(totals: MonthTotals): MonthFacts {
+  const amount = (text: string): number => Number(text);
   return {
-    volumeKg: sumOf(entries.map((entry) => entry.inputKg)),
-    score: weightedScore(entries),
+    volumeKg: amount(totals.inputKg),
+    score: weightedScoreOf(totals.kilogramsByScore),
     finance: {
-      revenue: totals.revenue.toNumber(),
-      purchase: totals.purchase.toNumber(),
-      gross: totals.revenue.minus(totals.purchase).toNumber(),
-      labor: totals.labor.toNumber(),
-      overhead: totals.expense.minus(totals.labor).toNumber(),
-      fixed: totals.expense.toNumber(),
-      profit: totals.profit.toNumber(),
+      revenue: amount(totals.revenue),
+      purchase: amount(totals.purchase),
+      gross: new Big(totals.revenue).minus(totals.purchase).toNumber(),
+      labor: amount(totals.labor),
+      overhead: new Big(totals.expense).minus(totals.labor).toNumber(),
+      fixed: amount(totals.expense),
+      profit: amount(totals.profit),
     },
-    shifts: entries.length,
-    workedDays: new Set(entries.map((entry) => entry.date)).size,
-    wholeKg: sumOf(entries.map((entry) => entry.wholeKg)),
-    backlessKg: sumOf(entries.map((entry) => entry.backlessKg)),
-    hasData: entries.length > 0,
+    shifts: totals.shifts,
+    workedDays: totals.workedDays,
+    wholeKg: amount(totals.wholeKg),
+    backlessKg: amount(totals.backlessKg),
+    hasData: totals.shifts > 0,
     sample: false,
   };
 }
 
 /** The facts of each month handed in, from whichever source it comes. */
-export function monthFacts(months: readonly MonthEntries[]): MonthFacts[] {
+export function monthFacts(months: readonly YearMonth[]): MonthFacts[] {
   return months.map((month) =>
-    month.source === 'sample' ? sampleMonthFacts(month.month) : savedMonthFacts(month.entries),
+    month.source === 'sample' ? sampleMonthFacts(month.month) : savedMonthFacts(month.totals),
   );
 }
 

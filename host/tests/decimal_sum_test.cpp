@@ -1,0 +1,67 @@
+#include "core/decimal_sum.hpp"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+namespace verimora {
+namespace {
+
+std::string total(std::initializer_list<const char*> texts) {
+  DecimalSum sum;
+  for (const char* text : texts) sum.add(text);
+  return sum.text();
+}
+
+TEST(DecimalSumTest, AddsDecimalTextsExactly) {
+  const struct {
+    std::initializer_list<const char*> texts;
+    const char* expected;
+  } cases[] = {
+      {{}, "0"},
+      {{"0.1", "0.2"}, "0.3"},
+      {{"1.50", "2.50"}, "4"},
+      {{"-0.000"}, "0"},
+      {{"5", "-5"}, "0"},
+      {{"-12.5"}, "-12.5"},
+      {{"3", "-12.5", "0.25"}, "-9.25"},
+      // A later text with more places rescales what was added before.
+      {{"999999999", "1", "0.000000000000000000001"}, "1000000000.000000000000000000001"},
+      {{"123456789012345678.99", "0.01"}, "123456789012345679"},
+      {{"-999999999.999999999", "-0.000000001"}, "-1000000000"},
+      {{"1e3", "2.5E-2", "-1e+2"}, "900.025"},
+      {{".5", "5."}, "5.5"},
+      {{"0005", "-0"}, "5"},
+  };
+  for (const auto& row : cases) {
+    std::string shown;
+    for (const char* text : row.texts) shown += std::string(text) + " ";
+    EXPECT_EQ(total(row.texts), row.expected) << shown;
+  }
+}
+
+TEST(DecimalSumTest, KeepsCountingAfterReadingTheTotal) {
+  DecimalSum sum;
+  sum.add("-3.5");
+  EXPECT_EQ(sum.text(), "-3.5");
+  sum.add("1");
+  EXPECT_EQ(sum.text(), "-2.5");
+  sum.add("2.5");
+  EXPECT_EQ(sum.text(), "0");
+  // A year of shifts with carries far past one chunk.
+  for (int i = 0; i < 9000; ++i) sum.add("999999999.999");
+  EXPECT_EQ(sum.text(), "8999999999991");
+}
+
+TEST(DecimalSumTest, RefusesWhatIsNotADecimal) {
+  for (const char* bad : {"", "-", ".", "1,5", " 1", "1 ", "+1", "1e", "1e+", "0x10", "NaN", "Infinity", "1.2.3",
+                          "1e999999", "1e-999999"}) {
+    DecimalSum sum;
+    EXPECT_THROW(sum.add(bad), std::invalid_argument) << '"' << bad << '"';
+  }
+}
+
+}  // namespace
+}  // namespace verimora
