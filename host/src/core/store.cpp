@@ -1,5 +1,7 @@
 #include "core/store.hpp"
 
+#include "core/safety_copy.hpp"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -776,6 +778,8 @@ sqlite3* Store::connection() const {
   }
   return database_.get();
 }
+
+std::filesystem::path Store::writeSafetyCopy() { return verimora::writeSafetyCopy(connection(), path_); }
 
 OpenReport Store::checkWholeFile() {
   if (wholeFileChecked_ || !database_) return report_;

@@ -96,6 +96,10 @@ class Store final : public RecordStorage {
                                                     const nlohmann::json& summary) override;
   bool removeRecord(std::string_view id) override;
 
+  // A consistent copy of the whole database beside it, before a change that replaces data
+  // wholesale; the oldest copies beyond the last few are removed. Returns the copy's path.
+  std::filesystem::path writeSafetyCopy();
+
   // The database file this store works on.
   const std::filesystem::path& path() const { return path_; }
 

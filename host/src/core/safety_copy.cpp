@@ -1,0 +1,112 @@
+#include "core/safety_copy.hpp"
+
+#include "core/store.hpp"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+#include <system_error>
+
+namespace verimora {
+
+namespace {
+
+constexpr std::string_view kPrefix = "verimora-safety-";
+constexpr std::string_view kSuffix = ".db";
+// yyyymmdd-hhmmss-mmm
+constexpr std::string_view kStampShape = "########-######-###";
+
+bool isSafetyCopyName(std::string_view name) {
+  if (name.size() != kPrefix.size() + kStampShape.size() + kSuffix.size()) return false;
+  if (name.substr(0, kPrefix.size()) != kPrefix || name.substr(name.size() - kSuffix.size()) != kSuffix) return false;
+  const auto stamp = name.substr(kPrefix.size(), kStampShape.size());
+  for (std::size_t i = 0; i < kStampShape.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(stamp[i])) != 0;
+    if (kStampShape[i] == '#' ? !digit : stamp[i] != kStampShape[i]) return false;
+  }
+  return true;
+}
+
+// Flushes a file or a folder's entries to the disk.
+bool flushToDisk(const std::filesystem::path& path, int flags) {
+  const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool flushed = ::fsync(descriptor) == 0;
+  ::close(descriptor);
+  return flushed;
+}
+
+}  // namespace
+
+std::string safetyCopyName(std::chrono::system_clock::time_point when) {
+  const auto milliseconds =
+      std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(milliseconds));
+  return std::string(kPrefix) + stamp + std::string(kSuffix);
+}
+
+std::vector<std::string> safetyCopiesToRemove(const std::vector<std::string>& names, std::size_t keep) {
+  std::vector<std::string> copies;
+  std::copy_if(names.begin(), names.end(), std::back_inserter(copies),
+               [](const std::string& name) { return isSafetyCopyName(name); });
+  std::sort(copies.begin(), copies.end());
+  copies.erase(std::unique(copies.begin(), copies.end()), copies.end());
+  if (copies.size() <= keep) return {};
+  copies.resize(copies.size() - keep);
+  return copies;
+}
+
+std::filesystem::path writeSafetyCopy(sqlite3* database, const std::filesystem::path& databasePath,
+                                      std::chrono::system_clock::time_point when) {
+  const auto folder = databasePath.parent_path();
+  // Two copies within one millisecond take the next free name rather than overwrite.
+  auto target = folder / safetyCopyName(when);
+  for (int step = 1; std::filesystem::exists(target) && step < 1000; ++step) {
+    target = folder / safetyCopyName(when + std::chrono::milliseconds(step));
+  }
+  sqlite3_stmt* statement = nullptr;
+  int code = sqlite3_prepare_v2(database, "VACUUM INTO ?1", -1, &statement, nullptr);
+  if (code == SQLITE_OK) {
+    sqlite3_bind_text(statement, 1, target.c_str(), -1, SQLITE_TRANSIENT);
+    code = sqlite3_step(statement);
+  }
+  const std::string reason = sqlite3_errmsg(database);
+  sqlite3_finalize(statement);
+  if (code != SQLITE_DONE) {
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+    throw StoreError("Güvenlik kopyası oluşturulamadı: " + target.string() + ": " + reason);
+  }
+  if (!flushToDisk(target, O_RDONLY) || !flushToDisk(folder, O_RDONLY | O_DIRECTORY)) {
+    const std::string why = std::strerror(errno);
+    std::error_code ignored;
+    std::filesystem::remove(target, ignored);
+    throw StoreError("Güvenlik kopyası diske yazılamadı: " + target.string() + ": " + why);
+  }
+
+  std::vector<std::string> names;
+  std::error_code listing;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, listing)) {
+    names.push_back(entry.path().filename().string());
+  }
+  for (const auto& name : safetyCopiesToRemove(names, kSafetyCopiesKept)) {
+    std::error_code ignored;
+    std::filesystem::remove(folder / name, ignored);
+  }
+  return target;
+}
+
+}  // namespace verimora

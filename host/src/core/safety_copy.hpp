@@ -1,0 +1,31 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace verimora {
+
+// How many safety copies stay beside the database; older ones are removed after a new one.
+constexpr std::size_t kSafetyCopiesKept = 5;
+
+// The file name of a safety copy made at `when`, in UTC to the millisecond, so that names sort
+// in the order the copies were made: "verimora-safety-20261214-070512-345.db".
+std::string safetyCopyName(std::chrono::system_clock::time_point when);
+
+// Which of `names` to remove so that only the newest `keep` safety copies remain. Names that are
+// not safety copies are never returned, whatever else lies in the folder.
+std::vector<std::string> safetyCopiesToRemove(const std::vector<std::string>& names, std::size_t keep);
+
+// Writes a consistent copy of the open `database` next to `databasePath`, flushed to disk, and
+// then removes the safety copies beyond the newest kSafetyCopiesKept. Returns the copy's path.
+// Throws StoreError with a Turkish reason when no copy could be written; a copy that cannot be
+// removed later is left in place.
+std::filesystem::path writeSafetyCopy(sqlite3* database, const std::filesystem::path& databasePath,
+                                      std::chrono::system_clock::time_point when = std::chrono::system_clock::now());
+
+}  // namespace verimora
