@@ -3,6 +3,7 @@
 #include "core/process_launcher.hpp"
 #include "core/product_identity.hpp"
 #include "core/record_commands.hpp"
+#include "core/scenario_commands.hpp"
 #include "core/store.hpp"
 
 #include <cstddef>
@@ -210,6 +211,7 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
   });
   addStoreCommands(table, options.store);
   addRecordCommands(table, options.store);
+  addScenarioCommands(table, options.store);
   return table;
 }
 

@@ -125,8 +125,8 @@ struct HostCommandOptions {
 };
 
 // The command table both programs install: app_info, page_ready, open_product_page,
-// store_get, store_put, store_delete, store_status and the record commands. The
-// store and record commands share one database connection and are background work.
+// store_get, store_put, store_delete, store_status, and the record and scenario commands.
+// The store, record and scenario commands share one database connection and are background work.
 HostCommandTable makeHostCommands(HostCommandOptions options);
 
 }  // namespace verimora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/record_storage.hpp"
+#include "core/scenario_storage.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -48,7 +49,7 @@ struct StoreOptions {
 // schema; every write is one transaction, so a crash leaves the last committed value.
 // One connection serves every call, so calls must not overlap: both programs run
 // their commands one at a time (the desktop's command queue, the server's command lock).
-class Store final : public RecordStorage {
+class Store final : public RecordStorage, public ScenarioStorage {
  public:
   // Schema version this program writes; a newer database is set aside untouched.
   static constexpr int kSchemaVersion = 2;
@@ -95,6 +96,10 @@ class Store final : public RecordStorage {
   std::optional<StoredRecord> correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
                                                     const nlohmann::json& summary) override;
   bool removeRecord(std::string_view id) override;
+
+  std::vector<StoredScenario> scenarios() const override;
+  StoredScenario putScenario(std::string_view id, std::string_view name, const nlohmann::json& payload) override;
+  bool removeScenario(std::string_view id) override;
 
   // A consistent copy of the whole database beside it, before a change that replaces data
   // wholesale; the oldest copies beyond the last few are removed. Returns the copy's path.
