@@ -123,7 +123,7 @@ void addAmount(DecimalSum& total, const nlohmann::json& summary, const char* nam
   }
 }
 
-nlohmann::json yearTotalsJson(const std::vector<ListedRecord>& records) {
+nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
   std::array<MonthTotals, 12> months;
   for (const auto& record : records) {
     const auto summary = record.summary();
@@ -207,7 +207,7 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     std::snprintf(from, sizeof from, "%04d-%02d-01", year->get<int>(), oneMonth ? month->get<int>() : 1);
     // Dates compare as text, so the 31st closes every month.
     std::snprintf(to, sizeof to, "%04d-%02d-31", year->get<int>(), oneMonth ? month->get<int>() : 12);
-    auto totals = yearTotalsJson(s.recordsBetween(from, to));
+    auto totals = totalsByMonthJson(s.recordsBetween(from, to));
     return CommandReply::resolve(oneMonth ? std::move(totals[month->get<std::size_t>() - 1]) : std::move(totals));
   });
   addRecordCommand(table, "records_years", storage,

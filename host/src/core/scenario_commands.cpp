@@ -1,6 +1,7 @@
 #include "core/scenario_commands.hpp"
 
 #include "core/record_commands.hpp"
+#include "core/utf8_text.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -10,25 +11,6 @@ namespace verimora {
 namespace {
 
 bool isEdgeSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-// Characters of a UTF-8 text; -1 when it is not valid UTF-8.
-long utf8Characters(std::string_view text) {
-  long count = 0;
-  for (std::size_t i = 0; i < text.size(); ++count) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || i + length > text.size()) return -1;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return -1;
-    }
-    i += length;
-  }
-  return count;
-}
 
 nlohmann::json scenarioJson(const StoredScenario& scenario) {
   return {
@@ -53,8 +35,7 @@ void addScenarioCommand(HostCommandTable& table, std::string name, ScenarioStora
 
 bool isScenarioName(std::string_view name) {
   if (name.empty() || isEdgeSpace(name.front()) || isEdgeSpace(name.back())) return false;
-  const long characters = utf8Characters(name);
-  return characters > 0 && static_cast<std::size_t>(characters) <= kMaxScenarioNameCharacters;
+  return isUtf8(name) && countCharacters(name) <= kMaxScenarioNameCharacters;
 }
 
 void addScenarioCommands(HostCommandTable& table, ScenarioStorage* storage) {

@@ -1,6 +1,7 @@
 #include "core/store.hpp"
 
 #include "core/safety_copy.hpp"
+#include "core/utf8_text.hpp"
 
 #include <sqlite3.h>
 
@@ -187,12 +188,6 @@ class WriteTransaction {
   sqlite3* database_;
   std::string_view action_;
 };
-
-std::size_t countCharacters(std::string_view utf8) {
-  std::size_t count = 0;
-  for (const unsigned char byte : utf8) count += (byte & 0xC0) != 0x80 ? 1 : 0;
-  return count;
-}
 
 // The compact JSON text of a value to store; refuses text that is not UTF-8 and values over the limit.
 std::string storedJson(const nlohmann::json& value, std::string_view action) {

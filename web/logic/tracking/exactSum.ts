@@ -9,6 +9,12 @@ const chunkBase = 10 ** chunkDigits;
 // 4096 chunks below 10^12 add up to less than 2^53.
 const additionsBetweenCarries = 4096;
 
+/** Whether `text` is a decimal `sum` adds: minus, digits with an optional point, exponent. */
+export function isDecimalText(text: string): boolean {
+  const match = decimal.exec(text);
+  return match !== null && (match[2] ?? '') + (match[3] ?? '') !== '';
+}
+
 interface Scaled {
   readonly negative: boolean;
   /** Every digit, the point dropped. */

@@ -4,7 +4,7 @@
  * and both are checked against one shared table of cases.
  */
 import Big from 'big.js';
-import { sum } from './exactSum';
+import { isDecimalText, sum } from './exactSum';
 import type { ListedRecord } from './savedRecordStore';
 
 /** One month's sums, every amount an exact decimal text. */
@@ -34,8 +34,6 @@ const amountNames = [
   'profit',
 ] as const;
 type AmountName = (typeof amountNames)[number];
-
-const decimal = /^-?(?:\d+\.?\d*|\.\d+)(?:e[+-]?\d{1,6})?$/i;
 
 // Big writes a total without exponent and without trailing zeros; a zero never carries a sign.
 const plain = (total: Big): string => (total.eq(0) ? '0' : total.toFixed());
@@ -77,7 +75,7 @@ export function monthTotalsOf(records: readonly ListedRecord[]): MonthTotals[] {
       if (typeof text !== 'string') {
         throw new Error(`Kayıtlı vardiyanın özetinde "${name}" okunamadı (${where})`);
       }
-      if (!decimal.test(text)) {
+      if (!isDecimalText(text)) {
         throw new Error(`Kayıtlı vardiyanın özetinde "${name}" bir sayı değil (${where})`);
       }
       return text;

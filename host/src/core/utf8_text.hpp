@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace verimora {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool isUtf8(std::string_view text);
+
+// Characters (code points) of a UTF-8 text: its bytes that do not continue a character.
+std::size_t countCharacters(std::string_view utf8);
+
+}  // namespace verimora
