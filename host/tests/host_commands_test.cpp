@@ -166,7 +166,8 @@ TEST(HostCommandsTest, AppInfoAndPageReady) {
   ASSERT_TRUE(info.ok());
   EXPECT_EQ(info.result(), (nlohmann::json{{"name", "Verimora PRO Demo"},
                                            {"version", build_config::kVersion},
-                                           {"identifier", "com.verimora.pro.demo"}}));
+                                           {"identifier", "com.verimora.pro.demo"},
+                                           {"fileDialogs", false}}));
   const auto ready = table.dispatch("page_ready", {});
   ASSERT_TRUE(ready.ok());
   EXPECT_TRUE(ready.result().is_null());

@@ -12,16 +12,17 @@ constexpr const char* kWebKitTransport = R"JS(
     // The reply is the result as JSON text.
     return handler.postMessage(message).then((text) => (typeof text === 'string' ? JSON.parse(text) : null));
   };
+  const extras = {};
 )JS";
 
 constexpr const char* kHttpTransport = R"JS(
-  const send = async (message) => {
+  const post = async (path, body, contentType) => {
     let response;
     try {
-      response = await fetch('/__host/invoke', {
+      response = await fetch(path, {
         method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body: message,
+        headers: { 'Content-Type': contentType },
+        body,
         cache: 'no-store',
         credentials: 'same-origin',
       });
@@ -36,6 +37,12 @@ constexpr const char* kHttpTransport = R"JS(
     }
     if (reply && reply.ok === true) return reply.result === undefined ? null : reply.result;
     throw new Error(reply && typeof reply.error === 'string' ? reply.error : 'HTTP ' + response.status);
+  };
+  const send = (message) => post('/__host/invoke', message, 'application/json');
+  // A backup is larger than any command message: its bytes go as they are.
+  const extras = {
+    inspectBackupFile: (file) =>
+      post('/__host/backup-file?name=' + encodeURIComponent(file.name), file, 'application/octet-stream'),
   };
 )JS";
 
@@ -68,7 +75,7 @@ constexpr const char* kBridgeTail = R"JS(
     }
   };
   Object.defineProperty(window, 'verimoraHost', {
-    value: Object.freeze({ invoke }),
+    value: Object.freeze({ invoke, ...extras }),
     enumerable: false,
     configurable: false,
     writable: false,

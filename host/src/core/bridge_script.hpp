@@ -16,9 +16,13 @@ inline constexpr const char* kBridgeHandlerName = "verimora";
 // Path the page server answers commands on.
 inline constexpr const char* kBridgeInvokePath = "/__host/invoke";
 
+// Path the page server takes a backup file's bytes on, for a restore.
+inline constexpr const char* kBackupFilePath = "/__host/backup-file";
+
 // Script run before any page script: defines the frozen `window.verimoraHost`
 // with `invoke(name, args)`, which returns a promise that resolves with the
-// command's JSON result or rejects with an Error carrying the host's text.
+// command's JSON result or rejects with an Error carrying the host's text. Over HTTP it also has
+// `inspectBackupFile(file)`, which posts a chosen backup file to kBackupFilePath.
 std::string bridgeScript(BridgeTransport transport);
 
 }  // namespace verimora

@@ -1,5 +1,6 @@
 #include "core/host_commands.hpp"
 
+#include "core/backup_commands.hpp"
 #include "core/process_launcher.hpp"
 #include "core/product_identity.hpp"
 #include "core/record_commands.hpp"
@@ -7,8 +8,10 @@
 #include "core/store.hpp"
 #include "core/utf8_text.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -70,6 +73,32 @@ BridgeMessage readBridgeMessage(std::string_view messageJson) {
 
 void HostCommandTable::add(std::string name, CommandHandler handler, CommandWork work) {
   handlers_.insert_or_assign(std::move(name), Entry{std::move(handler), work});
+}
+
+void HostCommandTable::addDeferred(std::string name, DeferredHandler handler) {
+  deferred_.insert_or_assign(std::move(name), std::move(handler));
+}
+
+bool HostCommandTable::isDeferred(std::string_view name) const { return deferred_.find(name) != deferred_.end(); }
+
+void HostCommandTable::dispatchDeferred(std::string_view name, const nlohmann::json& args,
+                                        CommandSettle settle) const noexcept {
+  auto settled = std::make_shared<std::atomic<bool>>(false);
+  auto once = [settled, settle = std::move(settle)](CommandReply reply) {
+    if (!settled->exchange(true)) settle(std::move(reply));
+  };
+  try {
+    const auto it = deferred_.find(name);
+    if (it == deferred_.end()) {
+      once(CommandReply::reject("Bilinmeyen komut: \"" + std::string(name) + "\""));
+      return;
+    }
+    it->second(args, once);
+  } catch (const std::exception& e) {
+    once(CommandReply::reject("Komut \"" + std::string(name) + "\" başarısız oldu: " + e.what()));
+  } catch (...) {
+    once(CommandReply::reject("Komut \"" + std::string(name) + "\" başarısız oldu"));
+  }
 }
 
 bool HostCommandTable::contains(std::string_view name) const { return handlers_.find(name) != handlers_.end(); }
@@ -161,10 +190,11 @@ void addStoreCommands(HostCommandTable& table, Store* store) {
 
 HostCommandTable makeHostCommands(HostCommandOptions options) {
   HostCommandTable table;
-  table.add("app_info", [](const nlohmann::json&) {
+  table.add("app_info", [fileDialogs = options.fileDialogs](const nlohmann::json&) {
     return CommandReply::resolve({{"name", kProductIdentity.productName},
                                   {"version", kProductIdentity.version},
-                                  {"identifier", kProductIdentity.identifier}});
+                                  {"identifier", kProductIdentity.identifier},
+                                  {"fileDialogs", fileDialogs}});
   });
   table.add("page_ready", [onPageReady = options.onPageReady](const nlohmann::json&) {
     if (onPageReady) onPageReady();
@@ -178,6 +208,7 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
   addStoreCommands(table, options.store);
   addRecordCommands(table, options.store);
   addScenarioCommands(table, options.store);
+  addBackupCommands(table, options.backups, options.openerProgram);
   return table;
 }
 

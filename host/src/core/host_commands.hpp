@@ -12,6 +12,7 @@
 
 namespace verimora {
 
+class BackupDesk;
 class Store;
 
 // How a command settles the page's pending promise.
@@ -48,6 +49,12 @@ class CommandReply {
 
 using CommandHandler = std::function<CommandReply(const nlohmann::json& args)>;
 
+// Settles a deferred command's reply: once, from any thread.
+using CommandSettle = std::function<void(CommandReply)>;
+// A command answered later, for work that waits on the user (a file dialog). It runs on the
+// thread that received the message and settles when its work is done.
+using DeferredHandler = std::function<void(const nlohmann::json& args, CommandSettle settle)>;
+
 // Where a command may run. Background commands touch no window and may wait on
 // the disk; a program with a user interface runs them one after another, in
 // the order they came, off the thread that draws.
@@ -83,6 +90,16 @@ class HostCommandTable {
 
   bool contains(std::string_view name) const;
 
+  // Adds or replaces a command answered later through its settle function.
+  void addDeferred(std::string name, DeferredHandler handler);
+
+  // Whether `name` was added with addDeferred.
+  bool isDeferred(std::string_view name) const;
+
+  // Runs a deferred command. Never throws: an unknown name or a throwing handler settles with a
+  // rejection, unless the handler settled before it threw; `settle` runs at most once.
+  void dispatchDeferred(std::string_view name, const nlohmann::json& args, CommandSettle settle) const noexcept;
+
   // Whether `name` is a known command added as background work.
   bool runsInBackground(std::string_view name) const;
 
@@ -98,6 +115,7 @@ class HostCommandTable {
     CommandWork work;
   };
   std::map<std::string, Entry, std::less<>> handlers_;
+  std::map<std::string, DeferredHandler, std::less<>> deferred_;
 };
 
 // Wraps a command on `target` (the store, the records) so that a missing target,
@@ -122,10 +140,12 @@ struct HostCommandOptions {
   std::string openerProgram = "xdg-open";  // the system's address opener
   std::function<void()> onPageReady = {};  // called for every page_ready
   Store* store = nullptr;                  // serves store_*; without it those commands reject
+  BackupDesk* backups = nullptr;           // serves backup_*; without it those commands reject
+  bool fileDialogs = false;                // the program asks for backup files itself (app_info tells the page)
 };
 
 // The command table both programs install: app_info, page_ready, open_product_page,
-// store_get, store_put, store_delete, store_status, and the record and scenario commands.
+// store_get, store_put, store_delete, store_status, and the record, scenario and backup commands.
 // The store, record and scenario commands share one database connection and are background work.
 HostCommandTable makeHostCommands(HostCommandOptions options);
 

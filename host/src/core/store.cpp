@@ -1057,4 +1057,124 @@ bool Store::removeScenario(std::string_view id) {
   return deleteRow("DELETE FROM scenarios WHERE id = ?1", id, "Senaryo silinemedi");
 }
 
+std::string Store::backupDocument(std::string_view programVersion, std::string_view createdAt) const {
+  constexpr std::string_view action = "Yedek hazırlanamadı";
+  // One read transaction, so the values, scenarios and records are of one moment.
+  execute(connection(), "BEGIN", action);
+  struct EndRead {
+    sqlite3* database;
+    ~EndRead() { sqlite3_exec(database, "COMMIT", nullptr, nullptr, nullptr); }
+  } endRead{connection()};
+  std::map<std::string, nlohmann::json> values;
+  for (const auto key : kBackupValueKeys) {
+    if (auto value = get(key)) values.emplace(std::string(key), std::move(*value));
+  }
+  std::vector<RecordTexts> records;
+  Statement select(connection(),
+                   "SELECT " + std::string(kStoredColumns) + " FROM records ORDER BY date, created_at, rowid", action);
+  while (select.step()) {
+    records.push_back({std::string(select.columnText(0)), std::string(select.columnText(1)),
+                       std::string(select.columnText(2)), std::string(select.columnText(3)),
+                       std::string(select.columnText(4)), std::string(select.columnText(5))});
+    const auto& record = records.back();
+    if (!nlohmann::json::accept(record.summaryJson) || !nlohmann::json::accept(record.payloadJson)) {
+      throw StoreError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
+    }
+  }
+  return backupDocumentText(programVersion, createdAt, values, scenarios(), records);
+}
+
+RestoreOutcome Store::restoreBackup(const BackupContents& contents, RestoreMode mode) {
+  constexpr std::string_view action = "Geri yükleme yapılamadı";
+  RestoreOutcome outcome;
+  try {
+    outcome.safetyCopy = writeSafetyCopy().string();
+  } catch (const StoreError& error) {
+    throw BackupError(std::string(action) + ": güvenlik kopyası alınamadı, hiçbir şey değişmedi (" + error.what() +
+                      ")");
+  }
+  try {
+    commitWrite(action, [&](sqlite3* database) {
+      if (mode == RestoreMode::Replace) {
+        execute(database, "DELETE FROM records", action);
+        execute(database, "DELETE FROM scenarios", action);
+        for (const auto key : kBackupValueKeys) {
+          Statement erase(database, "DELETE FROM kv WHERE key = ?1", action);
+          erase.bindText(1, key);
+          erase.step();
+        }
+        Statement insertValue(database,
+                              "INSERT INTO kv (key, value, updated_at) "
+                              "VALUES (?1, ?2, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))",
+                              action);
+        for (const auto& [key, value] : contents.values) {
+          insertValue.reset();
+          insertValue.bindText(1, key);
+          const auto text = storedJson(value, action);  // bound without a copy
+          insertValue.bindText(2, text);
+          insertValue.step();
+        }
+      }
+
+      std::vector<std::string> takenNames;
+      std::vector<const StoredScenario*> newScenarios;
+      {
+        Statement names(database, "SELECT name FROM scenarios", action);
+        while (names.step()) takenNames.emplace_back(names.columnText(0));
+        Statement exists(database, "SELECT 1 FROM scenarios WHERE id = ?1", action);
+        for (const auto& scenario : contents.scenarios) {
+          exists.reset();
+          exists.bindText(1, scenario.id);
+          if (exists.step()) {
+            ++outcome.scenariosSkipped;
+          } else {
+            newScenarios.push_back(&scenario);
+          }
+        }
+      }
+      std::vector<std::string> incomingNames;
+      for (const auto* scenario : newScenarios) incomingNames.push_back(scenario->name);
+      const auto names = mergedScenarioNames(takenNames, incomingNames);
+      Statement insertScenario(database,
+                               "INSERT INTO scenarios (id, name, updated_at, payload) VALUES (?1, ?2, ?3, ?4)", action);
+      for (std::size_t i = 0; i < newScenarios.size(); ++i) {
+        insertScenario.reset();
+        insertScenario.bindText(1, newScenarios[i]->id);
+        insertScenario.bindText(2, names[i]);
+        insertScenario.bindText(3, newScenarios[i]->updatedAt);
+        const auto payloadText = storedJson(newScenarios[i]->payload, action);
+        insertScenario.bindText(4, payloadText);
+        insertScenario.step();
+        ++outcome.scenariosAdded;
+        if (names[i] != newScenarios[i]->name) ++outcome.scenariosRenamed;
+      }
+
+      Statement insertRecord(database,
+                             "INSERT INTO records (id, date, shift, created_at, summary, payload) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (id) DO NOTHING",
+                             action);
+      for (const auto& record : contents.records) {
+        insertRecord.reset();
+        insertRecord.bindText(1, record.id);
+        insertRecord.bindText(2, record.date);
+        insertRecord.bindText(3, record.shift);
+        insertRecord.bindText(4, record.createdAt);
+        insertRecord.bindText(5, record.summaryJson);
+        const auto payloadText = storedJson(record.payload, action);
+        insertRecord.bindText(6, payloadText);
+        insertRecord.step();
+        if (sqlite3_changes(database) > 0) {
+          ++outcome.recordsAdded;
+        } else {
+          ++outcome.recordsSkipped;
+        }
+      }
+    });
+  } catch (const std::exception& error) {
+    throw BackupError(std::string(error.what()) +
+                      ". Hiçbir değişiklik uygulanmadı; güvenlik kopyası: " + outcome.safetyCopy);
+  }
+  return outcome;
+}
+
 }  // namespace verimora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/backup_file.hpp"
 #include "core/record_storage.hpp"
 #include "core/scenario_storage.hpp"
 
@@ -49,7 +50,7 @@ struct StoreOptions {
 // schema; every write is one transaction, so a crash leaves the last committed value.
 // One connection serves every call, so calls must not overlap: both programs run
 // their commands one at a time (the desktop's command queue, the server's command lock).
-class Store final : public RecordStorage, public ScenarioStorage {
+class Store final : public RecordStorage, public ScenarioStorage, public BackupStorage {
  public:
   // Schema version this program writes; a newer database is set aside untouched.
   static constexpr int kSchemaVersion = 2;
@@ -100,6 +101,9 @@ class Store final : public RecordStorage, public ScenarioStorage {
   std::vector<StoredScenario> scenarios() const override;
   StoredScenario putScenario(std::string_view id, std::string_view name, const nlohmann::json& payload) override;
   bool removeScenario(std::string_view id) override;
+
+  std::string backupDocument(std::string_view programVersion, std::string_view createdAt) const override;
+  RestoreOutcome restoreBackup(const BackupContents& contents, RestoreMode mode) override;
 
   // A consistent copy of the whole database beside it, before a change that replaces data
   // wholesale; the oldest copies beyond the last few are removed. Returns the copy's path.

@@ -119,9 +119,11 @@ std::string injectBridge(std::string_view html, std::string_view bridge) {
   return out;
 }
 
-PageServer::PageServer(const PageStore& pages, const HostCommandTable& commands, PageServerLimits limits)
+PageServer::PageServer(const PageStore& pages, const HostCommandTable& commands, PageServerLimits limits,
+                       BackupDesk* backups)
     : pages_(pages),
       commands_(commands),
+      backups_(backups),
       server_(std::make_unique<httplib::Server>()),
       bridge_(bridgeScript(BridgeTransport::HttpPost)) {
   installLimits(limits);
@@ -149,16 +151,19 @@ void PageServer::installLimits(const PageServerLimits& limits) {
   server_->set_read_timeout(limits.readTimeout.count());
   server_->set_keep_alive_timeout(limits.keepAliveTimeout.count());
   server_->set_keep_alive_max_count(limits.keepAliveRequests);
-  server_->set_payload_max_length(kMaxBridgeMessageBytes);
+  // Room for a backup file; the command path keeps its own, smaller limit.
+  server_->set_payload_max_length(kMaxBackupBytes);
 
   // What the server library refuses on its own (a body too large or unreadable) and what
   // throws still reach the page as a command error, never as an empty reply.
   server_->set_error_handler(
       httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& response) {
-        if (request.path != kBridgeInvokePath || !response.body.empty())
+        if ((request.path != kBridgeInvokePath && request.path != kBackupFilePath) || !response.body.empty())
           return httplib::Server::HandlerResponse::Unhandled;
         if (response.status == 413) {
-          refuseCommand(response, response.status, kBridgeMessageTooLarge);
+          refuseCommand(
+              response, response.status,
+              request.path == kBackupFilePath ? "Yedek dosyası çok büyük (en çok 200 MB)" : kBridgeMessageTooLarge);
         } else if (response.status == 400) {
           refuseCommand(response, response.status, "Komut iletisi okunamadı");
         } else {
@@ -176,7 +181,7 @@ void PageServer::installLimits(const PageServerLimits& limits) {
         } catch (...) {
           std::cerr << "verimora-serve: " << request.method << ' ' << request.path << ": bilinmeyen hata\n";
         }
-        if (request.path == kBridgeInvokePath) {
+        if (request.path == kBridgeInvokePath || request.path == kBackupFilePath) {
           refuseCommand(response, 500, "Komut yanıtı hazırlanamadı");
         } else {
           response.status = 500;
@@ -217,6 +222,10 @@ void PageServer::installRoutes() {
       refuseCommand(response, 403, "Bu kaynaktan komut kabul edilmez");
       return;
     }
+    if (request.body.size() > kMaxBridgeMessageBytes) {
+      refuseCommand(response, 413, kBridgeMessageTooLarge);
+      return;
+    }
     const CommandReply reply = [&] {
       const std::lock_guard lock(commandMutex_);
       return commands_.dispatchMessage(request.body);
@@ -228,6 +237,30 @@ void PageServer::installRoutes() {
       response.set_content("{\"ok\":true,\"result\":" + reply.resultText() + "}", kJsonContentType);
     } else {
       refuseCommand(response, 200, reply.error());
+    }
+  });
+
+  // The page's chosen backup file, as raw bytes: checked and kept for backup_restore, answered
+  // with the preview as a command would be.
+  server_->Post(kBackupFilePath, [this](const httplib::Request& request, httplib::Response& response) {
+    if (request.get_header_value("Origin") != origin_ || request.get_header_value("Host") != hostHeader_) {
+      refuseCommand(response, 403, "Bu kaynaktan komut kabul edilmez");
+      return;
+    }
+    if (backups_ == nullptr) {
+      refuseCommand(response, 200, "Veri deposu açık değil");
+      return;
+    }
+    const std::string name = request.has_param("name") ? request.get_param_value("name") : "yedek.json";
+    try {
+      nlohmann::json preview;
+      {
+        const std::lock_guard lock(commandMutex_);
+        preview = backups_->inspect(request.body, name);
+      }
+      replyJson(response, 200, {{"ok", true}, {"result", std::move(preview)}});
+    } catch (const std::exception& e) {
+      refuseCommand(response, 200, e.what());
     }
   });
 }

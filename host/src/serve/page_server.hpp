@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/backup_commands.hpp"
 #include "core/host_commands.hpp"
 #include "core/page_store.hpp"
 
@@ -30,7 +31,10 @@ struct PageServerLimits {
 // that page to /__host/invoke.
 class PageServer {
  public:
-  PageServer(const PageStore& pages, const HostCommandTable& commands, PageServerLimits limits = {});
+  // With `backups`, a backup file the page posts raw to /__host/backup-file is checked and kept
+  // for the restore commands: a backup is larger than any command message.
+  PageServer(const PageStore& pages, const HostCommandTable& commands, PageServerLimits limits = {},
+             BackupDesk* backups = nullptr);
   ~PageServer();
   PageServer(const PageServer&) = delete;
   PageServer& operator=(const PageServer&) = delete;
@@ -51,6 +55,7 @@ class PageServer {
 
   const PageStore& pages_;
   const HostCommandTable& commands_;
+  BackupDesk* backups_;
   std::unique_ptr<httplib::Server> server_;
   std::string origin_;
   std::string hostHeader_;

@@ -4,7 +4,9 @@
 // in DIR/verimora.db. The first line on standard output is the page address.
 
 #include "core/app_config.hpp"
+#include "core/backup_commands.hpp"
 #include "core/host_commands.hpp"
+#include "core/product_identity.hpp"
 #include "core/store.hpp"
 #include "serve/page_server.hpp"
 
@@ -91,9 +93,10 @@ int main(int argc, char** argv) {
     if (opened.report.recovered) {
       std::cerr << "verimora-serve: " << opened.report.reason << " Eski dosya: " << opened.report.setAsidePath << '\n';
     }
-    const auto commands =
-        verimora::makeHostCommands({.productPageUrl = config.productPageUrl, .store = opened.store.get()});
-    verimora::PageServer server(config.pages, commands);
+    verimora::BackupDesk backups(opened.store.get(), std::string(verimora::kProductIdentity.version));
+    const auto commands = verimora::makeHostCommands(
+        {.productPageUrl = config.productPageUrl, .store = opened.store.get(), .backups = &backups});
+    verimora::PageServer server(config.pages, commands, {}, &backups);
     const int port = server.bind(options->port);
     if (port <= 0) {
       std::cerr << "verimora-serve: 127.0.0.1:" << options->port << " adresine bağlanılamadı\n";

@@ -5,6 +5,7 @@
 #include "core/command_queue.hpp"
 #include "core/host_commands.hpp"
 #include "core/store.hpp"
+#include "shell/gtk_backup_dialogs.hpp"
 #include "shell/gtk_main_window.hpp"
 
 #include <fcntl.h>
@@ -172,6 +173,7 @@ int main(int /*argc*/, char** /*argv*/) {
 
   window->show();
   const auto opened = openedStore(opening);
+  verimora::BackupDesk backups(opened.store.get(), std::string(config.identity.version));
   commands = verimora::makeHostCommands({
       .productPageUrl = config.productPageUrl,
       .onPageReady =
@@ -179,7 +181,11 @@ int main(int /*argc*/, char** /*argv*/) {
             if (window) window->markPageReady();
           },
       .store = opened.store.get(),
+      .backups = &backups,
+      .fileDialogs = true,
   });
+  verimora::gtk::addBackupDialogCommands(commands, backups, background,
+                                         [&window] { return window ? window->toplevel() : nullptr; });
 
   g_main_loop_run(eventLoop.loop);
   window.reset();

@@ -253,6 +253,16 @@ gboolean MainWindow::onScriptMessage(WebKitUserContentManager*, JSCValue* messag
     returnReply(reply, context, CommandReply::reject(e.what()));
     return TRUE;
   }
+  if (self->commands_.isDeferred(command.name)) {
+    // Settled when the user has answered; the refs keep the reply alive until then.
+    auto* pending = new PendingReply{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(context)),
+                                     CommandReply::resolve()};
+    self->commands_.dispatchDeferred(command.name, command.args, [pending](CommandReply outcome) {
+      pending->outcome = std::move(outcome);
+      g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, PendingReply::deliver, pending, nullptr);
+    });
+    return TRUE;
+  }
   if (!self->commands_.runsInBackground(command.name)) {
     returnReply(reply, context, self->commands_.dispatch(command.name, command.args));
     return TRUE;

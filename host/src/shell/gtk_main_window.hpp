@@ -32,6 +32,9 @@ class MainWindow {
   // dialog (a print dialog runs its own loop) that sits in front of it.
   void requestClose();
 
+  // The toplevel, as the parent of the program's own dialogs.
+  GtkWindow* toplevel() const { return GTK_WINDOW(window_); }
+
   // Marks the toplevel as showing a running page, for tools that watch the window.
   void markPageReady();
 

@@ -1,0 +1,145 @@
+#include "core/backup_commands.hpp"
+
+#include "core/process_launcher.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+namespace verimora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string newToken() {
+  std::random_device device;
+  char token[33];
+  for (int i = 0; i < 4; ++i) std::snprintf(token + i * 8, 9, "%08x", static_cast<unsigned>(device()));
+  return token;
+}
+
+}  // namespace
+
+std::string utcTimestampNow() {
+  const auto now = std::chrono::system_clock::now();
+  const auto seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  char full[40];
+  std::snprintf(full, sizeof full, "%s.%03dZ", text, static_cast<int>(millis));
+  return full;
+}
+
+BackupDesk::BackupDesk(BackupStorage* storage, std::string programVersion)
+    : storage_(storage), programVersion_(std::move(programVersion)) {}
+
+std::string BackupDesk::document(std::string_view createdAt) const {
+  if (storage_ == nullptr) throw BackupError("Veri deposu açık değil");
+  return storage_->backupDocument(programVersion_, createdAt);
+}
+
+nlohmann::json BackupDesk::exportTo(const fs::path& path, std::string_view createdAt) {
+  const auto text = document(createdAt);
+  writeFileAtomically(path, text);
+  const auto folder = path.parent_path();
+  {
+    const std::lock_guard lock(mutex_);
+    lastFolder_ = folder;
+  }
+  return {{"path", path.string()}, {"folder", folder.string()}, {"fileBytes", text.size()}};
+}
+
+nlohmann::json BackupDesk::inspect(std::string_view text, std::string_view fileName) {
+  discard();
+  auto contents = std::make_unique<BackupContents>(readBackup(text));
+  auto preview = backupPreviewJson(*contents, fileName, text.size());
+  const std::lock_guard lock(mutex_);
+  pending_ = std::move(contents);
+  pendingToken_ = newToken();
+  preview["token"] = pendingToken_;
+  return preview;
+}
+
+nlohmann::json BackupDesk::inspectFile(const fs::path& path) {
+  discard();  // also when the file cannot be read
+  return inspect(readBackupFile(path), path.filename().string());
+}
+
+nlohmann::json BackupDesk::restore(std::string_view token, RestoreMode mode) {
+  if (storage_ == nullptr) throw BackupError("Veri deposu açık değil");
+  std::unique_ptr<BackupContents> contents;
+  {
+    const std::lock_guard lock(mutex_);
+    if (!pending_ || token != pendingToken_) {
+      throw BackupError("İncelenen yedek artık hazır değil; yedek dosyasını yeniden seçin");
+    }
+    contents = std::move(pending_);
+    pendingToken_.clear();
+  }
+  const auto outcome = storage_->restoreBackup(*contents, mode);
+  return {{"mode", mode == RestoreMode::Merge ? "merge" : "replace"},
+          {"recordsAdded", outcome.recordsAdded},
+          {"recordsSkipped", outcome.recordsSkipped},
+          {"scenariosAdded", outcome.scenariosAdded},
+          {"scenariosSkipped", outcome.scenariosSkipped},
+          {"scenariosRenamed", outcome.scenariosRenamed},
+          {"safetyCopy", outcome.safetyCopy}};
+}
+
+void BackupDesk::discard() {
+  const std::lock_guard lock(mutex_);
+  pending_.reset();
+  pendingToken_.clear();
+}
+
+std::optional<fs::path> BackupDesk::lastFolder() const {
+  const std::lock_guard lock(mutex_);
+  return lastFolder_;
+}
+
+void addBackupCommands(HostCommandTable& table, BackupDesk* desk, std::string opener) {
+  table.add("backup_document",
+            guardedCommand(desk,
+                           [](BackupDesk& d, const nlohmann::json&) {
+                             return CommandReply::resolveJsonText(d.document(utcTimestampNow()));
+                           }),
+            CommandWork::Background);
+  table.add(
+      "backup_restore",
+      guardedCommand(desk,
+                     [](BackupDesk& d, const nlohmann::json& args) {
+                       const auto token = args.find("token");
+                       if (token == args.end() || !token->is_string()) {
+                         return CommandReply::reject("Geri yükleme kimliği (\"token\") eksik");
+                       }
+                       const auto mode = args.find("mode");
+                       if (mode == args.end() || (*mode != "merge" && *mode != "replace")) {
+                         return CommandReply::reject("Geri yükleme yöntemi (\"mode\") merge veya replace olmalı");
+                       }
+                       return CommandReply::resolve(d.restore(
+                           token->get<std::string>(), *mode == "merge" ? RestoreMode::Merge : RestoreMode::Replace));
+                     }),
+      CommandWork::Background);
+  table.add("backup_discard",
+            guardedCommand(desk,
+                           [](BackupDesk& d, const nlohmann::json&) {
+                             d.discard();
+                             return CommandReply::resolve();
+                           }),
+            CommandWork::Background);
+  table.add("backup_open_folder",
+            guardedCommand(desk, [opener = std::move(opener)](BackupDesk& d, const nlohmann::json&) {
+              const auto folder = d.lastFolder();
+              if (!folder) return CommandReply::reject("Bu oturumda kaydedilmiş bir yedek yok");
+              const auto launched = launchDetached({opener, folder->string()});
+              if (!launched.ok()) return CommandReply::reject("Klasör açılamadı: " + launched.error);
+              return CommandReply::resolve();
+            }));
+}
+
+}  // namespace verimora

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/backup_file.hpp"
+#include "core/host_commands.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace verimora {
+
+// Backups of one program: writes them, and holds one checked backup between the preview and the
+// user's choice, so the file is read once and a restore applies exactly what was shown.
+class BackupDesk {
+ public:
+  BackupDesk(BackupStorage* storage, std::string programVersion);
+
+  // The backup document of everything kept now, made at `createdAt` (UTC, ISO 8601).
+  std::string document(std::string_view createdAt) const;
+
+  // Writes the document to `path` atomically and remembers its folder. What was written:
+  // {path, folder, fileBytes}.
+  nlohmann::json exportTo(const std::filesystem::path& path, std::string_view createdAt);
+
+  // Checks a backup's text and keeps it for restore(), in place of any backup kept before. The
+  // preview: {token, fileName, fileBytes, formatVersion, programVersion, createdAt, recordCount,
+  // scenarioCount, dateRange: {from, to} or null}. Throws BackupError, then keeping nothing.
+  nlohmann::json inspect(std::string_view text, std::string_view fileName);
+
+  // Reads the file at `path` itself (the page never carries a whole backup) and inspects it.
+  nlohmann::json inspectFile(const std::filesystem::path& path);
+
+  // Applies the kept backup shown under `token`, then forgets it. The outcome: {mode,
+  // recordsAdded, recordsSkipped, scenariosAdded, scenariosSkipped, scenariosRenamed, safetyCopy}.
+  nlohmann::json restore(std::string_view token, RestoreMode mode);
+
+  // Forgets the kept backup.
+  void discard();
+
+  // The folder of the last backup written here, if any.
+  std::optional<std::filesystem::path> lastFolder() const;
+
+ private:
+  BackupStorage* storage_;
+  std::string programVersion_;
+  mutable std::mutex mutex_;
+  std::unique_ptr<BackupContents> pending_;
+  std::string pendingToken_;
+  std::optional<std::filesystem::path> lastFolder_;
+};
+
+// The current time as a backup records it: UTC, ISO 8601 with milliseconds.
+std::string utcTimestampNow();
+
+// Adds the backup commands both programs answer, answered from `desk` (without it they reject):
+//   backup_document     {}               -> the backup document of everything kept now (background)
+//   backup_restore      {token, mode}    -> the restore outcome; mode "merge" or "replace" (background)
+//   backup_discard      {}               -> forgets the backup being previewed
+//   backup_open_folder  {}               -> opens the folder of the last backup written, with `opener`
+void addBackupCommands(HostCommandTable& table, BackupDesk* desk, std::string opener);
+
+}  // namespace verimora

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/record_storage.hpp"
+#include "core/scenario_storage.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verimora {
+
+// The name every backup document carries, and the newest layout this program writes and reads.
+inline constexpr const char* kBackupFormat = "verimora-pro-yedek";
+inline constexpr int kBackupFormatVersion = 1;
+
+// Largest backup file read. Thirty years of shifts take about 150 MB; reading one builds values
+// several times its size, so a larger file is refused before anything is read.
+inline constexpr std::size_t kMaxBackupBytes = 200u * 1024u * 1024u;
+
+// The stored values a backup carries: the product values, working and saved. Settings of the
+// screen stay with the machine.
+inline constexpr std::array<std::string_view, 2> kBackupValueKeys = {"standards.working", "standards.saved"};
+
+// A backup that cannot be read or used; what() is the Turkish reason shown to the user.
+class BackupError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a backup holds, checked: identities unique, dates real, every part of the right type.
+struct BackupContents {
+  int formatVersion = kBackupFormatVersion;
+  std::string programVersion;
+  std::string createdAt;                         // UTC, ISO 8601
+  std::map<std::string, nlohmann::json> values;  // of kBackupValueKeys; a key absent here was not stored
+  std::vector<StoredScenario> scenarios;
+  std::vector<StoredRecord> records;
+};
+
+// How a restore treats what is already kept.
+enum class RestoreMode {
+  Merge,    // adds records and scenarios whose identity is new; product values stay
+  Replace,  // product values, scenarios and records become exactly the backup's
+};
+
+// What a restore did.
+struct RestoreOutcome {
+  std::size_t recordsAdded = 0;
+  std::size_t recordsSkipped = 0;  // their identity was already kept
+  std::size_t scenariosAdded = 0;
+  std::size_t scenariosSkipped = 0;  // their identity was already kept
+  std::size_t scenariosRenamed = 0;  // added under a new name: another scenario held theirs
+  std::string safetyCopy;            // the database copy made before the change
+};
+
+// Whether `text` is a UTC time as the program writes it: yyyy-mm-ddThh:mm:ss, optional fraction, "Z".
+bool isUtcTimestamp(std::string_view text);
+
+// Reads and checks a backup document. Nothing is stored. Throws BackupError naming the first fault.
+BackupContents readBackup(std::string_view text);
+
+// The document for `contents`, as written to a backup file. Records given as stored texts are
+// written as they are, so a large backup is never built as values.
+std::string backupDocumentText(const BackupContents& contents);
+
+// A record as its stored texts, for writing a backup straight from the database.
+struct RecordTexts {
+  std::string id, date, shift, createdAt, summaryJson, payloadJson;
+};
+
+// The document of the given parts; `records` are written from their texts.
+std::string backupDocumentText(std::string_view programVersion, std::string_view createdAt,
+                               const std::map<std::string, nlohmann::json>& values,
+                               const std::vector<StoredScenario>& scenarios, const std::vector<RecordTexts>& records);
+
+// What the restore preview shows of a checked backup.
+nlohmann::json backupPreviewJson(const BackupContents& contents, std::string_view fileName, std::uintmax_t fileBytes);
+
+// Scenario names to give the backup's scenarios in a merge: a name another scenario already
+// holds (or an earlier one of the backup took) gets " (yedek)", then " (yedek 2)", ..., shortened
+// to stay within 60 characters. Index-aligned with `incoming`.
+std::vector<std::string> mergedScenarioNames(const std::vector<std::string>& taken,
+                                             const std::vector<std::string>& incoming);
+
+// Writes `text` to `path` so that a crash leaves either the old file or the whole new one: a
+// temporary file beside it, flushed, renamed over it, and the folder flushed. Throws BackupError.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view text);
+
+// Reads a backup file of at most kMaxBackupBytes. Throws BackupError.
+std::string readBackupFile(const std::filesystem::path& path);
+
+// Where backups are kept and restored: the database behind an interface, as for records.
+class BackupStorage {
+ public:
+  virtual ~BackupStorage() = default;
+
+  // The backup document of everything kept now.
+  virtual std::string backupDocument(std::string_view programVersion, std::string_view createdAt) const = 0;
+
+  // Makes a safety copy of the database, then applies `contents` in one transaction: on any
+  // failure nothing changes and the BackupError names the safety copy.
+  virtual RestoreOutcome restoreBackup(const BackupContents& contents, RestoreMode mode) = 0;
+};
+
+// The suggested file name of a backup made at `localTime` (the user's clock):
+// "verimora-yedek-2026-12-14-083015.json".
+std::string suggestedBackupName(const std::tm& localTime);
+
+}  // namespace verimora
