@@ -1,6 +1,7 @@
 import { hasHost, invoke } from './host';
 import { runStartup } from './frame/startup';
 import { showReloadNotice } from './frame/reloadNotice';
+import { showRestoredNotice } from './settings/backupPanel';
 import { checkWholeStore } from './frame/storageNotice';
 import { forgetSavedRecords } from './tracking/trackingPages';
 
@@ -37,6 +38,7 @@ function splashGone(): Promise<void> {
 async function start(): Promise<void> {
   await runStartup();
   showReloadNotice();
+  showRestoredNotice();
   await reportReady();
   // On years of records the check reads tens of megabytes: it waits until the page is up and
   // drawn, so it never competes with the start.

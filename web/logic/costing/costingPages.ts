@@ -6,6 +6,8 @@ import { StandardsState } from './standards';
 import { wireStandardsActions } from './standardsActions';
 import { StandardEditWarning } from './standardWarning';
 import { initialCostingStandards } from './initialStandards';
+import { ScenarioPanel } from './scenarioPanel';
+import { scenarioStore } from './scenarioStore';
 import { WholeChickenPage } from './wholeChickenPage';
 
 let standardsState: StandardsState | null = null;
@@ -29,9 +31,11 @@ export async function startCostingPages(): Promise<void> {
   new BacklessBreastPage(state, warning).mount();
   new MonthlyOperationPage(state).mount();
   wireStandardsActions(state);
+  const scenarios = new ScenarioPanel(scenarioStore(), state);
+  scenarios.wire();
 
   // Whatever is still waiting to be kept goes out before the page goes away.
   onBeforeClose(() => state.flush());
 
-  await Promise.all([state.load(), warning.load()]);
+  await Promise.all([state.load(), warning.load(), scenarios.refresh()]);
 }

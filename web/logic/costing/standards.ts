@@ -316,6 +316,13 @@ export class StandardsState {
     this.notify('edit');
   }
 
+  /** Opens a saved calculation: its values, read as stored ones, become the working values. */
+  openWorking(stored: unknown): void {
+    this.working = mergeStandards(stored, this.initial);
+    this.workingKeeper.changed();
+    this.notify('load');
+  }
+
   /** "Standartları Kaydet": the working values become the saved standards. */
   async save(): Promise<void> {
     this.saved = cloneStandards(this.working);

@@ -16,6 +16,8 @@ import {
 import { pageTemplates } from './pageTemplates';
 import { Onboarding } from '../settings/onboarding';
 import { SettingsDialog } from '../settings/settingsDialog';
+import { BackupPanel } from '../settings/backupPanel';
+import { backupChannel } from '../settings/backupChannel';
 import { preferenceKeys, readLastSection, startSection } from '../settings/preferences';
 import { pageStore } from '../store';
 import { showStorageNotice } from './storageNotice';
@@ -105,6 +107,7 @@ export async function runStartup(): Promise<void> {
   wireHeaderDialogs();
   const settings = new SettingsDialog(store);
   settings.wire();
+  new BackupPanel(backupChannel()).wire();
   onboarding.wire();
   wireAboutAndFeedback();
   wireEscape();

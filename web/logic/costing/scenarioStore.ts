@@ -1,0 +1,83 @@
+import { currentHost, type VerimoraHost } from '../host';
+import { pageStore, type KeyValueStore } from '../store';
+import { isScenarioName, type Scenario } from '../settings/backupDocument';
+
+/**
+ * Where saved calculations are kept. Inside the host: its `scenarios` table. Outside it: one
+ * entry of the page's key-value store, with the same rules and refusals.
+ */
+export interface ScenarioStore {
+  /** Every scenario, by name. */
+  list(): Promise<Scenario[]>;
+  /** Adds the scenario `id`, or replaces it; a name another scenario holds is refused. */
+  save(id: string, name: string, payload: object): Promise<Scenario>;
+  /** Whether a scenario was removed. */
+  remove(id: string): Promise<boolean>;
+}
+
+export const localScenarioKey = 'scenarios.saved';
+
+const nameRule =
+  'Senaryo adı ("name") baştaki ve sondaki boşluklar olmadan 1 ile 60 karakter arasında olmalı';
+
+function byName(a: Scenario, b: Scenario): number {
+  return a.name < b.name ? -1 : a.name > b.name ? 1 : a.id < b.id ? -1 : 1;
+}
+
+function hostScenarioStore(host: VerimoraHost): ScenarioStore {
+  return {
+    async list() {
+      return (await host.invoke('scenarios_list')) as Scenario[];
+    },
+    async save(id, name, payload) {
+      return (await host.invoke('scenario_save', { id, name, payload })) as Scenario;
+    },
+    async remove(id) {
+      return (await host.invoke('scenario_delete', { id })) === true;
+    },
+  };
+}
+
+/** Scenarios kept as one list in a key-value store; for pages that run without the host. */
+export function localScenarioStore(
+  store: KeyValueStore,
+  now: () => Date = () => new Date(),
+): ScenarioStore {
+  const read = async (): Promise<Scenario[]> => {
+    const kept = await store.get<unknown>(localScenarioKey);
+    return Array.isArray(kept) ? (kept as Scenario[]) : [];
+  };
+  return {
+    async list() {
+      return (await read()).sort(byName);
+    },
+    async save(id, name, payload) {
+      if (!isScenarioName(name)) throw new Error(nameRule);
+      const scenarios = await read();
+      if (scenarios.some((kept) => kept.name === name && kept.id !== id)) {
+        throw new Error('Senaryo saklanamadı: bu adla başka bir senaryo var');
+      }
+      const saved: Scenario = {
+        id,
+        name,
+        updatedAt: now().toISOString(),
+        payload: JSON.parse(JSON.stringify(payload)) as object,
+      };
+      await store.put(localScenarioKey, [...scenarios.filter((kept) => kept.id !== id), saved]);
+      return saved;
+    },
+    async remove(id) {
+      const scenarios = await read();
+      const rest = scenarios.filter((kept) => kept.id !== id);
+      if (rest.length === scenarios.length) return false;
+      await store.put(localScenarioKey, rest);
+      return true;
+    },
+  };
+}
+
+/** The scenarios of this page: the host's when there is a bridge, else the page store's. */
+export function scenarioStore(): ScenarioStore {
+  const host = currentHost();
+  return host !== null ? hostScenarioStore(host) : localScenarioStore(pageStore());
+}

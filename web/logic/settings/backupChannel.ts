@@ -1,0 +1,230 @@
+import { APP_VERSION } from '../config';
+import { currentHost, type VerimoraHost } from '../host';
+import { pageStore, type KeyValueStore } from '../store';
+import { localScenarioKey } from '../costing/scenarioStore';
+import type { StoredRecord } from '../tracking/savedRecordStore';
+import {
+  backupDocument,
+  backupPreview,
+  backupValueKeys,
+  readBackup,
+  restoredData,
+  type BackedUpData,
+  type BackupContents,
+  type BackupPreview,
+  type RestoreMode,
+  type RestoreOutcome,
+  type Scenario,
+} from './backupDocument';
+
+/** Largest backup file taken, as the host takes it. */
+export const maxBackupBytes = 200 * 1024 * 1024;
+const tooLarge = 'Yedek dosyası çok büyük (en çok 200 MB)';
+
+export type ExportResult =
+  | { readonly kind: 'written'; readonly path: string; readonly folder: string }
+  | { readonly kind: 'downloaded'; readonly fileName: string }
+  | { readonly kind: 'cancelled' };
+
+/** A checked backup, ready to be restored under its token. */
+export type ShownBackup = BackupPreview & { readonly token: string };
+
+/**
+ * How backups are made and restored where the page runs. The desktop program asks for files
+ * through the system's dialogs and reads and writes them itself; in a browser the page downloads
+ * the backup and hands a chosen file over.
+ */
+export interface BackupChannel {
+  /** Whether the program shows its own file dialogs (otherwise the page's file input chooses). */
+  readonly ownDialogs: boolean;
+  /** Whether a written backup's folder can be opened for the user. */
+  readonly opensFolders: boolean;
+  export(): Promise<ExportResult>;
+  /** Asks for a backup file through the program's dialog; null when the user cancelled. */
+  choose(): Promise<ShownBackup | null>;
+  /** Checks a file the page's input chose. */
+  inspect(file: File): Promise<ShownBackup>;
+  restore(token: string, mode: RestoreMode): Promise<RestoreOutcome>;
+  /** Forgets the backup being shown. */
+  discard(): Promise<void>;
+  openFolder(): Promise<void>;
+}
+
+/** "verimora-yedek-2026-12-14-083015.json", at the user's local time. */
+export function suggestedBackupName(at: Date): string {
+  const two = (value: number): string => String(value).padStart(2, '0');
+  return (
+    `verimora-yedek-${String(at.getFullYear())}-${two(at.getMonth() + 1)}-${two(at.getDate())}-` +
+    `${two(at.getHours())}${two(at.getMinutes())}${two(at.getSeconds())}.json`
+  );
+}
+
+function download(text: string, fileName: string): void {
+  const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = fileName;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // The browser has taken the file once the click has run; the address can go a moment later.
+  setTimeout(() => {
+    URL.revokeObjectURL(url);
+  }, 60_000);
+}
+
+const noDialogs = (): Promise<never> =>
+  Promise.reject(new Error('Bu ortamda dosya penceresi yok; dosyayı sayfadan seçin'));
+
+function desktopChannel(host: VerimoraHost): BackupChannel {
+  return {
+    ownDialogs: true,
+    opensFolders: true,
+    async export() {
+      const result = (await host.invoke('backup_export')) as {
+        cancelled?: boolean;
+        path?: string;
+        folder?: string;
+      };
+      if (result.cancelled === true) return { kind: 'cancelled' };
+      return { kind: 'written', path: result.path ?? '', folder: result.folder ?? '' };
+    },
+    async choose() {
+      const result = (await host.invoke('backup_choose')) as ShownBackup | { cancelled: true };
+      return 'cancelled' in result ? null : result;
+    },
+    inspect: noDialogs,
+    async restore(token, mode) {
+      return (await host.invoke('backup_restore', { token, mode })) as RestoreOutcome;
+    },
+    async discard() {
+      await host.invoke('backup_discard');
+    },
+    async openFolder() {
+      await host.invoke('backup_open_folder');
+    },
+  };
+}
+
+type FileInspectingHost = VerimoraHost & {
+  readonly inspectBackupFile: (file: File) => Promise<unknown>;
+};
+
+function servedChannel(host: FileInspectingHost, now: () => Date): BackupChannel {
+  return {
+    ownDialogs: false,
+    opensFolders: false,
+    async export() {
+      const document = await host.invoke('backup_document');
+      const fileName = suggestedBackupName(now());
+      download(`${JSON.stringify(document)}\n`, fileName);
+      return { kind: 'downloaded', fileName };
+    },
+    choose: noDialogs,
+    async inspect(file) {
+      if (file.size > maxBackupBytes) throw new Error(tooLarge);
+      return (await host.inspectBackupFile(file)) as ShownBackup;
+    },
+    async restore(token, mode) {
+      return (await host.invoke('backup_restore', { token, mode })) as RestoreOutcome;
+    },
+    async discard() {
+      await host.invoke('backup_discard');
+    },
+    openFolder: noDialogs,
+  };
+}
+
+const localRecordKey = 'records.saved';
+
+async function localData(store: KeyValueStore): Promise<BackedUpData> {
+  const values: Record<string, object> = {};
+  for (const key of backupValueKeys) {
+    const value = await store.get<unknown>(key);
+    if (typeof value === 'object' && value !== null) values[key] = value;
+  }
+  const scenarios = await store.get<unknown>(localScenarioKey);
+  const records = await store.get<unknown>(localRecordKey);
+  return {
+    values,
+    scenarios: Array.isArray(scenarios) ? (scenarios as Scenario[]) : [],
+    records: Array.isArray(records) ? (records as StoredRecord[]) : [],
+  };
+}
+
+/** A page without the host keeps everything in its key-value store and does the same work itself. */
+export function localChannel(store: KeyValueStore, now: () => Date): BackupChannel {
+  let shown: { token: string; contents: BackupContents } | null = null;
+  return {
+    ownDialogs: false,
+    opensFolders: false,
+    async export() {
+      const fileName = suggestedBackupName(now());
+      download(backupDocument(await localData(store), APP_VERSION, now().toISOString()), fileName);
+      return { kind: 'downloaded', fileName };
+    },
+    choose: noDialogs,
+    async inspect(file) {
+      shown = null;
+      if (file.size > maxBackupBytes) throw new Error(tooLarge);
+      let text: string;
+      try {
+        text = new TextDecoder('utf-8', { fatal: true }).decode(await file.arrayBuffer());
+      } catch {
+        throw new Error('Yedek dosyası geçerli UTF-8 metin değil');
+      }
+      const contents = readBackup(text);
+      const token = crypto.randomUUID();
+      shown = { token, contents };
+      return { ...backupPreview(contents, file.name, file.size), token };
+    },
+    async restore(token, mode) {
+      if (shown?.token !== token) {
+        throw new Error('İncelenen yedek artık hazır değil; yedek dosyasını yeniden seçin');
+      }
+      const { contents } = shown;
+      shown = null;
+      const { data, outcome } = restoredData(await localData(store), contents, mode);
+      for (const key of backupValueKeys) {
+        const value = data.values[key];
+        await (value === undefined ? store.remove(key) : store.put(key, value));
+      }
+      await store.put(localScenarioKey, data.scenarios);
+      await store.put(localRecordKey, data.records);
+      return outcome;
+    },
+    async discard() {
+      shown = null;
+      await Promise.resolve();
+    },
+    openFolder: noDialogs,
+  };
+}
+
+/** The channel of this page, chosen by what the host offers. */
+export async function backupChannel(now: () => Date = () => new Date()): Promise<BackupChannel> {
+  const host = currentHost();
+  if (host === null) return localChannel(pageStore(), now);
+  if (typeof (host as Partial<FileInspectingHost>).inspectBackupFile === 'function') {
+    return servedChannel(host as FileInspectingHost, now);
+  }
+  const info = (await host.invoke('app_info').catch(() => null)) as {
+    fileDialogs?: boolean;
+  } | null;
+  return info?.fileDialogs === true ? desktopChannel(host) : unavailableChannel;
+}
+
+const unavailable = (): Promise<never> =>
+  Promise.reject(new Error('Bu programda yedekleme kullanılamıyor'));
+
+const unavailableChannel: BackupChannel = {
+  ownDialogs: true,
+  opensFolders: false,
+  export: unavailable,
+  choose: unavailable,
+  inspect: unavailable,
+  restore: unavailable,
+  discard: () => Promise.resolve(),
+  openFolder: unavailable,
+};

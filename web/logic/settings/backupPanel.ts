@@ -1,0 +1,367 @@
+import { byId, requireById, setTextById } from '../dom';
+import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
+import { showPageNotice } from '../frame/storageNotice';
+import { formatNumber } from '../formats';
+import type { RestoreMode, RestoreOutcome } from './backupDocument';
+import type { BackupChannel, ExportResult, ShownBackup } from './backupChannel';
+
+const previewId = 'restorePreviewOverlay';
+const replaceQuestionId = 'restoreReplaceOverlay';
+// Carries the outcome of a restore across the reload that shows the restored data.
+const restoredNoticeKey = 'verimora.restoredNotice';
+
+type ToastLook = 'success' | 'cancelled' | 'error';
+
+const toastLooks: Record<ToastLook, { icon: string; title: string }> = {
+  success: { icon: '✓', title: 'Yedek başarıyla kaydedildi' },
+  cancelled: { icon: '–', title: 'Yedek kaydedilmedi' },
+  error: { icon: '!', title: 'Yedek kaydedilemedi' },
+};
+
+/** "845 B", "12,4 KB", "48,2 MB": the size as a file manager shows it, in Turkish. */
+export function fileSizeText(bytes: number): string {
+  if (bytes < 1024) return `${formatNumber(bytes)} B`;
+  if (bytes < 1024 * 1024) return `${formatNumber(bytes / 1024, 1)} KB`;
+  return `${formatNumber(bytes / (1024 * 1024), 1)} MB`;
+}
+
+/** "14.12.2026 11:30": a UTC time at the user's clock, whatever the system's language. */
+export function localTimeText(utc: string): string {
+  const at = new Date(utc);
+  if (Number.isNaN(at.getTime())) return utc;
+  const two = (value: number): string => String(value).padStart(2, '0');
+  return (
+    `${two(at.getDate())}.${two(at.getMonth() + 1)}.${String(at.getFullYear())} ` +
+    `${two(at.getHours())}:${two(at.getMinutes())}`
+  );
+}
+
+function dayText(isoDate: string): string {
+  const [year, month, day] = isoDate.split('-');
+  return `${day ?? ''}.${month ?? ''}.${year ?? ''}`;
+}
+
+export function dateRangeText(range: ShownBackup['dateRange']): string {
+  if (range === null) return 'Tarih aralığı: kayıt yok';
+  return range.from === range.to
+    ? `Tarih aralığı: ${dayText(range.from)}`
+    : `Tarih aralığı: ${dayText(range.from)} – ${dayText(range.to)}`;
+}
+
+/** What the user reads after a restore. */
+export function restoreOutcomeText(outcome: RestoreOutcome): string {
+  const count = (value: number): string => formatNumber(value);
+  const parts =
+    outcome.mode === 'replace'
+      ? [
+          `Geri yükleme tamamlandı: ürün değerleri, ${count(outcome.scenariosAdded)} senaryo ve ` +
+            `${count(outcome.recordsAdded)} üretim kaydı yedekteki durumla değiştirildi.`,
+        ]
+      : [
+          `Geri yükleme tamamlandı: ${count(outcome.recordsAdded)} üretim kaydı ve ` +
+            `${count(outcome.scenariosAdded)} senaryo eklendi; ` +
+            `zaten var olan ${count(outcome.recordsSkipped)} kayıt ve ` +
+            `${count(outcome.scenariosSkipped)} senaryo atlandı. Ürün değerleri değişmedi.`,
+        ];
+  if (outcome.scenariosRenamed > 0) {
+    parts.push(
+      `Adı kullanılan ${count(outcome.scenariosRenamed)} senaryo "(yedek)" ekiyle kaydedildi.`,
+    );
+  }
+  if (outcome.safetyCopy !== '')
+    parts.push(`Önceki verilerin güvenlik kopyası: ${outcome.safetyCopy}`);
+  return parts.join(' ');
+}
+
+/** Shows, once, what the restore before the last reload did. */
+export function showRestoredNotice(): void {
+  let text: string | null;
+  try {
+    text = sessionStorage.getItem(restoredNoticeKey);
+    sessionStorage.removeItem(restoredNoticeKey);
+  } catch {
+    return;
+  }
+  if (text !== null && text !== '') showPageNotice(text);
+}
+
+/** The settings' backup section, the backup notice, the restore preview and its second question. */
+export class BackupPanel {
+  private shown: ShownBackup | null = null;
+  private toastTimer: ReturnType<typeof setTimeout> | undefined;
+  private readonly createButton = requireById('backupCreateBtn', HTMLButtonElement);
+  private readonly restoreButton = requireById('backupRestoreBtn', HTMLButtonElement);
+  private readonly status = requireById('backupStatus');
+  private readonly confirmButton = requireById('restorePreviewConfirmBtn', HTMLButtonElement);
+  private readonly cancelButton = requireById('restorePreviewCancelBtn', HTMLButtonElement);
+  private readonly previewError = requireById('restorePreviewError');
+
+  constructor(
+    private readonly channel: Promise<BackupChannel>,
+    private readonly reload: () => void = () => {
+      location.reload();
+    },
+  ) {}
+
+  wire(): void {
+    // The settings' section and the saved-calculation panel lead to the same backup and restore.
+    for (const [createId, restoreId, inputId] of [
+      ['backupCreateBtn', 'backupRestoreBtn', 'backupRestoreFile'],
+      ['backupBtn', 'restoreBtn', 'backupFile'],
+    ] as const) {
+      const input = byId(inputId);
+      if (!(input instanceof HTMLInputElement)) continue;
+      byId(createId)?.addEventListener('click', () => {
+        void this.createBackup();
+      });
+      byId(restoreId)?.addEventListener('click', () => {
+        void this.chooseBackup(input);
+      });
+      input.addEventListener('change', () => {
+        const file = input.files?.[0];
+        // The same file chosen again must still arrive as a change.
+        input.value = '';
+        if (file !== undefined) void this.inspect((channel) => channel.inspect(file));
+      });
+    }
+
+    requireById('backupToastClose').addEventListener('click', () => {
+      this.hideToast();
+    });
+    requireById('backupToastOpen').addEventListener('click', () => {
+      void this.channel
+        .then((channel) => channel.openFolder())
+        .catch((failure: unknown) => {
+          this.setStatus('error', `Klasör açılamadı: ${messageOf(failure)}`);
+        });
+    });
+
+    for (const radio of this.modeRadios()) {
+      radio.addEventListener('change', () => {
+        this.showMode();
+      });
+    }
+    this.confirmButton.addEventListener('click', () => {
+      if (this.mode() === 'replace') {
+        openDialog(replaceQuestionId, 'restoreReplaceCancelBtn', this.confirmButton);
+      } else {
+        void this.restore('merge');
+      }
+    });
+    this.cancelButton.addEventListener('click', () => {
+      this.closePreview();
+    });
+    requireById('restorePreviewCloseBtn').addEventListener('click', () => {
+      this.closePreview();
+    });
+    onDismiss(previewId, () => {
+      if (!this.cancelButton.disabled) this.closePreview();
+    });
+
+    requireById('restoreReplaceCancelBtn').addEventListener('click', () => {
+      closeDialog(replaceQuestionId);
+    });
+    onDismiss(replaceQuestionId, () => {
+      closeDialog(replaceQuestionId);
+    });
+    requireById('restoreReplaceConfirmBtn').addEventListener('click', () => {
+      closeDialog(replaceQuestionId, { restoreFocus: false });
+      void this.restore('replace');
+    });
+  }
+
+  private async createBackup(): Promise<void> {
+    this.setBusy(true);
+    this.setStatus('working', 'Yedek dosyası hazırlanıyor…');
+    let result: ExportResult;
+    try {
+      result = await (await this.channel).export();
+    } catch (failure) {
+      this.setStatus('error', `Yedek kaydedilemedi: ${messageOf(failure)}`);
+      this.showToast('error', messageOf(failure), '', false);
+      this.markBell(false);
+      return;
+    } finally {
+      this.setBusy(false);
+    }
+    if (result.kind === 'cancelled') {
+      this.setStatus('none', '');
+      this.showToast(
+        'cancelled',
+        'Kaydetme penceresi kapatıldı; yedek dosyası oluşturulmadı.',
+        '',
+        false,
+      );
+      return;
+    }
+    const where = result.kind === 'written' ? result.path : result.fileName;
+    this.setStatus('success', `Yedek kaydedildi: ${where}`);
+    this.showToast(
+      'success',
+      result.kind === 'written'
+        ? 'Seçtiğiniz konuma güvenle kaydedildi.'
+        : 'Tarayıcının indirilenler klasörüne kaydedildi.',
+      where,
+      result.kind === 'written' && (await this.channel).opensFolders,
+    );
+    this.markBell(true);
+  }
+
+  private async chooseBackup(input: HTMLInputElement): Promise<void> {
+    const channel = await this.channel;
+    if (!channel.ownDialogs) {
+      input.click();
+      return;
+    }
+    await this.inspect((ready) => ready.choose());
+  }
+
+  private async inspect(
+    read: (channel: BackupChannel) => Promise<ShownBackup | null>,
+  ): Promise<void> {
+    this.setBusy(true);
+    this.setStatus('working', 'Yedek dosyası inceleniyor…');
+    let shown: ShownBackup | null;
+    try {
+      shown = await read(await this.channel);
+    } catch (failure) {
+      this.setStatus(
+        'error',
+        `Yedek dosyası açılamadı: ${messageOf(failure)}. Hiçbir şey değiştirilmedi.`,
+      );
+      return;
+    } finally {
+      this.setBusy(false);
+    }
+    this.setStatus('none', '');
+    if (shown === null) return;
+    this.openPreview(shown);
+  }
+
+  private openPreview(shown: ShownBackup): void {
+    this.shown = shown;
+    setTextById('restorePreviewFilename', shown.fileName);
+    setTextById('restorePreviewFileSize', fileSizeText(shown.fileBytes));
+    setTextById('restorePreviewDate', localTimeText(shown.createdAt));
+    setTextById('restorePreviewVersion', shown.programVersion);
+    setTextById('restorePreviewDailyCount', formatNumber(shown.recordCount));
+    setTextById('restorePreviewScenarioCount', formatNumber(shown.scenarioCount));
+    setTextById('restorePreviewRange', dateRangeText(shown.dateRange));
+    for (const radio of this.modeRadios()) radio.checked = radio.value === 'merge';
+    this.previewError.hidden = true;
+    this.previewError.textContent = '';
+    this.confirmButton.disabled = false;
+    this.cancelButton.disabled = false;
+    this.confirmButton.textContent = 'Güvenli Geri Yükle';
+    this.showMode();
+    openDialog(previewId, 'restorePreviewCloseBtn', this.restoreButton);
+  }
+
+  private closePreview(): void {
+    if (this.shown !== null) {
+      void this.channel.then((channel) => channel.discard()).catch(() => undefined);
+    }
+    this.shown = null;
+    closeDialog(replaceQuestionId, { restoreFocus: false });
+    closeDialog(previewId);
+  }
+
+  private async restore(mode: RestoreMode): Promise<void> {
+    const shown = this.shown;
+    if (shown === null) return;
+    this.confirmButton.disabled = true;
+    this.cancelButton.disabled = true;
+    this.confirmButton.textContent = 'Geri yükleniyor…';
+    this.previewError.hidden = true;
+    try {
+      // Values the page still holds are written first, so none lands over the restored ones.
+      await window.verimoraBeforeClose?.();
+      const outcome = await (await this.channel).restore(shown.token, mode);
+      this.shown = null;
+      try {
+        sessionStorage.setItem(restoredNoticeKey, restoreOutcomeText(outcome));
+      } catch {
+        // Without the notice the restored data still shows.
+      }
+      // Every page reads the restored data afresh.
+      this.reload();
+    } catch (failure) {
+      // The host has let go of the backup either way: a new attempt starts from the file.
+      this.shown = null;
+      this.previewError.textContent = messageOf(failure);
+      this.previewError.hidden = false;
+      this.confirmButton.textContent = 'Güvenli Geri Yükle';
+      this.cancelButton.disabled = false;
+    }
+  }
+
+  private modeRadios(): HTMLInputElement[] {
+    return [...document.querySelectorAll<HTMLInputElement>('input[name="restoreMode"]')];
+  }
+
+  private mode(): RestoreMode {
+    return this.modeRadios().find((radio) => radio.checked)?.value === 'replace'
+      ? 'replace'
+      : 'merge';
+  }
+
+  private showMode(): void {
+    const mode = this.mode();
+    for (const radio of this.modeRadios()) {
+      radio.closest('label')?.classList.toggle('selected', radio.checked);
+    }
+    this.confirmButton.classList.toggle('danger', mode === 'replace');
+  }
+
+  private setBusy(busy: boolean): void {
+    this.createButton.disabled = busy;
+    this.restoreButton.disabled = busy;
+  }
+
+  private setStatus(kind: 'none' | 'working' | 'success' | 'error', text: string): void {
+    this.status.textContent = text;
+    this.status.classList.toggle('success', kind === 'success');
+    this.status.classList.toggle('error', kind === 'error');
+  }
+
+  private showToast(look: ToastLook, message: string, file: string, canOpen: boolean): void {
+    const toast = requireById('backupToast');
+    toast.classList.toggle('cancelled', look === 'cancelled');
+    toast.classList.toggle('error', look === 'error');
+    setTextById('backupToastIcon', toastLooks[look].icon);
+    setTextById('backupToastTitle', toastLooks[look].title);
+    setTextById('backupToastMessage', message);
+    setTextById('backupToastFile', file);
+    requireById('backupToastOpen').hidden = !canOpen;
+    clearTimeout(this.toastTimer);
+    toast.hidden = false;
+    requestAnimationFrame(() => {
+      toast.classList.add('show');
+    });
+    // A failure stays until it is read and closed.
+    if (look !== 'error') {
+      this.toastTimer = setTimeout(() => {
+        this.hideToast();
+      }, 12_000);
+    }
+  }
+
+  private hideToast(): void {
+    clearTimeout(this.toastTimer);
+    const toast = requireById('backupToast');
+    toast.classList.remove('show');
+    this.toastTimer = setTimeout(() => {
+      toast.hidden = true;
+    }, 200);
+  }
+
+  // The bell turns green once this session has a backup of the current data.
+  private markBell(done: boolean): void {
+    byId('notificationBtn')?.classList.toggle('backup-success', done);
+  }
+}
+
+function messageOf(failure: unknown): string {
+  const text = failure instanceof Error ? failure.message : String(failure);
+  return text.replace(/\.$/, '');
+}
