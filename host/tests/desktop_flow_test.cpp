@@ -1,4 +1,4 @@
-// desktop_flow_test PROGRAM DATA_HOME
+// desktop_flow_test PROGRAM DATA_HOME SCREENSHOT_DIR
 //
 // A plant manager's price survives the desktop program: start it under Xvfb on
 // its own data folder, type a sale price with the keyboard, close the window at
@@ -6,8 +6,11 @@
 // price back from the window through the clipboard, as a user could. Then a
 // shift typed into the daily entry is saved as a production record, after the
 // confirmation an incomplete day asks for, and is still there after a restart.
+// Last, that record is backed up through the system's save dialog into the
+// suggested folder, deleted, and restored from the file through the open dialog.
 
 #include "check_list.hpp"
+#include "core/backup_file.hpp"
 #include "core/store.hpp"
 #include "process_probe.hpp"
 #include "x11_probe.hpp"
@@ -15,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +54,16 @@ struct Point {
   int x;
   int y;
 };
+
+// At 1440 x 900: the header's "Ayarlar", the settings' two backup buttons, and the restore
+// preview's "Güvenli Geri Yükle".
+constexpr Point kSettings{1130, 43};
+constexpr Point kCreateBackup{569, 553};
+constexpr Point kRestoreBackup{779, 553};
+constexpr Point kConfirmRestore{976, 745};
+// Inside the two red buttons, left of their white labels.
+constexpr Point kCreateBackupFill{472, 553};
+constexpr Point kConfirmRestoreFill{895, 745};
 
 // The splash is dark; the page behind it is light. The page is usable once its
 // main area is light and two captures in a row agree (no fade still running).
@@ -175,6 +190,153 @@ std::string joined(const std::vector<std::string>& lines) {
   return text.empty() ? "none" : text;
 }
 
+bool click(Window window, Point at) {
+  return run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(at.x), std::to_string(at.y),
+              "click", "1"});
+}
+
+// A red button is drawn at `at`: the settings' "Yedek Dosyası Oluştur", the preview's "Güvenli Geri Yükle".
+bool redButtonAt(Display* display, Window window, Point at) {
+  const auto pixels = x11::capture(display, window, x11::Geometry{at.x, at.y, 1, 1});
+  if (!pixels) return false;
+  const auto rgb = pixels->at(0, 0);
+  return ((rgb >> 16) & 0xff) > 170 && ((rgb >> 8) & 0xff) < 90 && (rgb & 0xff) < 90;
+}
+
+// What `window` shows once two captures in a row agree.
+std::optional<x11::Pixels> steadyCapture(Display* display, Window window) {
+  std::optional<x11::Pixels> previous;
+  std::optional<x11::Pixels> steady;
+  x11::waitUntil(
+      [&] {
+        auto pixels = x11::capture(display, window);
+        if (pixels && previous && previous->rgb == pixels->rgb)
+          steady = std::move(pixels);
+        else
+          previous = std::move(pixels);
+        return steady.has_value();
+      },
+      10s, 50ms);
+  return steady;
+}
+
+std::vector<fs::path> backupsIn(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error)) {
+    if (entry.path().extension() == ".json") found.push_back(entry.path());
+  }
+  return found;
+}
+
+// The records of a backup file, as (date, shift); a file that does not read gives the reason.
+std::vector<std::string> backedUpRecords(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    std::vector<std::string> found;
+    for (const auto& record : verimora::readBackup(text).records) found.push_back(record.date + " " + record.shift);
+    return found;
+  } catch (const std::exception& error) {
+    return {std::string("(unreadable: ") + error.what() + ")"};
+  }
+}
+
+// Opens the settings and presses one of its backup buttons, then waits for the file dialog.
+std::optional<Window> openFileDialog(const x11::Connection& x, Window window, Point button, const char* title) {
+  click(window, kSettings);
+  // Clicked once the dialog has stopped moving in.
+  std::optional<x11::Pixels> previous;
+  const bool shown = x11::waitUntil(
+      [&] {
+        auto pixels = x11::capture(x.get(), window);
+        const bool steady = pixels && previous && previous->rgb == pixels->rgb;
+        previous = std::move(pixels);
+        return steady && redButtonAt(x.get(), window, kCreateBackupFill);
+      },
+      30s, 100ms);
+  if (!shown) return std::nullopt;
+  click(window, button);
+  return x11::waitForWindow(x.get(), title, 30s);
+}
+
+void backUpAndRestoreThroughDialogs(const x11::Connection& x, const std::string& program, const fs::path& database,
+                                    const fs::path& home, const fs::path& screenshots) {
+  const fs::path folder = home / "Documents" / "Verimora PRO Yedekleri";
+  const auto before = storedRecords(database);
+  fs::path backup;
+  if (const auto running = startSettled(x, program, "backup start")) {
+    const auto dialog = openFileDialog(x, running->window, kCreateBackup, "Yedek Dosyası Oluştur");
+    fs::create_directories(screenshots);
+    if (!dialog) run({"import", "-window", "root", (screenshots / "backup-save-dialog-missing.png").string()});
+    if (check(dialog.has_value(), "\"Yedek Dosyası Oluştur\" opens the system's save dialog")) {
+      const auto shot = (screenshots / "backup-save-dialog.png").string();
+      run({"import", "-window", "root", shot});
+      check(fs::is_directory(folder), "the suggested folder exists: " + folder.string());
+      // The dialog opens in the suggested folder with the suggested name: Enter saves there.
+      run({"xdotool", "key", "Return"});
+      std::vector<fs::path> written;
+      x11::waitUntil(
+          [&] {
+            written = backupsIn(folder);
+            return !written.empty();
+          },
+          30s, 100ms);
+      if (check(written.size() == 1, "one backup file is written in " + folder.string())) {
+        backup = written.front();
+        check(backup.filename().string().rfind("verimora-yedek-", 0) == 0,
+              "its name holds date and time: " + backup.filename().string());
+        const auto records = backedUpRecords(backup);
+        check(records == std::vector<std::string>{"2026-11-11 Gündüz"},
+              "the backup holds the saved shift (" + joined(records) + ")");
+      }
+    }
+    closeCleanly(x, *running, "backup start");
+  }
+  if (backup.empty()) return;
+
+  // The shift is lost from the database, and restored from the file.
+  {
+    const auto opened = verimora::Store::open(database);
+    for (const auto& listed : opened.store->recordsBetween("0001-01-01", "9999-12-31"))
+      opened.store->removeRecord(listed.id);
+  }
+  check(storedRecords(database).empty(), "the shift is deleted before the restore");
+  if (const auto running = startSettled(x, program, "restore start")) {
+    const auto dialog = openFileDialog(x, running->window, kRestoreBackup, "Yedekten Geri Yükle");
+    if (check(dialog.has_value(), "\"Yedekten Geri Yükle\" opens the system's open dialog")) {
+      // Pasted whole: typed key by key, the location field's completion would change the path.
+      run({"sh", "-c", "printf %s \"$0\" | xclip -selection clipboard -i >/dev/null 2>&1", backup.string()});
+      // The paste lands later than the keys: Enter waits until the pasted path is drawn.
+      run({"xdotool", "key", "ctrl+l"});
+      const auto unpasted = steadyCapture(x.get(), *dialog);
+      run({"xdotool", "key", "ctrl+v"});
+      x11::waitUntil(
+          [&] {
+            const auto now = steadyCapture(x.get(), *dialog);
+            return now && unpasted && now->rgb != unpasted->rgb;
+          },
+          10s, 100ms);
+      run({"xdotool", "key", "Return"});
+      const bool previewed =
+          x11::waitUntil([&] { return redButtonAt(x.get(), running->window, kConfirmRestoreFill); }, 30s, 100ms);
+      if (!previewed) run({"import", "-window", "root", (screenshots / "restore-preview-missing.png").string()});
+      if (check(previewed, "the restore preview shows the chosen backup")) {
+        click(running->window, kConfirmRestore);
+        std::vector<std::string> records;
+        x11::waitUntil(
+            [&] {
+              records = storedRecords(database);
+              return records == before;
+            },
+            30s, 100ms);
+        check(records == before, "the restore brings the shift back (" + joined(records) + ")");
+      }
+    }
+    closeCleanly(x, *running, "restore start");
+  }
+}
+
 // Types one product amount into the day shown at start, saves it, confirms the
 // question an incomplete day asks (Tab from "Vazgeç" to "Onayla", then Enter),
 // and waits for the record to reach the database.
@@ -220,15 +382,22 @@ void saveTypedShift(const x11::Connection& x, const std::string& program, const 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: desktop_flow_test PROGRAM DATA_HOME\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: desktop_flow_test PROGRAM DATA_HOME SCREENSHOT_DIR\n");
     return 2;
   }
   const std::string program = argv[1];
   const fs::path dataHome = argv[2];
+  const fs::path screenshots = argv[3];
   const fs::path database = dataHome / "verimora-pro" / "verimora.db";
   fs::remove_all(dataHome);
   setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  // Backups go to the documents folder of this home; GTK keeps its dialog settings in memory.
+  const fs::path home = dataHome / "home";
+  fs::create_directories(home);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (dataHome / "config").c_str(), 1);
+  setenv("GSETTINGS_BACKEND", "memory", 1);
   // A returning user: the start-up guide would cover the page on a first start.
   verimora::Store::open(database).store->put("preferences.onboardingHidden", true);
 
@@ -261,5 +430,6 @@ int main(int argc, char** argv) {
   verimora::Store::open(database).store->put("preferences.lastSection",
                                              {{"sectionId", "trackingEntryContent"}, {"reportView", "monthly"}});
   saveTypedShift(x, program, database);
+  backUpAndRestoreThroughDialogs(x, program, database, home, screenshots);
   return check.finish("desktop flow test");
 }

@@ -193,14 +193,16 @@ void MainWindow::applyIcon() {
 
 void MainWindow::requestClose() {
   if (window_ == nullptr) return;
+  // Held while answering: a dialog answered here may be destroyed by its owner at once.
   GList* toplevels = gtk_window_list_toplevels();
+  g_list_foreach(toplevels, reinterpret_cast<GFunc>(g_object_ref), nullptr);
   for (GList* item = toplevels; item != nullptr; item = item->next) {
     auto* widget = GTK_WIDGET(item->data);
     if (widget != window_ && GTK_IS_DIALOG(widget) && gtk_widget_get_visible(widget)) {
       gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_CANCEL);
     }
   }
-  g_list_free(toplevels);
+  g_list_free_full(toplevels, g_object_unref);
   // Close from an idle callback so a dialog's own loop has unwound first.
   g_idle_add(
       [](gpointer window) -> gboolean {
