@@ -335,15 +335,10 @@ export class BackupPanel {
     requireById('backupToastOpen').hidden = !canOpen;
     clearTimeout(this.toastTimer);
     toast.hidden = false;
+    // It stays until closed: while the settings are open it waits beneath them.
     requestAnimationFrame(() => {
       toast.classList.add('show');
     });
-    // A failure stays until it is read and closed.
-    if (look !== 'error') {
-      this.toastTimer = setTimeout(() => {
-        this.hideToast();
-      }, 12_000);
-    }
   }
 
   private hideToast(): void {
