@@ -1,5 +1,7 @@
 #include "serve/page_server.hpp"
 
+#include "core/backup_commands.hpp"
+
 #include "core/build_config.hpp"
 #include "core/host_commands.hpp"
 #include "core/store.hpp"
@@ -44,8 +46,10 @@ class PageServerTest : public ::testing::Test {
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     store_ = Store::open(dir_ / "verimora.db").store;
-    commands_ = makeHostCommands({.productPageUrl = "https://verimora.example", .store = store_.get()});
-    server_.emplace(pages_, commands_, limits());
+    backups_.emplace(store_.get(), "1.0.0");
+    commands_ =
+        makeHostCommands({.productPageUrl = "https://verimora.example", .store = store_.get(), .backups = &*backups_});
+    server_.emplace(pages_, commands_, limits(), &*backups_);
     port_ = server_->bind(0);
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_->run(); });
@@ -72,6 +76,7 @@ class PageServerTest : public ::testing::Test {
   std::filesystem::path dir_;
   PageStore pages_ = PageStore::embedded();
   std::unique_ptr<Store> store_;
+  std::optional<BackupDesk> backups_;
   HostCommandTable commands_;
   std::optional<PageServer> server_;
   int port_ = 0;
@@ -116,6 +121,39 @@ TEST_F(PageServerTest, CommandsAreTakenOnlyFromTheServersOwnOrigin) {
   const auto unknown = nlohmann::json::parse(invoke(R"({"name":"yok"})", {{"Origin", origin}})->body);
   EXPECT_EQ(unknown["ok"], false);
   EXPECT_EQ(unknown["error"], "Bilinmeyen komut: \"yok\"");
+}
+
+// A backup is larger than any command: its bytes come on their own path, from this page only,
+// and what is checked there is what backup_restore applies.
+TEST_F(PageServerTest, ABackupFilePostedByThePageIsCheckedAndRestoredUnderItsToken) {
+  const std::string origin = server_->origin();
+  const auto backup = nlohmann::json::parse(invoke(R"({"name":"backup_document"})", {{"Origin", origin}})->body);
+  ASSERT_EQ(backup["ok"], true) << backup.dump();
+  const std::string file = backup["result"].dump();
+
+  const auto foreign = client_->Post("/__host/backup-file?name=y.json", {{"Origin", "http://evil.example"}}, file,
+                                     "application/octet-stream");
+  ASSERT_TRUE(foreign);
+  EXPECT_EQ(foreign->status, 403);
+
+  const auto damaged = client_->Post("/__host/backup-file?name=y.json", {{"Origin", origin}}, file.substr(0, 40),
+                                     "application/octet-stream");
+  ASSERT_TRUE(damaged);
+  EXPECT_EQ(nlohmann::json::parse(damaged->body)["error"],
+            "Dosya okunamadı: geçerli bir JSON belgesi değil; bozulmuş ya da başka türde bir dosya olabilir");
+
+  const auto shown = client_->Post("/__host/backup-file?name=%C5%9Fubat%20yede%C4%9Fi.json", {{"Origin", origin}}, file,
+                                   "application/octet-stream");
+  ASSERT_TRUE(shown);
+  const auto preview = nlohmann::json::parse(shown->body);
+  ASSERT_EQ(preview["ok"], true) << preview.dump();
+  EXPECT_EQ(preview["result"]["fileName"], "şubat yedeği.json");
+  EXPECT_EQ(preview["result"]["fileBytes"], file.size());
+  const nlohmann::json restore = {{"name", "backup_restore"},
+                                  {"args", {{"token", preview["result"]["token"]}, {"mode", "merge"}}}};
+  const auto restored = nlohmann::json::parse(invoke(restore.dump(), {{"Origin", origin}})->body);
+  EXPECT_EQ(restored["ok"], true) << restored.dump();
+  EXPECT_EQ(restored["result"]["recordsAdded"], 0);
 }
 
 // On the loopback, compressing a large reply costs far more than sending it as it is.
