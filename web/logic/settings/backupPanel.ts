@@ -198,9 +198,7 @@ export class BackupPanel {
     this.setStatus('success', `Yedek kaydedildi: ${where}`);
     this.showToast(
       'success',
-      result.kind === 'written'
-        ? 'Seçtiğiniz konuma güvenle kaydedildi.'
-        : 'Tarayıcının indirilenler klasörüne kaydedildi.',
+      'Seçtiğiniz konuma güvenle kaydedildi.',
       where,
       result.kind === 'written' && (await this.channel).opensFolders,
     );

@@ -67,7 +67,7 @@ describe('backups in WebKitGTK', () => {
       });
       await app().click('#restorePreviewConfirmBtn');
       await waitFor('the record to be restored', async () => {
-        const ids = await recordIds().catch(() => []);
+        const ids = await recordIds().catch((): string[] => []);
         return { done: ids.includes(recordId), seen: ids };
       });
       await app().expectVisible('#storageNotice');
