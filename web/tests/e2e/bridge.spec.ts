@@ -5,6 +5,8 @@ const identity = {
   name: 'Verimora PRO Demo',
   version: '1.2.22',
   identifier: 'com.verimora.pro.demo',
+  // The page server has no file dialogs: the page chooses backup files itself.
+  fileDialogs: false,
 };
 
 test('the injected bridge answers app_info and the page reports itself ready', async ({ page }) => {
