@@ -1,5 +1,6 @@
 import { FEEDBACK_BASE_URL, SUPPORT_EMAIL } from './config';
-import { isTabKey, keepTabInside, requireById } from './dom';
+import { requireById } from './dom';
+import { closeDialog, dialogOpener, isDialogOpen, onDismiss, openDialog } from './frame/dialogs';
 import {
   FEEDBACK_MIN_LENGTH,
   buildFeedbackBody,
@@ -14,9 +15,6 @@ const successText = 'Geri bildiriminiz alındı. Teşekkür ederiz.';
 const failureText = 'Gönderilemedi. İnternet bağlantınızı kontrol edip tekrar deneyin.';
 const copiedText = 'E-posta adresi panoya kopyalandı.';
 const copyFailedText = 'Adres kopyalanamadı; lütfen elle seçip kopyalayın.';
-
-const trapSelector =
-  'button:not([disabled]), input:not([disabled]):not([type="hidden"]):not(.feedback-honey), select:not([disabled]), textarea:not([disabled])';
 
 function fillSupportAddress(): void {
   const emailLink = requireById('aboutEmailLink', HTMLAnchorElement);
@@ -77,8 +75,8 @@ function firstVersionLabel(): string {
 }
 
 function wireFeedback(): void {
-  const aboutOverlay = requireById('aboutOverlay');
-  const overlay = requireById('feedbackOverlay');
+  const aboutOverlayId = 'aboutOverlay';
+  const overlayId = 'feedbackOverlay';
   const form = requireById('feedbackForm', HTMLFormElement);
   const message = requireById('feedbackMessage', HTMLTextAreaElement);
   const email = requireById('feedbackEmail', HTMLInputElement);
@@ -87,8 +85,6 @@ function wireFeedback(): void {
   const status = requireById('feedbackStatus');
   const submitButton = requireById('feedbackSubmitBtn', HTMLButtonElement);
   const openButton = requireById('openFeedbackBtn');
-
-  const isOpen = (): boolean => overlay.classList.contains('open');
 
   const updateCounter = (): void => {
     counter.textContent = feedbackCounterText(message.value);
@@ -105,57 +101,31 @@ function wireFeedback(): void {
     }
   };
 
+  // The form takes the about dialog's place; closing it brings the about dialog back, which
+  // still hands the focus to whatever opened it.
+  let aboutOpener: HTMLElement | undefined;
   const open = (): void => {
-    // About is hidden by hand so its record of what opened it survives.
-    aboutOverlay.classList.remove('open');
-    aboutOverlay.hidden = true;
-    overlay.hidden = false;
-    overlay.classList.add('open');
-    document.body.classList.add('modal-open');
+    aboutOpener = dialogOpener(aboutOverlayId);
+    closeDialog(aboutOverlayId, { restoreFocus: false, force: true });
     status.textContent = '';
-    (checkedCategory(form) ?? submitButton).focus();
+    openDialog(overlayId, checkedCategory(form) ?? submitButton, openButton);
   };
 
   const close = (): void => {
-    if (!isOpen()) return;
-    overlay.classList.remove('open');
-    overlay.hidden = true;
-    document.body.classList.remove('modal-open');
-    aboutOverlay.hidden = false;
-    aboutOverlay.classList.add('open');
-    document.body.classList.add('modal-open');
-    openButton.focus();
+    if (!isDialogOpen(overlayId)) return;
+    closeDialog(overlayId, { restoreFocus: false });
+    openDialog(aboutOverlayId, openButton, aboutOpener);
   };
 
   openButton.addEventListener('click', open);
   requireById('feedbackCloseBtn').addEventListener('click', close);
   requireById('feedbackCancelBtn').addEventListener('click', close);
-  overlay.addEventListener('click', (event) => {
-    if (event.target === overlay) close();
-  });
+  onDismiss(overlayId, close);
 
   message.addEventListener('input', () => {
     updateCounter();
     checkMessageLength();
   });
-
-  // Capture on window runs before every other key handler of the page.
-  window.addEventListener(
-    'keydown',
-    (event) => {
-      if (!isOpen()) return;
-      if (event.key === 'Escape') {
-        event.preventDefault();
-        event.stopImmediatePropagation();
-        close();
-        return;
-      }
-      if (!isTabKey(event)) return;
-      const focusable = [...overlay.querySelectorAll<HTMLElement>(trapSelector)];
-      if (keepTabInside(event, overlay, focusable)) event.stopImmediatePropagation();
-    },
-    { capture: true },
-  );
 
   // The submit event fires only after the form's own checks have passed.
   form.addEventListener('submit', (event) => {

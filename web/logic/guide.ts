@@ -1,5 +1,5 @@
 import type { HelpTopic } from './frame/sections';
-import { isTabKey, keepTabInside } from './dom';
+import { closeDialog, isDialogOpen, onDismiss, openDialog, setDialogHooks } from './frame/dialogs';
 import { guideMaxHeight, guideTopicFor, parseZoom } from './guideTopics';
 
 export interface UserGuideOptions {
@@ -62,14 +62,6 @@ export function installUserGuide(options: UserGuideOptions): void {
   const topicButtons = [...overlay.querySelectorAll<HTMLButtonElement>('[data-help-topic]')];
   const panels = [...overlay.querySelectorAll<HTMLElement>('[data-help-panel]')];
 
-  let returnTo: HTMLElement | null = null;
-  let closeTimer: number | undefined;
-
-  const cancelClose = (): void => {
-    if (closeTimer !== undefined) window.clearTimeout(closeTimer);
-    closeTimer = undefined;
-  };
-
   const selectTopic = (key: string): void => {
     const topic = guideTopicFor(key);
     for (const button of topicButtons) {
@@ -85,59 +77,37 @@ export function installUserGuide(options: UserGuideOptions): void {
     overlay.style.setProperty('--help-max-height', `${guideMaxHeight(window.innerHeight, zoom)}px`);
   };
 
-  const isOpen = (): boolean => !overlay.hidden;
+  setDialogHooks(overlay.id, {
+    fadeIn: true,
+    fadeOutMs: closeDelayMs,
+    beforeOpen: () => {
+      selectTopic(options.currentTopic());
+      fitHeight();
+      helpButton.setAttribute('aria-expanded', 'true');
+      window.addEventListener('resize', fitHeight);
+    },
+    onClose: () => {
+      helpButton.setAttribute('aria-expanded', 'false');
+    },
+    afterClose: () => {
+      window.removeEventListener('resize', fitHeight);
+    },
+  });
 
-  const finishClose = (): void => {
-    closeTimer = undefined;
-    overlay.hidden = true;
-    document.body.classList.remove('modal-open');
-    window.removeEventListener('resize', fitHeight);
-    const target = returnTo;
-    returnTo = null;
-    if (target?.isConnected === true) target.focus();
-  };
-
-  const close = (immediate: boolean): void => {
-    if (!isOpen()) return;
-    overlay.classList.remove('open');
-    helpButton.setAttribute('aria-expanded', 'false');
-    cancelClose();
-    if (immediate) finishClose();
-    else closeTimer = window.setTimeout(finishClose, closeDelayMs);
-  };
-
-  const open = (): void => {
-    // A guide still fading out ignores the click.
-    if (isOpen()) return;
-    cancelClose();
-    returnTo = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    selectTopic(options.currentTopic());
-    fitHeight();
-    overlay.hidden = false;
-    document.body.classList.add('modal-open');
-    helpButton.setAttribute('aria-expanded', 'true');
-    window.addEventListener('resize', fitHeight);
+  helpButton.addEventListener('click', () => {
+    // A guide still open, or fading out, ignores the click.
+    if (isDialogOpen(overlay.id)) return;
+    openDialog(overlay.id, closeButton, helpButton);
     // In the narrow single-row list the chosen topic may lie off to the side.
     overlay
       .querySelector('[data-help-topic][aria-current="page"]')
       ?.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-    window.requestAnimationFrame(() => {
-      if (isOpen() && closeTimer === undefined) overlay.classList.add('open');
-    });
-    closeButton.focus();
-  };
-
-  const enabledButtons = (): HTMLButtonElement[] =>
-    [...dialog.querySelectorAll<HTMLButtonElement>('button')].filter(
-      (button) => !button.disabled && button.getClientRects().length > 0,
-    );
-
-  helpButton.addEventListener('click', open);
-  closeButton.addEventListener('click', () => {
-    close(false);
   });
-  overlay.addEventListener('click', (event) => {
-    if (event.target === overlay) close(false);
+  closeButton.addEventListener('click', () => {
+    closeDialog(overlay.id);
+  });
+  onDismiss(overlay.id, () => {
+    closeDialog(overlay.id);
   });
   for (const button of topicButtons) {
     button.addEventListener('click', () => {
@@ -146,18 +116,7 @@ export function installUserGuide(options: UserGuideOptions): void {
   }
 
   onboardingButton?.addEventListener('click', () => {
-    close(true);
+    closeDialog(overlay.id, { immediate: true });
     options.openOnboarding?.();
-  });
-
-  // Registered before the frame's Escape rule, which skips what is handled here.
-  document.addEventListener('keydown', (event) => {
-    if (!isOpen() || closeTimer !== undefined) return;
-    if (event.key === 'Escape') {
-      event.preventDefault();
-      close(false);
-      return;
-    }
-    if (isTabKey(event)) keepTabInside(event, dialog, enabledButtons());
   });
 }

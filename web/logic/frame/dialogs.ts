@@ -1,4 +1,4 @@
-import { byId, isTabKey, keepTabInside, requireById } from '../dom';
+import { isTabKey, keepTabInside, requireById } from '../dom';
 
 // The header dialogs: trigger, overlay and close button of each.
 const headerDialogs = [
@@ -17,79 +17,124 @@ interface DialogHooks {
   beforeOpen?: () => void;
   /** Asked before an ordinary close; false keeps the dialog open (it may ask the user first). */
   mayClose?: () => boolean;
+  /** Runs as the dialog starts to close, before any fade. */
+  onClose?: () => void;
+  /** Runs once the dialog is hidden, before focus goes back. */
+  afterClose?: () => void;
+  /** The open look comes one frame after showing, so a fade-in runs from its start. */
+  fadeIn?: boolean;
+  /** How long a closing dialog stays drawn while it fades; until then it does not open again. */
+  fadeOutMs?: number;
 }
 
 const hooks = new Map<string, DialogHooks>();
+// Open dialogs, and those still fading out, by overlay id.
+const openOverlays = new Map<string, HTMLElement>();
+const fading = new Map<string, number>();
+// What Escape and a click on the backdrop do, by overlay id.
+const dismissals = new Map<string, () => void>();
 
-/** Lets the owner of a header dialog prepare it on opening and hold it open on closing. */
+/** Lets the owner of a dialog prepare it on opening, hold it open on closing and time its fades. */
 export function setDialogHooks(overlayId: string, dialogHooks: DialogHooks): void {
   hooks.set(overlayId, dialogHooks);
 }
 
-const focusableSelector =
-  'a[href], button:not([disabled]), input:not([disabled]):not([type="hidden"]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
-
-function anyOverlayOpen(): boolean {
-  return document.querySelector('.settings-overlay.open') !== null;
-}
+// Elements taken out of the Tab order (tabindex -1, such as a form's trap field) stay out.
+const focusableSelector = [
+  'a[href]',
+  'button:not([disabled])',
+  'input:not([disabled]):not([type="hidden"])',
+  'select:not([disabled])',
+  'textarea:not([disabled])',
+  '[tabindex]',
+]
+  .map((part) => `${part}:not([tabindex="-1"])`)
+  .join(', ');
 
 export function isDialogOpen(overlayId: string): boolean {
-  return byId(overlayId)?.classList.contains('open') ?? false;
+  return openOverlays.has(overlayId);
 }
 
-/** Shows an overlay, locks the page behind it and puts focus on its close button. */
-export function openDialog(overlayId: string, closeId: string, opener?: HTMLElement | null): void {
+/**
+ * Shows an overlay, locks the page behind it and puts focus on `focus` (its close button or
+ * first choice, or that element's id). A dialog still fading out stays closed.
+ */
+export function openDialog(
+  overlayId: string,
+  focus: string | HTMLElement,
+  opener?: HTMLElement | null,
+): void {
+  if (fading.has(overlayId)) return;
   const overlay = requireById(overlayId);
   const from =
     opener ?? (document.activeElement instanceof HTMLElement ? document.activeElement : null);
   if (from !== null && !overlay.contains(from)) returnFocus.set(overlayId, from);
-  hooks.get(overlayId)?.beforeOpen?.();
+  const dialogHooks = hooks.get(overlayId);
+  dialogHooks?.beforeOpen?.();
   overlay.hidden = false;
-  overlay.classList.add('open');
+  openOverlays.set(overlayId, overlay);
+  if (dialogHooks?.fadeIn === true) {
+    requestAnimationFrame(() => {
+      if (openOverlays.has(overlayId) && !fading.has(overlayId)) overlay.classList.add('open');
+    });
+  } else {
+    overlay.classList.add('open');
+  }
   document.body.classList.add('modal-open');
-  requireById(closeId).focus();
+  (typeof focus === 'string' ? requireById(focus) : focus).focus();
 }
 
 /**
  * Hides an overlay; focus returns to what opened it when that is still on screen.
- * `force` skips the owner's close check, for a close the user has already confirmed.
+ * `force` skips the owner's close check, for a close the user has already confirmed;
+ * `immediate` skips the fade-out.
  */
 export function closeDialog(
   overlayId: string,
-  options: { restoreFocus?: boolean; force?: boolean } = {},
+  options: { restoreFocus?: boolean; force?: boolean; immediate?: boolean } = {},
 ): void {
-  const overlay = byId(overlayId);
-  if (!overlay?.classList.contains('open')) return;
-  if (options.force !== true && hooks.get(overlayId)?.mayClose?.() === false) return;
+  const overlay = openOverlays.get(overlayId);
+  if (overlay === undefined || fading.has(overlayId)) return;
+  const dialogHooks = hooks.get(overlayId);
+  if (options.force !== true && dialogHooks?.mayClose?.() === false) return;
   overlay.classList.remove('open');
-  overlay.hidden = true;
-  if (!anyOverlayOpen()) document.body.classList.remove('modal-open');
-  const target = returnFocus.get(overlayId);
-  returnFocus.delete(overlayId);
-  if (
-    options.restoreFocus !== false &&
-    target !== undefined &&
-    target.isConnected &&
-    target.offsetParent !== null
-  ) {
-    target.focus();
-  }
+  dialogHooks?.onClose?.();
+  const finish = (): void => {
+    fading.delete(overlayId);
+    openOverlays.delete(overlayId);
+    overlay.hidden = true;
+    if (openOverlays.size === 0) document.body.classList.remove('modal-open');
+    dialogHooks?.afterClose?.();
+    const target = returnFocus.get(overlayId);
+    returnFocus.delete(overlayId);
+    if (
+      options.restoreFocus !== false &&
+      target !== undefined &&
+      target.isConnected &&
+      target.offsetParent !== null
+    ) {
+      target.focus();
+    }
+  };
+  const fadeOutMs = options.immediate === true ? 0 : (dialogHooks?.fadeOutMs ?? 0);
+  if (fadeOutMs > 0) fading.set(overlayId, window.setTimeout(finish, fadeOutMs));
+  else finish();
+}
+
+/** The control that opened a dialog, which gets the focus back when it closes. */
+export function dialogOpener(overlayId: string): HTMLElement | undefined {
+  return returnFocus.get(overlayId);
 }
 
 /**
- * A click on the backdrop or Escape inside `overlayId` calls `dismiss`. Escape
- * goes no further, so the dialog underneath and the page's Escape rule stay as they are.
+ * A click on the backdrop, or Escape while `overlayId` is the dialog on top, calls `dismiss`.
+ * Escape goes no further, so the dialog underneath and the page's Escape rule stay as they are.
  */
 export function onDismiss(overlayId: string, dismiss: () => void): void {
   const overlay = requireById(overlayId);
+  dismissals.set(overlayId, dismiss);
   overlay.addEventListener('click', (event) => {
     if (event.target === overlay) dismiss();
-  });
-  overlay.addEventListener('keydown', (event) => {
-    if (event.key !== 'Escape') return;
-    event.preventDefault();
-    event.stopPropagation();
-    dismiss();
   });
 }
 
@@ -97,25 +142,35 @@ export function closeHeaderDialogs(): void {
   for (const dialog of headerDialogs) closeDialog(dialog.overlayId);
 }
 
-// The open overlay drawn on top: the highest stacking level, the later one on a tie.
-function topOverlay(): HTMLElement | null {
-  let top: HTMLElement | null = null;
+// The open dialog drawn on top: the highest stacking level, the later one on a tie.
+function topOverlay(): [string, HTMLElement] | null {
+  let top: [string, HTMLElement] | null = null;
   let topLevel = Number.NEGATIVE_INFINITY;
-  for (const overlay of document.querySelectorAll<HTMLElement>('.settings-overlay.open')) {
+  for (const [overlayId, overlay] of openOverlays) {
+    if (fading.has(overlayId)) continue;
     const level = Number.parseInt(getComputedStyle(overlay).zIndex, 10) || 0;
     if (level >= topLevel) {
-      top = overlay;
+      top = [overlayId, overlay];
       topLevel = level;
     }
   }
   return top;
 }
 
-// Tab and Shift+Tab stay inside the dialog box on top.
-function trapFocus(event: KeyboardEvent): void {
+// Tab and Shift+Tab stay inside the dialog box on top; Escape dismisses it, wherever the focus is.
+function keepKeysInTopDialog(event: KeyboardEvent): void {
+  const top = topOverlay();
+  if (top === null) return;
+  const [overlayId, overlay] = top;
+  if (event.key === 'Escape') {
+    const dismiss = dismissals.get(overlayId);
+    if (dismiss === undefined || event.defaultPrevented) return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    dismiss();
+    return;
+  }
   if (!isTabKey(event)) return;
-  const overlay = topOverlay();
-  if (overlay === null) return;
   const focusable = [...overlay.querySelectorAll<HTMLElement>(focusableSelector)].filter(
     (element) => element.offsetParent !== null,
   );
@@ -132,6 +187,7 @@ export function wireHeaderDialogs(): void {
     requireById(dialog.closeId).addEventListener('click', () => {
       closeDialog(dialog.overlayId);
     });
+    // Escape is the frame's: it closes every header dialog and the panels at once.
     overlay.addEventListener('click', (event) => {
       if (event.target === overlay) closeDialog(dialog.overlayId);
     });
@@ -147,5 +203,5 @@ export function wireHeaderDialogs(): void {
     openDialog('settingsOverlay' satisfies OverlayId, 'settingsCloseBtn', opener);
   });
 
-  document.addEventListener('keydown', trapFocus);
+  document.addEventListener('keydown', keepKeysInTopDialog);
 }
