@@ -1,5 +1,5 @@
 import { readFileSync } from 'node:fs';
-import { dirname, resolve } from 'node:path';
+import { resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
@@ -13,21 +13,28 @@ const webRoot = fileURLToPath(new URL('./web', import.meta.url));
  */
 function includePartials(): Plugin {
   const marker = /<!--#include ([A-Za-z0-9_/.-]+\.(?:html|js)) -->/g;
+  const expand = (text: string, depth: number): string =>
+    text.replace(marker, (_match, path: string) => {
+      const file = resolve(webRoot, path);
+      if (!file.startsWith(webRoot)) throw new Error(`Include outside web/: ${path}`);
+      if (depth > 4) throw new Error(`Includes nested too deep at ${path}`);
+      return expand(readFileSync(file, 'utf8'), depth + 1);
+    });
   return {
     name: 'verimora-include-partials',
+    enforce: 'pre',
     transformIndexHtml: {
       order: 'pre',
-      handler(html, context) {
-        const base = dirname(context.filename);
-        const expand = (text: string, depth: number): string =>
-          text.replace(marker, (_match, path: string) => {
-            const file = resolve(base, path);
-            if (!file.startsWith(webRoot)) throw new Error(`Include outside web/: ${path}`);
-            if (depth > 4) throw new Error(`Includes nested too deep at ${path}`);
-            return expand(readFileSync(file, 'utf8'), depth + 1);
-          });
+      handler(html) {
         return expand(html, 0);
       },
+    },
+    // A page's markup file imported as `pages/NAME.html?partial` is its text, includes expanded.
+    load(id) {
+      const [file, query] = id.split('?');
+      if (query !== 'partial' || file?.endsWith('.html') !== true) return null;
+      if (!resolve(file).startsWith(webRoot)) throw new Error(`Partial outside web/: ${file}`);
+      return `export default ${JSON.stringify(expand(readFileSync(file, 'utf8'), 1))};`;
     },
   };
 }

@@ -1,3 +1,4 @@
+import { pageGroups, type PageEntry } from './app/pages';
 import type { HelpTopic } from './frame/sections';
 import { closeDialog, isDialogOpen, onDismiss, openDialog, setDialogHooks } from './frame/dialogs';
 import { guideMaxHeight, guideTopicFor, parseZoom } from './guideTopics';
@@ -5,6 +6,8 @@ import { guideMaxHeight, guideTopicFor, parseZoom } from './guideTopics';
 export interface UserGuideOptions {
   /** Help topic of the page on screen. */
   currentTopic: () => HelpTopic | 'overview';
+  /** The pages, whose articles come after the overview, under their group's title. */
+  pages: readonly PageEntry[];
   /** Opens the start-up guide; absent until the program has one. */
   openOnboarding: (() => void) | undefined;
 }
@@ -36,6 +39,35 @@ function createHelpButton(): HTMLButtonElement {
   return button;
 }
 
+// The page topics go between the general topic and the last group, the backups.
+function addPageTopics(overlay: HTMLElement, pages: readonly PageEntry[]): void {
+  const lastGroup = overlay.querySelector('.help-nav .help-nav-group:last-of-type');
+  const lastArticle = overlay.querySelector('#helpContent [data-help-panel="backup"]');
+  if (lastGroup === null || lastArticle === null) throw new Error('The guide has no backup topic.');
+  for (const [groupId, group] of Object.entries(pageGroups)) {
+    const members = pages.filter((page) => page.group === groupId);
+    if (members.length === 0) continue;
+    const title = document.createElement('p');
+    title.className = 'help-nav-group';
+    title.textContent = group.title;
+    lastGroup.before(title);
+    for (const page of members) {
+      const button = document.createElement('button');
+      button.className = 'help-nav-item';
+      button.type = 'button';
+      button.dataset.helpTopic = page.help.topic;
+      button.textContent = page.tab.label;
+      lastGroup.before(button);
+      const article = document.createElement('article');
+      article.className = 'help-topic';
+      article.dataset.helpPanel = page.help.topic;
+      article.hidden = true;
+      article.innerHTML = page.help.article;
+      lastArticle.before(article);
+    }
+  }
+}
+
 /**
  * Installs the help button before the settings button and wires the guide's
  * dialog, whose markup the page already holds. A second call does nothing.
@@ -59,6 +91,7 @@ export function installUserGuide(options: UserGuideOptions): void {
   const onboardingButton = overlay.querySelector<HTMLButtonElement>('#helpOnboardingBtn');
   if (dialog === null || content === null || closeButton === null) return;
 
+  addPageTopics(overlay, options.pages);
   const topicButtons = [...overlay.querySelectorAll<HTMLButtonElement>('[data-help-topic]')];
   const panels = [...overlay.querySelectorAll<HTMLElement>('[data-help-panel]')];
 

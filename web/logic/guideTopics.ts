@@ -1,17 +1,15 @@
+import { pageList, type HelpTopic } from './app/pages';
+
 // The guide's topics and the small rules that need no page.
 
-export const guideTopicKeys = [
-  'overview',
-  'whole',
-  'backless',
-  'operation',
-  'daily',
-  'records',
-  'reports',
-  'backup',
-] as const;
+export type GuideTopic = 'overview' | HelpTopic | 'backup';
 
-export type GuideTopic = (typeof guideTopicKeys)[number];
+/** The overview, one topic for each page in menu order, and the backups. */
+export const guideTopicKeys: readonly GuideTopic[] = [
+  'overview',
+  ...pageList.map((page) => page.help.topic),
+  'backup',
+];
 
 /** Unknown keys fall back to the overview, so the guide always shows one article. */
 export function guideTopicFor(key: string | null | undefined): GuideTopic {

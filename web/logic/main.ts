@@ -1,9 +1,8 @@
 import { hasHost, invoke } from './host';
-import { runStartup } from './frame/startup';
+import { forgetSavedRecords, runStartup } from './app/root';
 import { showReloadNotice } from './frame/reloadNotice';
 import { showRestoredNotice } from './settings/backupPanel';
 import { checkWholeStore } from './frame/storageNotice';
-import { forgetSavedRecords } from './tracking/trackingPages';
 
 // Start-up results go on <html> as data attributes, for tests and the window check.
 const pageFlags = document.documentElement.dataset;

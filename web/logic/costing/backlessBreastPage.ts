@@ -1,3 +1,4 @@
+import type { AppContext, MountedPage } from '../app/context';
 import type Big from 'big.js';
 import { requireById } from '../dom';
 import { formatNumber, missingValue, parseDecimalExact } from '../formats';
@@ -237,4 +238,9 @@ export class BacklessBreastPage {
     setFigure('backlessGrossMarginFact', percent(figures.marginPercent), figures.marginPercent);
     setFigure('backlessNetMarginFact', percent(figures.netMarginPercent), figures.netMarginPercent);
   }
+}
+
+export function mountBacklessBreastPage(app: AppContext): MountedPage {
+  new BacklessBreastPage(app.standards, app.standardWarning).mount();
+  return {};
 }

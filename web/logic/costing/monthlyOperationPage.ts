@@ -1,3 +1,4 @@
+import type { AppContext, MountedPage } from '../app/context';
 import type Big from 'big.js';
 import { byId, requireById } from '../dom';
 import { escapeHtml, formatKilograms, formatNumber, missingValue } from '../formats';
@@ -309,4 +310,9 @@ export class MonthlyOperationPage {
       byId(cardId)?.classList.toggle('negative', value?.lt(0) === true);
     }
   }
+}
+
+export function mountMonthlyOperationPage(app: AppContext): MountedPage {
+  new MonthlyOperationPage(app.standards).mount();
+  return {};
 }

@@ -1,3 +1,4 @@
+import type { AppContext, MountedPage } from '../app/context';
 import type Big from 'big.js';
 import { byId, requireById } from '../dom';
 import {
@@ -16,6 +17,8 @@ import {
   type WholeChickenFigures,
 } from './wholeChicken.calc';
 import { money, percent } from './pageKit';
+import { ScenarioPanel } from './scenarioPanel';
+import { scenarioStore } from './scenarioStore';
 import { formOf, productRows, readWholeChickenInput, type ProductRow } from './wholeChicken.model';
 
 // The whole chicken page: reads its inputs into the working standards, and
@@ -486,4 +489,11 @@ export class WholeChickenPage {
       }),
     );
   }
+}
+
+export function mountWholeChickenPage(app: AppContext): MountedPage {
+  new WholeChickenPage(app.standards, app.standardWarning).mount();
+  const scenarios = new ScenarioPanel(scenarioStore(), app.standards);
+  scenarios.wire();
+  return { start: () => scenarios.refresh() };
 }

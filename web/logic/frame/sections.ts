@@ -1,83 +1,40 @@
-// The six pages, their workspaces and tabs, and which one is current.
+import type { HelpTopic, PageEntry, PageId } from '../app/pages';
 
-export type SectionId =
-  | 'system1Content'
-  | 'system2Content'
-  | 'system3Content'
-  | 'trackingEntryContent'
-  | 'trackingResultsContent'
-  | 'trackingMonthlyContent';
+// The pages the frame shows, handed over once at start-up, and which one is current.
 
-export type HelpTopic = 'whole' | 'backless' | 'operation' | 'daily' | 'records' | 'reports';
+export type { HelpTopic, PageId };
 
 export type ReportView = 'monthly' | 'yearly';
 
-export interface PageEntry {
-  readonly sectionId: SectionId;
-  readonly workspaceId: 'managementWorkspace' | 'trackingWorkspace';
-  readonly tabId: string;
-  readonly helpTopic: HelpTopic;
+let shownPages: readonly PageEntry[] = [];
+let currentPage: PageId = 'system1Content';
+
+/** The frame's pages, in menu order; set once by the application root. */
+export function setPages(pages: readonly PageEntry[]): void {
+  shownPages = pages;
 }
 
-export const pages: readonly PageEntry[] = [
-  {
-    sectionId: 'system1Content',
-    workspaceId: 'managementWorkspace',
-    tabId: 'module1Tab',
-    helpTopic: 'whole',
-  },
-  {
-    sectionId: 'system2Content',
-    workspaceId: 'managementWorkspace',
-    tabId: 'module2Tab',
-    helpTopic: 'backless',
-  },
-  {
-    sectionId: 'system3Content',
-    workspaceId: 'managementWorkspace',
-    tabId: 'module3Tab',
-    helpTopic: 'operation',
-  },
-  {
-    sectionId: 'trackingEntryContent',
-    workspaceId: 'trackingWorkspace',
-    tabId: 'trackingEntryTab',
-    helpTopic: 'daily',
-  },
-  {
-    sectionId: 'trackingResultsContent',
-    workspaceId: 'trackingWorkspace',
-    tabId: 'trackingResultsTab',
-    helpTopic: 'records',
-  },
-  {
-    sectionId: 'trackingMonthlyContent',
-    workspaceId: 'trackingWorkspace',
-    tabId: 'trackingMonthlyTab',
-    helpTopic: 'reports',
-  },
-];
-
-export function isSectionId(value: string): value is SectionId {
-  return pages.some((page) => page.sectionId === value);
+export function framePages(): readonly PageEntry[] {
+  return shownPages;
 }
 
-/** Management pages are the ones whose id begins with "system". */
-export function isManagementSection(sectionId: SectionId): boolean {
-  return sectionId.startsWith('system');
+export function pageDefinition(pageId: PageId): PageEntry | undefined {
+  return shownPages.find((page) => page.id === pageId);
 }
 
-let currentSection: SectionId = 'system1Content';
-
-export function getCurrentSection(): SectionId {
-  return currentSection;
+export function isPageId(value: string): value is PageId {
+  return shownPages.some((page) => page.id === value);
 }
 
-export function setCurrentSection(sectionId: SectionId): void {
-  currentSection = sectionId;
+export function getCurrentPage(): PageId {
+  return currentPage;
+}
+
+export function setCurrentPage(pageId: PageId): void {
+  currentPage = pageId;
 }
 
 /** Help topic of the current page, for the user guide; "overview" when none fits. */
 export function currentHelpTopic(): HelpTopic | 'overview' {
-  return pages.find((page) => page.sectionId === currentSection)?.helpTopic ?? 'overview';
+  return pageDefinition(currentPage)?.help.topic ?? 'overview';
 }

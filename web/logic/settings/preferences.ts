@@ -1,14 +1,20 @@
-import { pages, type ReportView, type SectionId } from '../frame/sections';
+import { pageList, type PageId, type StartChoice } from '../app/pages';
+import type { ReportView } from '../frame/sections';
 
 // The user's program settings: what the settings dialog edits and what start-up applies.
 
 export const uiScaleOptions = ['normal', 'comfortable', 'large', 'xlarge', 'xxlarge'] as const;
 export const uiZoomOptions = ['normal', 'zoom108', 'zoom116', 'zoom125'] as const;
-export const startModuleOptions = ['last', '1', '2', '3'] as const;
 
 export type UiScale = (typeof uiScaleOptions)[number];
 export type UiZoom = (typeof uiZoomOptions)[number];
-export type StartModule = (typeof startModuleOptions)[number];
+/** "last": the page last used; otherwise the start choice of one page. */
+export type StartModule = 'last' | StartChoice;
+
+export const startModuleOptions: readonly StartModule[] = [
+  'last',
+  ...pageList.flatMap((page) => ('startChoice' in page ? [page.startChoice.value] : [])),
+];
 
 export interface Preferences {
   uiScale: UiScale;
@@ -68,28 +74,23 @@ export function samePreferences(a: Preferences, b: Preferences): boolean {
 
 /** The page last used, as kept between runs. */
 export interface LastSection {
-  sectionId: SectionId;
+  sectionId: PageId;
   reportView: ReportView;
 }
 
 export function readLastSection(stored: unknown): LastSection | null {
   if (typeof stored !== 'object' || stored === null) return null;
   const value = stored as Record<string, unknown>;
-  const sectionId = pages.find((page) => page.sectionId === value.sectionId)?.sectionId;
+  const sectionId = pageList.find((page) => page.id === value.sectionId)?.id;
   if (sectionId === undefined) return null;
   return { sectionId, reportView: value.reportView === 'yearly' ? 'yearly' : 'monthly' };
 }
 
-const moduleSections: Readonly<Record<Exclude<StartModule, 'last'>, SectionId>> = {
-  '1': 'system1Content',
-  '2': 'system2Content',
-  '3': 'system3Content',
-};
-
 /** The page start-up shows: the chosen management page, or the one last used (whole chicken if none). */
 export function startSection(preferences: Preferences, last: LastSection | null): LastSection {
-  if (preferences.startModule !== 'last') {
-    return { sectionId: moduleSections[preferences.startModule], reportView: 'monthly' };
-  }
-  return last ?? { sectionId: 'system1Content', reportView: 'monthly' };
+  const chosen = pageList.find(
+    (page) => 'startChoice' in page && page.startChoice.value === preferences.startModule,
+  );
+  if (chosen !== undefined) return { sectionId: chosen.id, reportView: 'monthly' };
+  return last ?? { sectionId: pageList[0].id, reportView: 'monthly' };
 }

@@ -1,4 +1,5 @@
-import { costingStandards } from '../costing/costingPages';
+import type { PageEntry } from '../app/pages';
+import type { StandardsState } from '../costing/standards';
 import { requireById } from '../dom';
 import { closeDialog, onDismiss, openDialog, setDialogHooks } from '../frame/dialogs';
 import { Keeper } from '../keeper';
@@ -77,7 +78,16 @@ export class SettingsDialog {
   private readonly statusLine = requireById('settingsSaveStatus');
   private readonly keeper: Keeper;
 
-  constructor(private readonly store: KeyValueStore) {
+  constructor(
+    private readonly store: KeyValueStore,
+    private readonly standards: StandardsState,
+    pages: readonly PageEntry[],
+  ) {
+    // The start-page choices follow the page list, after "the page last used".
+    for (const page of pages) {
+      if (!('startChoice' in page)) continue;
+      this.startModule.add(new Option(page.startChoice.text, page.startChoice.value));
+    }
     this.keeper = new Keeper(() => this.store.put(preferenceKeys.settings, { ...this.saved }));
     // Refused settings are retried; once they are kept the notice is no longer true.
     this.keeper.onRecovery(() => {
@@ -183,10 +193,9 @@ export class SettingsDialog {
   }
 
   private async factoryReset(): Promise<void> {
-    const standards = costingStandards();
+    const standards = this.standards;
     const line = requireById('settingsFactoryStatus');
     line.classList.remove('error');
-    if (standards === null) return;
     try {
       await standards.resetToInitial();
       line.textContent = factoryDoneText;
@@ -201,8 +210,8 @@ export class SettingsDialog {
 
   // The standards keep retrying the refused reset; once it is kept, the line says so.
   private followFactoryRetry(line: HTMLElement): void {
-    const standards = costingStandards();
-    if (this.followingFactoryRetry || standards === null) return;
+    const standards = this.standards;
+    if (this.followingFactoryRetry) return;
     this.followingFactoryRetry = true;
     standards.onWriteRecovered(() => {
       if (line.textContent !== factoryFailedText) return;

@@ -1,6 +1,5 @@
 import Big from 'big.js';
 import { APP_VERSION } from '../config';
-import { costingStandards } from '../costing/costingPages';
 import { productGroups } from '../costing/catalogue';
 import { initialCostingStandards } from '../costing/initialStandards';
 import { expectedOutputsFor } from '../costing/recordStandards';
@@ -8,7 +7,9 @@ import { byId, requireById, setTextById } from '../dom';
 import { escapeHtml, formatKilograms, formatLongDate, missingValue } from '../formats';
 import { Keeper } from '../keeper';
 import { onBeforeClose } from '../lifecycle';
-import { pageStore } from '../store';
+import type { KeyValueStore } from '../store';
+import type { StandardsState } from '../costing/standards';
+import type { AppContext, MountedPage } from '../app/context';
 import { localIsoDate, parseIsoDate } from './calendarGrid';
 import { askToConfirm } from './confirmDialog';
 import { DateField } from './dateField';
@@ -134,7 +135,7 @@ class DailyEntryPage {
   private lastSaved: { date: string; id: string } | null = null;
   private list: ExpectedProduct[] | null = null;
   private totalInput: number | null = null;
-  private readonly keeper = new Keeper(() => pageStore().put(storeKey, this.snapshot()));
+  private readonly keeper = new Keeper(() => this.store.put(storeKey, this.snapshot()));
   private readonly initialValues = new Map<KeptFieldId, string>();
   private readonly dateField = new DateField({
     value: 'dailyDate',
@@ -146,6 +147,8 @@ class DailyEntryPage {
   constructor(
     private readonly book: RecordBook,
     private readonly openRecord: OpenRecord,
+    private readonly standards: StandardsState,
+    private readonly store: KeyValueStore,
   ) {}
 
   mount(): void {
@@ -193,7 +196,7 @@ class DailyEntryPage {
     });
 
     // The expected amounts follow the costing pages' working recipe and backless mode.
-    costingStandards()?.subscribe(() => {
+    this.standards.subscribe(() => {
       this.rebuild();
     });
 
@@ -202,9 +205,7 @@ class DailyEntryPage {
 
   async load(): Promise<void> {
     // A value that cannot be read leaves the initial day.
-    const kept = await pageStore()
-      .get<unknown>(storeKey)
-      .catch(() => null);
+    const kept = await this.store.get<unknown>(storeKey).catch(() => null);
     if (isRecord(kept)) {
       const fields = stringEntries(kept.fields);
       for (const id of keptFieldIds) {
@@ -228,15 +229,15 @@ class DailyEntryPage {
       formField('dailyWholeKg').value,
       formField('dailyBacklessKg').value,
     );
-    const standards = costingStandards();
     if (weights === null) {
       this.list = null;
       this.totalInput = null;
     } else {
-      const outputs =
-        standards === null
-          ? []
-          : expectedOutputsFor(standards.values, weights.wholeKg, weights.backlessKg);
+      const outputs = expectedOutputsFor(
+        this.standards.values,
+        weights.wholeKg,
+        weights.backlessKg,
+      );
       this.list = expectedProductList(outputs);
       this.totalInput = weights.wholeKg + weights.backlessKg;
     }
@@ -362,8 +363,7 @@ class DailyEntryPage {
     this.showError('');
     this.showSaved(null);
     try {
-      const state = costingStandards();
-      const saved = state?.savedValues ?? null;
+      const saved = this.standards.savedValues;
       const built = buildSavedShift(
         this.dayEntry(),
         saved ?? initialCostingStandards(),
@@ -455,9 +455,20 @@ function setStatusCard(valueId: string, cardId: string, text: string, className:
   if (className !== '') card.classList.add(...className.split(/\s+/).filter(Boolean));
 }
 
-/** Wires the daily entry page on its mounted template, loads the kept day and draws it once. */
-export async function startDailyEntryPage(book: RecordBook, openRecord: OpenRecord): Promise<void> {
-  const page = new DailyEntryPage(book, openRecord);
-  page.mount();
-  await page.load();
+/** Wires the daily entry page once the standards are loaded, loads the kept day and draws it. */
+export function mountDailyEntryPage(app: AppContext): MountedPage {
+  return {
+    start: async () => {
+      const page = new DailyEntryPage(
+        app.records,
+        (date, id) => {
+          app.openRecord(date, id);
+        },
+        app.standards,
+        app.store,
+      );
+      page.mount();
+      await page.load();
+    },
+  };
 }

@@ -1,5 +1,4 @@
 import { byId, setTextById, setValueById } from '../dom';
-import { showSection } from '../frame/navigation';
 import { localIsoDate } from './calendarGrid';
 import {
   monthlyReportFigures,
@@ -9,7 +8,6 @@ import {
 } from './monthlyReportFigures';
 import { MonthPicker } from './monthPicker';
 import type { RecordBook } from './recordBook';
-import { showRecordForDate } from './recordsPage';
 import { showsSample } from './sampleBanner';
 import { getMonth, getMonthYear, setMonth } from './selection';
 
@@ -31,10 +29,7 @@ let book: RecordBook | null = null;
 let drawing = 0;
 
 /** Opens the records page on a shift of a yyyy-mm-dd date. */
-function openRecord(date: string, id: string | undefined): void {
-  void showRecordForDate(date, id);
-  showSection('trackingResultsContent');
-}
+let openRecord: (date: string, id?: string) => void = () => undefined;
 
 function shiftRowElement(row: ShiftRow): HTMLTableRowElement {
   const tableRow = document.createElement('tr');
@@ -73,8 +68,12 @@ export function parseMonthValue(value: string): { year: number; month: number } 
 }
 
 /** Wires the page's controls once, at start-up. */
-export function wireMonthlyReport(records: RecordBook): void {
+export function wireMonthlyReport(
+  records: RecordBook,
+  openRecordPage: (date: string, id?: string) => void,
+): void {
   book = records;
+  openRecord = openRecordPage;
   const field = byId(monthFieldId);
   if (field !== null && byId('monthlyMonthPicker') !== null) {
     monthPicker = new MonthPicker({

@@ -1,4 +1,5 @@
 /** The records page: one shift at a time, sample or saved, picked from a month calendar. */
+import type { AppContext, MountedPage } from '../app/context';
 import Big from 'big.js';
 import { byId, requireById, setTextById, setValueById } from '../dom';
 import {
@@ -484,4 +485,9 @@ export function wireRecordsPage(records: RecordBook): void {
   records.onChange(() => {
     recordedDates.clear();
   });
+}
+
+export function mountRecordsPage(app: AppContext): MountedPage {
+  wireRecordsPage(app.records);
+  return { start: renderRecord };
 }
