@@ -14,10 +14,15 @@ export function requireById(id: string, kind: new () => HTMLElement = HTMLElemen
   return element;
 }
 
+/** Sets an element's text; the same text is left alone, so an unchanged figure costs no layout. */
+export function writeText(element: Element, text: string): void {
+  if (element.textContent !== text) element.textContent = text;
+}
+
 /** Sets the text of the element with this id; does nothing when the element is missing. */
 export function setTextById(id: string, text: string): void {
   const element = byId(id);
-  if (element !== null) element.textContent = text;
+  if (element !== null) writeText(element, text);
 }
 
 /** Sets an input's value (as text); does nothing when the element is missing or not a field. */

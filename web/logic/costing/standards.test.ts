@@ -22,15 +22,15 @@ describe('standards layers', () => {
     await state.load();
     expect(state.hasUnsavedChanges).toBe(false);
 
-    state.update((values) => (values.whole.buyPrice = '110,00'));
+    state.update('whole', (whole) => (whole.buyPrice = '110,00'));
     expect(state.hasUnsavedChanges).toBe(true);
     await state.reset();
     expect(state.values.whole.buyPrice).toBe('103,00');
 
-    state.update((values) => (values.whole.buyPrice = '120,00'));
+    state.update('whole', (whole) => (whole.buyPrice = '120,00'));
     await state.save();
     expect(state.hasUnsavedChanges).toBe(false);
-    state.update((values) => (values.whole.prices['Kalçalı But'] = '99,00'));
+    state.update('whole', (whole) => (whole.prices['Kalçalı But'] = '99,00'));
     await state.reset();
     expect(state.values.whole.buyPrice).toBe('120,00');
     expect(state.values.whole.prices['Kalçalı But']).toBe('95,00');
@@ -41,12 +41,38 @@ describe('standards layers', () => {
     expect(state.savedValues?.whole.buyPrice).toBe('120,00');
   });
 
+  it('follows unsaved changes share by share, and names the share an edit changed', async () => {
+    const state = new StandardsState(initial(), store);
+    await state.load();
+    const parts: (string | null)[] = [];
+    state.subscribe((_values, _cause, part) => parts.push(part));
+
+    state.update('whole', (whole) => (whole.buyPrice = '110,00'));
+    state.update('operation', (operation) => (operation.electricity = '1,00'));
+    expect(state.hasUnsavedChanges).toBe(true);
+    // Typing the old value back clears one share; the other still differs.
+    state.update('whole', (whole) => (whole.buyPrice = '103,00'));
+    expect(state.hasUnsavedChanges).toBe(true);
+    state.update(
+      'operation',
+      (operation) => (operation.electricity = initial().operation.electricity),
+    );
+    expect(state.hasUnsavedChanges).toBe(false);
+
+    // A set opened whole is compared whole again, against the reference of the moment.
+    state.openWorking({ ...initial(), backless: { ...initial().backless, buyPrice: '1,00' } });
+    expect(state.hasUnsavedChanges).toBe(true);
+    await state.save();
+    expect(state.hasUnsavedChanges).toBe(false);
+    expect(parts).toEqual(['whole', 'operation', 'whole', 'operation', null, null]);
+  });
+
   it('keeps a burst of edits made at once with one write, and loads it back', async () => {
     const put = vi.spyOn(store, 'put');
     const state = new StandardsState(initial(), store, 400);
     await state.load();
     for (const text of ['1', '10', '104', '104,5']) {
-      state.update((values) => (values.whole.buyPrice = text));
+      state.update('whole', (whole) => (whole.buyPrice = text));
     }
     expect(put).not.toHaveBeenCalled();
     await vi.advanceTimersByTimeAsync(400);
@@ -65,7 +91,7 @@ describe('standards layers', () => {
     await state.load();
     const failures: unknown[] = [];
     state.onWriteFailure((error) => failures.push(error));
-    state.update((values) => (values.whole.weight = '2'));
+    state.update('whole', (whole) => (whole.weight = '2'));
     await vi.advanceTimersByTimeAsync(10);
     expect(failures).toHaveLength(1);
     await expect(state.save()).rejects.toThrow('disk full');
@@ -84,9 +110,9 @@ describe('standards layers', () => {
     state.onWriteFailure(() => events.push('failed'));
     state.onWriteRecovered(() => events.push('recovered'));
 
-    state.update((values) => (values.whole.buyPrice = '111,00'));
+    state.update('whole', (whole) => (whole.buyPrice = '111,00'));
     await expect(state.save()).rejects.toThrow('database is locked');
-    state.update((values) => (values.whole.weight = '2,75'));
+    state.update('whole', (whole) => (whole.weight = '2,75'));
     await vi.advanceTimersByTimeAsync(1000);
     expect(events).toEqual(['failed']);
 

@@ -214,7 +214,17 @@ export function sameStandards(a: CostingStandards, b: CostingStandards): boolean
   return JSON.stringify(canonical(a)) === JSON.stringify(canonical(b));
 }
 
-type Listener = (standards: CostingStandards, cause: 'edit' | 'load' | 'reset') => void;
+/** One costing page's share of the standards. */
+export type StandardsPart = keyof CostingStandards;
+
+const standardsParts: readonly StandardsPart[] = ['whole', 'backless', 'operation'];
+
+/** `part` names the share an edit changed; null when the whole set may have changed. */
+type Listener = (
+  standards: CostingStandards,
+  cause: 'edit' | 'load' | 'reset',
+  part: StandardsPart | null,
+) => void;
 
 /**
  * The three layers with their persistence. Pages change the working values
@@ -230,6 +240,8 @@ export class StandardsState {
   private readonly workingKeeper: Keeper;
   private readonly savedKeeper: Keeper;
   private reportedFailing = false;
+  // Which shares differ from the reference; null until asked after a change of the whole set.
+  private differing: Set<StandardsPart> | null = null;
 
   constructor(
     private readonly initial: CostingStandards,
@@ -291,7 +303,15 @@ export class StandardsState {
 
   /** Whether the working values differ from what "Varsayılanlara Dön" would load. */
   get hasUnsavedChanges(): boolean {
-    return !sameStandards(this.working, this.reference);
+    this.differing ??= new Set(standardsParts.filter((part) => this.partDiffers(part)));
+    return this.differing.size > 0;
+  }
+
+  private partDiffers(part: StandardsPart): boolean {
+    return (
+      JSON.stringify(canonical(this.working[part])) !==
+      JSON.stringify(canonical(this.reference[part]))
+    );
   }
 
   /** Called when keeping the standards in the store starts failing; nothing else reports it. */
@@ -309,11 +329,18 @@ export class StandardsState {
     return () => this.listeners.delete(listener);
   }
 
-  /** Applies a change to the working values and has them kept. */
-  update(change: (working: CostingStandards) => void): void {
-    change(this.working);
+  /** Applies a change to one share of the working values and has them kept. */
+  update<Part extends StandardsPart>(
+    part: Part,
+    change: (working: CostingStandards[Part]) => void,
+  ): void {
+    change(this.working[part]);
+    if (this.differing !== null) {
+      if (this.partDiffers(part)) this.differing.add(part);
+      else this.differing.delete(part);
+    }
     this.workingKeeper.changed();
-    this.notify('edit');
+    this.notify('edit', part);
   }
 
   /** Opens a saved calculation: its values, read as stored ones, become the working values. */
@@ -326,6 +353,7 @@ export class StandardsState {
   /** "Standartları Kaydet": the working values become the saved standards. */
   async save(): Promise<void> {
     this.saved = cloneStandards(this.working);
+    this.differing = null;
     await this.savedKeeper.flush();
     await this.flush();
     this.notify('load');
@@ -359,7 +387,8 @@ export class StandardsState {
     else for (const listener of this.recoveryListeners) listener();
   }
 
-  private notify(cause: 'edit' | 'load' | 'reset'): void {
-    for (const listener of this.listeners) listener(this.working, cause);
+  private notify(cause: 'edit' | 'load' | 'reset', part: StandardsPart | null = null): void {
+    if (part === null) this.differing = null;
+    for (const listener of this.listeners) listener(this.working, cause, part);
   }
 }

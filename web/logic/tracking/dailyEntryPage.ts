@@ -196,8 +196,9 @@ class DailyEntryPage {
     });
 
     // The expected amounts follow the costing pages' working recipe and backless mode.
-    this.standards.subscribe(() => {
-      this.rebuild();
+    this.standards.subscribe((_values, _cause, part) => {
+      // The monthly plan and the prices change no expected amount.
+      if (part !== 'operation') this.rebuild({ keepUnchanged: true });
     });
 
     onBeforeClose(() => this.keepNow());
@@ -223,8 +224,12 @@ class DailyEntryPage {
     this.rebuild();
   }
 
-  /** Recomputes the expected list from the input weights and draws the product fields again. */
-  rebuild(): void {
+  /**
+   * Recomputes the expected list from the input weights and draws the product fields again;
+   * with `keepUnchanged`, a list that came out the same is left as it is on screen.
+   */
+  rebuild(options: { keepUnchanged?: boolean } = {}): void {
+    const previous = this.list;
     const weights = readInputWeights(
       formField('dailyWholeKg').value,
       formField('dailyBacklessKg').value,
@@ -241,6 +246,7 @@ class DailyEntryPage {
       this.list = expectedProductList(outputs);
       this.totalInput = weights.wholeKg + weights.backlessKg;
     }
+    if (options.keepUnchanged === true && sameProductList(previous, this.list)) return;
     this.drawProductList();
     this.compare();
   }
@@ -443,6 +449,24 @@ class DailyEntryPage {
       // The keeper shows the failure and tries again; the entries stay on the page.
     }
   }
+}
+
+function sameProductList(
+  a: readonly ExpectedProduct[] | null,
+  b: readonly ExpectedProduct[] | null,
+): boolean {
+  if (a === null || b === null) return a === b;
+  return (
+    a.length === b.length &&
+    a.every((product, index) => {
+      const other = b[index];
+      return (
+        product.label === other?.label &&
+        product.group === other.group &&
+        product.expected === other.expected
+      );
+    })
+  );
 }
 
 const statusClasses = ['good', 'good-light', 'warn', 'bad-orange', 'bad', 'missing', 'neutral'];
