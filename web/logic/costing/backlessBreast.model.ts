@@ -3,7 +3,7 @@ import { parseDecimalExact } from '../formats';
 import { backlessMode, type BacklessMode } from './catalogue';
 import { computeBackless, type BacklessInput } from './backlessBreast.calc';
 import type { BacklessStandards } from './standards';
-import type { UnreadableField } from './wholeChicken.model';
+import { fieldReader, type UnreadableField } from './fieldReader';
 
 export function initialBacklessStandards(): BacklessStandards {
   return {
@@ -27,15 +27,7 @@ export function readBacklessInput(
   standards: BacklessStandards,
   pieces: number,
 ): BacklessReadResult {
-  const unreadable: UnreadableField[] = [];
-  const read = (text: string, key: string, name: string): Big => {
-    const value = parseDecimalExact(text);
-    if (value === null) {
-      unreadable.push({ key, name });
-      return new Big(0);
-    }
-    return value;
-  };
+  const { read, unreadable } = fieldReader();
   const mode = standards.mode;
   const input: BacklessInput = {
     buyPrice: read(standards.buyPrice, 'backlessBuyPrice', 'Alış fiyatı'),

@@ -4,6 +4,7 @@ import {
   errorLineMarkup,
   footerNoteMarkup,
   heroMarkup,
+  scopeFieldMarkup,
   stepPanelMarkup,
 } from '../frame/anatomy';
 
@@ -22,7 +23,7 @@ const purchaseBody = `<div class="panel-body">
         <input id="backlessBuyPrice" class="standard-input" type="text" inputmode="decimal" autocomplete="off" value="136,00" aria-label="Sırtsız göğüs alış fiyatı TL/kg" aria-invalid="false" disabled />
         <span class="input-suffix">TL</span>
       </span>
-      <span class="field-hint">Varsayılan: 136,00 TL/kg</span>
+      <span id="backlessBuyPriceHint" class="field-hint"></span>
     </div>
     <div class="field">
       <label class="field-label" for="backlessWeight">Ortalama ağırlık · kg</label>
@@ -30,27 +31,21 @@ const purchaseBody = `<div class="panel-body">
         <input id="backlessWeight" class="standard-input" type="text" inputmode="decimal" autocomplete="off" value="1,000" aria-label="Ortalama sırtsız göğüs ağırlığı kilogram" aria-invalid="false" disabled />
         <span class="input-suffix">kg</span>
       </span>
-      <span class="field-hint">En fazla 2,000 kg girilebilir. Varsayılan: 1,000 kg.</span>
+      <span id="backlessWeightHint" class="field-hint"></span>
     </div>
   </div>
-  <fieldset class="scope-field">
-    <legend class="field-label">Hesaplama miktarı</legend>
-    <div class="scope-options" role="radiogroup" aria-label="Sırtsız göğüs hesaplama miktarı">
-      <label class="scope-option"><input type="radio" name="backlessScope" value="single" checked /> <span>1 Adet Sırtsız Göğüs Hesabı</span></label>
-      <label class="scope-option"><input type="radio" name="backlessScope" value="carton" /> <span>Koli Hesabı</span></label>
-    </div>
-    <div id="backlessCartonFields" class="carton-fields" hidden>
-      <div class="field">
-        <label class="field-label" for="backlessCartonCount">Koli sayısı</label>
-        <input id="backlessCartonCount" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="4" autocomplete="off" value="1" aria-invalid="false" />
-      </div>
-      <div class="field">
-        <label class="field-label" for="backlessItemsPerCarton">Kolideki adet</label>
-        <input id="backlessItemsPerCarton" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="2" autocomplete="off" value="10" aria-invalid="false" />
-      </div>
-      <p id="backlessCartonError" class="field-error" role="alert" hidden>Koli ve adet için pozitif tam sayı girin.</p>
-    </div>
-  </fieldset>
+  ${scopeFieldMarkup({
+    name: 'backlessScope',
+    label: 'Sırtsız göğüs hesaplama miktarı',
+    singleText: '1 Adet Sırtsız Göğüs Hesabı',
+    perCartonLabel: 'Kolideki adet',
+    ids: {
+      fields: 'backlessCartonFields',
+      count: 'backlessCartonCount',
+      perCarton: 'backlessItemsPerCarton',
+      error: 'backlessCartonError',
+    },
+  })}
 </div>`;
 
 const productsBody = `<div class="panel-body">

@@ -2,19 +2,27 @@ import type { AppContext, MountedPage } from '../app/context';
 import type Big from 'big.js';
 import { requireById } from '../dom';
 import { formatNumber, missingValue, parseDecimalExact } from '../formats';
-import { computeBackless, maxBacklessWeightKg, type BacklessFigures } from './backlessBreast.calc';
+import {
+  computeBackless,
+  type BacklessFigures,
+  type BacklessInput,
+  type BacklessProblem,
+} from './backlessBreast.calc';
 import { readBacklessInput } from './backlessBreast.model';
 import {
   countPieces,
+  judgeFigures,
   markInvalid,
   money,
   percent,
   setFigure,
+  showHints,
   showEditMode,
   showErrorLine,
   tidyDecimalInput,
   unreadableMessage,
   type EditModeParts,
+  type ProblemRules,
 } from './pageKit';
 import type { BacklessModeKey, BacklessStandards, StandardsState } from './standards';
 import type { StandardEditWarning } from './standardWarning';
@@ -23,6 +31,25 @@ import type { StandardEditWarning } from './standardWarning';
 // recomputes the page.
 
 const pageId = 'system2Content';
+
+/** Every problem the page states, in the order the error line says them; each withholds the figures. */
+const problemRules: ProblemRules<BacklessProblem, BacklessInput, BacklessFigures> = {
+  weightTooHigh: {
+    message: 'Ortalama sırtsız göğüs ağırlığı en fazla 2,000 kg olabilir.',
+    fieldId: 'backlessWeight',
+    withholds: true,
+  },
+  weightNotPositive: {
+    message: 'Ortalama sırtsız göğüs ağırlığı sıfırdan büyük olmalı.',
+    fieldId: 'backlessWeight',
+    withholds: true,
+  },
+  fireOutOfRange: {
+    message: 'Fire oranı 0 ile 100 arasında olmalı.',
+    fieldId: 'backlessFireRate',
+    withholds: true,
+  },
+};
 
 const editParts: EditModeParts = {
   pageId,
@@ -37,9 +64,26 @@ const fields: readonly {
   decimals: number;
   get: (standards: BacklessStandards) => string;
   set: (standards: BacklessStandards, text: string) => void;
+  /** The hint under the field, from the values "Varsayılanlara Dön" goes back to. */
+  hint?: { id: string; text: (value: string) => string };
 }[] = [
-  { id: 'backlessBuyPrice', decimals: 2, get: (b) => b.buyPrice, set: (b, t) => (b.buyPrice = t) },
-  { id: 'backlessWeight', decimals: 3, get: (b) => b.weight, set: (b, t) => (b.weight = t) },
+  {
+    id: 'backlessBuyPrice',
+    decimals: 2,
+    get: (b) => b.buyPrice,
+    set: (b, t) => (b.buyPrice = t),
+    hint: { id: 'backlessBuyPriceHint', text: (value) => `Varsayılan: ${value} TL/kg` },
+  },
+  {
+    id: 'backlessWeight',
+    decimals: 3,
+    get: (b) => b.weight,
+    set: (b, t) => (b.weight = t),
+    hint: {
+      id: 'backlessWeightHint',
+      text: (value) => `En fazla 2,000 kg girilebilir. Varsayılan: ${value} kg.`,
+    },
+  },
   {
     id: 'backlessFireRate',
     decimals: 2,
@@ -87,8 +131,8 @@ export class BacklessBreastPage {
     for (const field of fields) {
       const input = requireById(field.id, HTMLInputElement);
       input.addEventListener('input', () => {
-        this.state.update((standards) => {
-          field.set(standards.backless, input.value);
+        this.state.update('backless', (backless) => {
+          field.set(backless, input.value);
         });
       });
       input.addEventListener('focusout', () => {
@@ -114,7 +158,7 @@ export class BacklessBreastPage {
 
     requireById('backlessModeSelect', HTMLSelectElement).addEventListener('change', (event) => {
       const value = (event.target as HTMLSelectElement).value as BacklessModeKey;
-      this.state.update((standards) => (standards.backless.mode = value));
+      this.state.update('backless', (backless) => (backless.mode = value));
       this.writeInputs();
       this.recompute();
     });
@@ -138,9 +182,9 @@ export class BacklessBreastPage {
       this.setEditing(!this.editing);
     });
 
-    this.state.subscribe((_values, cause) => {
+    this.state.subscribe((_values, cause, part) => {
       if (cause !== 'edit') this.writeInputs();
-      this.recompute();
+      if (cause !== 'edit' || part === 'backless') this.recompute();
     });
     this.setEditing(false);
     this.writeInputs();
@@ -158,6 +202,7 @@ export class BacklessBreastPage {
     const backless = this.standards;
     requireById('backlessModeSelect', HTMLSelectElement).value = backless.mode;
     for (const field of fields) requireById(field.id, HTMLInputElement).value = field.get(backless);
+    showHints(fields, this.state.reference.backless);
   }
 
   recompute(): void {
@@ -170,24 +215,15 @@ export class BacklessBreastPage {
     });
     const { input, unreadable } = readBacklessInput(backless, pieces ?? 1);
     const invalid = new Set(unreadable.map((field) => field.key));
-    const messages: string[] = [];
-    if (unreadable.length > 0)
-      messages.push(unreadableMessage(unreadable.map((field) => field.name)));
+    const messages =
+      unreadable.length > 0 ? [unreadableMessage(unreadable.map((field) => field.name))] : [];
 
     let figures: BacklessFigures | null = null;
     if (input !== null) {
-      if (input.weightKg.gt(maxBacklessWeightKg)) {
-        messages.push('Ortalama sırtsız göğüs ağırlığı en fazla 2,000 kg olabilir.');
-        invalid.add('backlessWeight');
-      } else if (input.weightKg.lte(0)) {
-        messages.push('Ortalama sırtsız göğüs ağırlığı sıfırdan büyük olmalı.');
-        invalid.add('backlessWeight');
-      }
-      if (input.firePercent.gt(100)) {
-        messages.push('Fire oranı 0 ile 100 arasında olmalı.');
-        invalid.add('backlessFireRate');
-      }
-      if (invalid.size === 0 && pieces !== null) figures = computeBackless(input);
+      const judged = judgeFigures(input, computeBackless(input), problemRules, pieces !== null);
+      messages.push(...judged.messages);
+      for (const id of judged.invalid) invalid.add(id);
+      figures = judged.figures;
     }
     markInvalid(
       fields.map((field) => field.id),

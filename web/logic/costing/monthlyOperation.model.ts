@@ -1,8 +1,7 @@
 import Big from 'big.js';
-import { parseDecimalExact } from '../formats';
 import type { OperationInput } from './monthlyOperation.calc';
 import type { OperationStandards } from './standards';
-import type { UnreadableField } from './wholeChicken.model';
+import { fieldReader, type UnreadableField } from './fieldReader';
 
 export function initialOperationStandards(): OperationStandards {
   return {
@@ -37,15 +36,7 @@ export function readOperationInput(
   standards: OperationStandards,
   prices: PerKgPrices,
 ): OperationReadResult {
-  const unreadable: UnreadableField[] = [];
-  const read = (text: string, key: string, name: string): Big => {
-    const value = parseDecimalExact(text);
-    if (value === null) {
-      unreadable.push({ key, name });
-      return new Big(0);
-    }
-    return value;
-  };
+  const { read, unreadable } = fieldReader();
   const workersText = standards.pieceWorkers.trim();
   const workersValid = /^\d{0,4}$/.test(workersText);
   if (!workersValid) {

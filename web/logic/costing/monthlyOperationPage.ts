@@ -3,9 +3,17 @@ import type Big from 'big.js';
 import { byId, requireById } from '../dom';
 import { escapeHtml, formatKilograms, formatNumber, missingValue } from '../formats';
 import { backlessPrices } from './backlessBreast.model';
-import { computeOperation, loadColour, type OperationFigures } from './monthlyOperation.calc';
+import {
+  computeOperation,
+  loadColour,
+  type OperationFigures,
+  type OperationInput,
+  type OperationProblem,
+} from './monthlyOperation.calc';
 import { readOperationInput } from './monthlyOperation.model';
 import {
+  judgeFigures,
+  type ProblemRules,
   markInvalid,
   money,
   percent,
@@ -58,6 +66,30 @@ function colourCard(valueElement: Element | null, value: Big | null): void {
   if (colour !== null) card.classList.add(colour);
 }
 
+/** What the page says about its calculation's problems; the figures stay on screen. */
+const problemRules: ProblemRules<OperationProblem, OperationInput, OperationFigures> = {
+  totalTargetZero: {
+    message:
+      'Toplam aylık hedef 0 kg; kilogram başına yük hesaplanamaz. İri piliç veya sırtsız göğüs hedefi girin.',
+    withholds: false,
+  },
+  teamSizeZero: {
+    message:
+      'Kilo başı işçilik açık ama ekipte çalışan yok: kilo başı çalışan sayısı girin ya da maaşlı işçiliği açın.',
+    withholds: false,
+  },
+  salesUnavailable: {
+    message: (input) => {
+      const pages = [
+        input.wholeSalesPerKg === null ? 'Bütün Piliç' : '',
+        input.backlessSalesPerKg === null ? 'Sırtsız Göğüs' : '',
+      ].filter(Boolean);
+      return `Alış ve satış hesaplanamadı: ${pages.join(' ve ')} sayfasındaki değerler okunamıyor ya da geçersiz.`;
+    },
+    withholds: false,
+  },
+};
+
 export class MonthlyOperationPage {
   private editing = false;
 
@@ -71,7 +103,7 @@ export class MonthlyOperationPage {
     for (const field of textFields) {
       const input = requireById(field.id, HTMLInputElement);
       input.addEventListener('input', () => {
-        this.state.update((standards) => (standards.operation[field.key] = input.value));
+        this.state.update('operation', (operation) => (operation[field.key] = input.value));
       });
     }
     for (const [id, key] of [
@@ -80,7 +112,7 @@ export class MonthlyOperationPage {
     ] as const) {
       const box = requireById(id, HTMLInputElement);
       box.addEventListener('change', () => {
-        this.state.update((standards) => (standards.operation[key] = box.checked));
+        this.state.update('operation', (operation) => (operation[key] = box.checked));
       });
     }
     requireById('addProjectionExpenseBtn').addEventListener('click', () => {
@@ -164,8 +196,8 @@ export class MonthlyOperationPage {
   private addExtra(): void {
     if (this.standards.extras.length >= maxExtras) return;
     const id = `gider-${Date.now().toString(36)}-${Math.floor(Math.random() * 1296).toString(36)}`;
-    this.state.update((standards) => {
-      standards.operation.extras.push({ id, name: '', amount: '0' });
+    this.state.update('operation', (operation) => {
+      operation.extras.push({ id, name: '', amount: '0' });
     });
     this.renderExtras();
     this.recompute();
@@ -173,8 +205,8 @@ export class MonthlyOperationPage {
   }
 
   private removeExtra(id: string): void {
-    this.state.update((standards) => {
-      standards.operation.extras = standards.operation.extras.filter((extra) => extra.id !== id);
+    this.state.update('operation', (operation) => {
+      operation.extras = operation.extras.filter((extra) => extra.id !== id);
     });
     this.renderExtras();
     this.recompute();
@@ -187,8 +219,8 @@ export class MonthlyOperationPage {
     const id = input.closest<HTMLElement>('[data-extra-id]')?.dataset.extraId;
     const field = input.dataset.extraField;
     if (id === undefined || (field !== 'name' && field !== 'amount')) return;
-    this.state.update((standards) => {
-      const extra = standards.operation.extras.find((entry) => entry.id === id);
+    this.state.update('operation', (operation) => {
+      const extra = operation.extras.find((entry) => entry.id === id);
       if (extra) extra[field] = input.value;
     });
   }
@@ -214,31 +246,13 @@ export class MonthlyOperationPage {
       );
     }
 
-    const messages: string[] = [];
-    if (unreadable.length > 0)
-      messages.push(unreadableMessage(unreadable.map((field) => field.name)));
-    const figures = input === null ? null : computeOperation(input);
-    if (figures?.problems.includes('totalTargetZero') === true) {
-      messages.push(
-        'Toplam aylık hedef 0 kg; kilogram başına yük hesaplanamaz. İri piliç veya sırtsız göğüs hedefi girin.',
-      );
-    }
-    if (figures?.problems.includes('teamSizeZero') === true) {
-      messages.push(
-        'Kilo başı işçilik açık ama ekipte çalışan yok: kilo başı çalışan sayısı girin ya da maaşlı işçiliği açın.',
-      );
-    }
-    if (figures?.problems.includes('salesUnavailable') === true) {
-      const pages = [
-        whole.salesPerKg === null || whole.purchasePerKg === null ? 'Bütün Piliç' : '',
-        backless.salesPerKg === null || backless.purchasePerKg === null ? 'Sırtsız Göğüs' : '',
-      ].filter(Boolean);
-      messages.push(
-        `Alış ve satış hesaplanamadı: ${pages.join(' ve ')} sayfasındaki değerler okunamıyor ya da geçersiz.`,
-      );
-    }
+    const messages =
+      unreadable.length > 0 ? [unreadableMessage(unreadable.map((field) => field.name))] : [];
+    const figures =
+      input === null ? null : judgeFigures(input, computeOperation(input), problemRules);
+    if (figures !== null) messages.push(...figures.messages);
     showErrorLine('projectionError', messages);
-    this.showFigures(figures);
+    this.showFigures(figures?.figures ?? null);
   }
 
   private showFigures(figures: OperationFigures | null): void {

@@ -1,5 +1,5 @@
 import type Big from 'big.js';
-import { byId, requireById } from '../dom';
+import { byId, requireById, setTextById, writeText } from '../dom';
 import {
   formatInputDecimal,
   formatMoney,
@@ -20,18 +20,84 @@ export function percent(value: Big | null): string {
   return value === null ? missingValue : `${formatNumber(value, 2)}%`;
 }
 
-/**
- * Writes a figure; with `status` given, the element is marked `status-positive`
- * when above zero and `status-danger` when below.
- */
-export function setFigure(id: string, text: string, status?: Big | null): void {
+/** How a figure reads: above zero, below zero, or neither (zero or not formed). */
+export type Tone = 'positive' | 'negative' | 'neutral';
+
+/** A figure as the page shows it; without a tone its colour is left as it is. */
+export interface FigureView {
+  readonly text: string;
+  readonly tone?: Tone;
+}
+
+export function toneOf(value: Big | null): Tone {
+  if (value?.gt(0) === true) return 'positive';
+  return value?.lt(0) === true ? 'negative' : 'neutral';
+}
+
+/** Writes a figure; a tone becomes the class `status-positive` or `status-danger`. */
+export function showFigure(id: string, view: FigureView): void {
   const element = byId(id);
   if (element === null) return;
-  element.textContent = text;
-  if (status !== undefined) {
-    element.classList.toggle('status-positive', status?.gt(0) === true);
-    element.classList.toggle('status-danger', status?.lt(0) === true);
+  writeText(element, view.text);
+  if (view.tone !== undefined) {
+    element.classList.toggle('status-positive', view.tone === 'positive');
+    element.classList.toggle('status-danger', view.tone === 'negative');
   }
+}
+
+/** Writes a figure; with `status` given, the figure takes the tone of that value. */
+export function setFigure(id: string, text: string, status?: Big | null): void {
+  showFigure(id, status === undefined ? { text } : { text, tone: toneOf(status) });
+}
+
+/** What a page says and does about one of its calculation's problems. */
+export interface ProblemRule<Input, Figures> {
+  readonly message: string | ((input: Input, figures: Figures) => string);
+  /** The input marked invalid while the problem stands. */
+  readonly fieldId?: string;
+  /** Whether the figures show "—" while the problem stands. */
+  readonly withholds: boolean;
+}
+
+/** The page's rules, in the order their messages are shown; a problem without one is shown elsewhere. */
+export type ProblemRules<Problem extends string, Input, Figures> = Readonly<
+  Partial<Record<Problem, ProblemRule<Input, Figures>>>
+>;
+
+export interface Judgement<Figures> {
+  /** Null while a problem withholds the figures, or when the page cannot use them. */
+  readonly figures: Figures | null;
+  readonly messages: string[];
+  readonly invalid: Set<string>;
+}
+
+/**
+ * Reads a calculation's problems through the page's rules. A message about figures that are
+ * withheld anyway is left out, so the user only reads what to fix first.
+ */
+export function judgeFigures<
+  Problem extends string,
+  Input,
+  Figures extends { problems: readonly Problem[] },
+>(
+  input: Input,
+  figures: Figures,
+  rules: ProblemRules<Problem, Input, Figures>,
+  usable = true,
+): Judgement<Figures> {
+  const standing = (Object.keys(rules) as Problem[]).flatMap((problem) => {
+    const rule = rules[problem];
+    return rule !== undefined && figures.problems.includes(problem) ? [rule] : [];
+  });
+  const withheld = !usable || standing.some((rule) => rule.withholds);
+  const shown = standing.filter((rule) => rule.withholds || !withheld);
+  return {
+    figures: withheld ? null : figures,
+    messages: shown.map((rule) =>
+      typeof rule.message === 'string' ? rule.message : rule.message(input, figures),
+    ),
+    invalid: new Set(shown.flatMap((rule) => (rule.fieldId === undefined ? [] : [rule.fieldId]))),
+  };
 }
 
 /** Once the user leaves a readable decimal field, it shows its usual number of decimals. */
@@ -124,4 +190,27 @@ export function showErrorLine(id: string, messages: readonly string[]): void {
 
 export function unreadableMessage(names: readonly string[]): string {
   return `Okunamayan değer: ${names.join(', ')}. Sayıları 12,50 biçiminde, yalnızca rakam ve virgülle yazın.`;
+}
+
+/** A standard input's hint, written from the value "Varsayılanlara Dön" goes back to. */
+export interface HintedField<Standards> {
+  decimals: number;
+  get: (standards: Standards) => string;
+  hint?: { id: string; text: (value: string) => string };
+}
+
+/** Writes the hints of `fields` from the reference values, in each field's usual decimals. */
+export function showHints<Standards>(
+  fields: readonly HintedField<Standards>[],
+  reference: Standards,
+): void {
+  for (const field of fields) {
+    if (field.hint === undefined) continue;
+    const text = field.get(reference);
+    const value = parseDecimalExact(text);
+    setTextById(
+      field.hint.id,
+      field.hint.text(value === null ? text : formatInputDecimal(value, field.decimals)),
+    );
+  }
 }

@@ -1,4 +1,5 @@
 import Big from 'big.js';
+import { fieldReader, type UnreadableField } from './fieldReader';
 import { parseDecimalExact } from '../formats';
 import {
   defaultForms,
@@ -120,12 +121,6 @@ export function productRows(standards: WholeChickenStandards): ProductRow[] {
   });
 }
 
-/** A field whose text cannot be read, with the name the error line uses for it. */
-export interface UnreadableField {
-  key: string;
-  name: string;
-}
-
 export interface ReadResult {
   input: WholeChickenInput | null;
   unreadable: UnreadableField[];
@@ -133,15 +128,7 @@ export interface ReadResult {
 
 /** Reads the standards for `birds` birds; `input` is null while any field cannot be read. */
 export function readWholeChickenInput(standards: WholeChickenStandards, birds: number): ReadResult {
-  const unreadable: UnreadableField[] = [];
-  const read = (text: string | undefined, key: string, name: string): Big => {
-    const value = parseDecimalExact(text ?? '');
-    if (value === null) {
-      unreadable.push({ key, name });
-      return new Big(0);
-    }
-    return value;
-  };
+  const { read, unreadable } = fieldReader();
 
   const buyPrice = read(standards.buyPrice, 'buyPrice', 'Alış fiyatı');
   const weightKg = read(standards.weight, 'wholeWeight', 'Ortalama piliç ağırlığı');

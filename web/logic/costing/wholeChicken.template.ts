@@ -4,53 +4,95 @@ import {
   errorLineMarkup,
   footerNoteMarkup,
   heroMarkup,
+  scopeFieldMarkup,
   stepPanelMarkup,
 } from '../frame/anatomy';
+import { escapeHtml } from '../formats';
+import { productionForms, type FamilyId } from './catalogue';
+import type { WholeChickenStandards } from './standards';
+import { formOf, productRows, type ProductRow } from './wholeChicken.model';
 
-// The figures start as "—" and are filled by the first computation; the input
-// values are the initial standards.
+// The figures start as "—" and are filled by the first computation; the inputs and their
+// hints are filled from the working standards when the page mounts.
+
+/** The ids this markup defines, for the page logic. */
+export const wholeIds = {
+  page: 'system1Content',
+  error: 'error',
+  editButton: 'editModeBtn',
+  editStatus: 'editModeStatus',
+  buyPrice: 'buyPrice',
+  buyPriceHint: 'buyPriceHint',
+  weight: 'wholeWeight',
+  weightHint: 'wholeWeightHint',
+  laborPerKg: 'wholeLaborPerKg',
+  cartonFields: 'wholeCartonFields',
+  cartonCount: 'wholeCartonCount',
+  birdsPerCarton: 'wholeBirdsPerCarton',
+  cartonError: 'wholeCartonError',
+  partsBody: 'partsBody',
+  bonePrice: 'wholeBonePrice',
+  boneSourceList: 'boneSourceList',
+} as const;
+
+/** The ids of the page's figures, by the name of the figure. */
+export const wholeFigureIds = {
+  boneWeight: 'boneWeightValue',
+  bonePercent: 'bonePercentValue',
+  boneRevenue: 'boneRevenueFact',
+  quantityTotal: 'wholeQuantityTotal',
+  fireTotal: 'totalFireValue',
+  saleTotal: 'productSaleTotal',
+  purchase: 'wholePurchaseFact',
+  sales: 'wholeSalesFact',
+  laborAmount: 'wholeLaborAmountFact',
+  profit: 'profitAfterLaborFact',
+  markup: 'laborMarkupFact',
+  margin: 'laborMarginFact',
+  netMargin: 'wholeNetMarginFact',
+  boneSourceCount: 'boneSourceCount',
+} as const;
+
+export type WholeFigure = keyof typeof wholeFigureIds;
+
+const ids = wholeIds;
+const figures = wholeFigureIds;
 
 const purchaseBody = `<div class="panel-body">
   <div class="edit-controls">
-    <span id="editModeStatus" class="edit-mode-status">Düzenleme aktif</span>
-    <button id="editModeBtn" class="button edit-mode-button" type="button" aria-pressed="false">Değerleri düzenle</button>
+    <span id="${ids.editStatus}" class="edit-mode-status">Düzenleme aktif</span>
+    <button id="${ids.editButton}" class="button edit-mode-button" type="button" aria-pressed="false">Değerleri düzenle</button>
   </div>
   <div class="field-grid grid-2">
     <div class="field">
-      <label class="field-label" for="buyPrice">Alış fiyatı · TL/kg</label>
+      <label class="field-label" for="${ids.buyPrice}">Alış fiyatı · TL/kg</label>
       <span class="input-with-suffix">
-        <input id="buyPrice" class="standard-input" type="text" inputmode="decimal" autocomplete="off" value="103,00" aria-label="Bütün piliç alış fiyatı TL/kg" aria-invalid="false" disabled />
+        <input id="${ids.buyPrice}" class="standard-input" type="text" inputmode="decimal" autocomplete="off" aria-label="Bütün piliç alış fiyatı TL/kg" aria-invalid="false" disabled />
         <span class="input-suffix">TL</span>
       </span>
-      <span class="field-hint">Varsayılan: 103,00 TL/kg</span>
+      <span id="${ids.buyPriceHint}" class="field-hint"></span>
     </div>
     <div class="field">
-      <label class="field-label" for="wholeWeight">Ortalama piliç ağırlığı · kg</label>
+      <label class="field-label" for="${ids.weight}">Ortalama piliç ağırlığı · kg</label>
       <span class="input-with-suffix">
-        <input id="wholeWeight" class="standard-input" type="text" inputmode="decimal" autocomplete="off" value="1,845" aria-label="Ortalama piliç ağırlığı kilogram" aria-invalid="false" disabled />
+        <input id="${ids.weight}" class="standard-input" type="text" inputmode="decimal" autocomplete="off" aria-label="Ortalama piliç ağırlığı kilogram" aria-invalid="false" disabled />
         <span class="input-suffix">kg</span>
       </span>
-      <span class="field-hint">En fazla 3,500 kg girilebilir. Varsayılan: 1,845 kg.</span>
+      <span id="${ids.weightHint}" class="field-hint"></span>
     </div>
   </div>
-  <fieldset class="scope-field">
-    <legend class="field-label">Hesaplama miktarı</legend>
-    <div class="scope-options" role="radiogroup" aria-label="Bütün piliç hesaplama miktarı">
-      <label class="scope-option"><input type="radio" name="wholeScope" value="single" checked /> <span>1 Adet Piliç Hesabı</span></label>
-      <label class="scope-option"><input type="radio" name="wholeScope" value="carton" /> <span>Koli Hesabı</span></label>
-    </div>
-    <div id="wholeCartonFields" class="carton-fields" hidden>
-      <div class="field">
-        <label class="field-label" for="wholeCartonCount">Koli sayısı</label>
-        <input id="wholeCartonCount" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="4" autocomplete="off" value="1" aria-invalid="false" />
-      </div>
-      <div class="field">
-        <label class="field-label" for="wholeBirdsPerCarton">Kolideki piliç adedi</label>
-        <input id="wholeBirdsPerCarton" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="2" autocomplete="off" value="10" aria-invalid="false" />
-      </div>
-      <p id="wholeCartonError" class="field-error" role="alert" hidden>Koli ve adet için pozitif tam sayı girin.</p>
-    </div>
-  </fieldset>
+  ${scopeFieldMarkup({
+    name: 'wholeScope',
+    label: 'Bütün piliç hesaplama miktarı',
+    singleText: '1 Adet Piliç Hesabı',
+    perCartonLabel: 'Kolideki piliç adedi',
+    ids: {
+      fields: ids.cartonFields,
+      count: ids.cartonCount,
+      perCarton: ids.birdsPerCarton,
+      error: ids.cartonError,
+    },
+  })}
 </div>`;
 
 const productsBody = `<div class="panel-body">
@@ -59,12 +101,12 @@ const productsBody = `<div class="panel-body">
       <thead>
         <tr><th scope="col">Ürün</th><th scope="col">Miktar / Oran</th><th scope="col">Fire</th><th scope="col">Satış fiyatı</th><th scope="col">Toplam</th></tr>
       </thead>
-      <tbody id="partsBody"></tbody>
+      <tbody id="${ids.partsBody}"></tbody>
       <tfoot>
         <tr class="product-total-row">
-          <td colspan="2"><span class="total-label">Miktar Toplamı</span> <strong id="wholeQuantityTotal">—</strong></td>
-          <td><span class="total-label">Toplam Fire</span> <strong id="totalFireValue">—</strong></td>
-          <td colspan="2" class="sale-total-cell"><span class="total-label">Satış Toplamı</span> <strong id="productSaleTotal" class="positive-value">—</strong></td>
+          <td colspan="2"><span class="total-label">Miktar Toplamı</span> <strong id="${figures.quantityTotal}">—</strong></td>
+          <td><span class="total-label">Toplam Fire</span> <strong id="${figures.fireTotal}">—</strong></td>
+          <td colspan="2" class="sale-total-cell"><span class="total-label">Satış Toplamı</span> <strong id="${figures.saleTotal}" class="positive-value">—</strong></td>
         </tr>
       </tfoot>
     </table>
@@ -74,22 +116,22 @@ const productsBody = `<div class="panel-body">
 
 const profitabilityBody = `<div class="panel-body">
   <div class="figure-grid grid-3">
-    ${figureCardMarkup('Ürün alış toplamı', 'wholePurchaseFact')}
-    ${figureCardMarkup('Ürün satış toplamı', 'wholeSalesFact', '<small class="figure-note">Et ürünleri satış toplamı + kemik satış toplamı = ürün satış toplamı</small>')}
+    ${figureCardMarkup('Ürün alış toplamı', figures.purchase)}
+    ${figureCardMarkup('Ürün satış toplamı', figures.sales, '<small class="figure-note">Et ürünleri satış toplamı + kemik satış toplamı = ürün satış toplamı</small>')}
     <div class="figure-card labor-card">
       <span class="figure-label">İşçilik tutarı</span>
-      <small id="wholeLaborAmountFact" class="figure-note">—</small>
+      <small id="${figures.laborAmount}" class="figure-note">—</small>
       <span class="input-with-suffix">
-        <input id="wholeLaborPerKg" class="standard-input" type="text" inputmode="decimal" autocomplete="off" value="5,00" aria-label="İşçilik tutarı birim fiyatı TL/kg" aria-invalid="false" disabled />
+        <input id="${ids.laborPerKg}" class="standard-input" type="text" inputmode="decimal" autocomplete="off" aria-label="İşçilik tutarı birim fiyatı TL/kg" aria-invalid="false" disabled />
         <span class="input-suffix">TL/kg</span>
       </span>
     </div>
   </div>
   <div class="figure-grid grid-4">
-    ${figureCardMarkup('Kâr toplamı', 'profitAfterLaborFact', '<small class="figure-note">Kâr toplamı = ürün satış toplamı − ürün alış toplamı</small>')}
-    ${figureCardMarkup('Kâr oranı', 'laborMarkupFact', '<small class="figure-note">Kâr ÷ alış</small>')}
-    ${figureCardMarkup('Kâr marjı', 'laborMarginFact', '<small class="figure-note">Kâr ÷ satış</small>')}
-    ${figureCardMarkup('Net kâr marjı', 'wholeNetMarginFact', '<small class="figure-note">İşçilik sonrası kâr ÷ satış</small>')}
+    ${figureCardMarkup('Kâr toplamı', figures.profit, '<small class="figure-note">Kâr toplamı = ürün satış toplamı − ürün alış toplamı</small>')}
+    ${figureCardMarkup('Kâr oranı', figures.markup, '<small class="figure-note">Kâr ÷ alış</small>')}
+    ${figureCardMarkup('Kâr marjı', figures.margin, '<small class="figure-note">Kâr ÷ satış</small>')}
+    ${figureCardMarkup('Net kâr marjı', figures.netMargin, '<small class="figure-note">İşçilik sonrası kâr ÷ satış</small>')}
   </div>
 </div>`;
 
@@ -122,7 +164,7 @@ export const wholeChickenTemplate = [
     toolbarLabel: 'Bütün piliç işlemleri',
     commandBar: true,
   }),
-  errorLineMarkup('error'),
+  errorLineMarkup(ids.error),
   stepPanelMarkup({
     id: 'purchasePanel',
     step: 1,
@@ -154,3 +196,88 @@ export const wholeChickenTemplate = [
   ),
   bottomBarMarkup('printBtn'),
 ].join('\n');
+
+const familyHeadings: readonly { families: FamilyId[]; title: string; className: string }[] = [
+  { families: ['but'], title: 'But Grubu', className: 'family-but' },
+  { families: ['wing'], title: 'Kanat Grubu', className: 'family-wing' },
+  { families: ['soup', 'breast'], title: 'Göğüs Grubu', className: 'family-soup' },
+];
+
+function productRowMarkup(
+  whole: WholeChickenStandards,
+  row: ProductRow,
+  number: number,
+  groupStart: boolean,
+  groupEnd: boolean,
+): string {
+  const label = escapeHtml(row.label);
+  const classes = [
+    'product-family-row',
+    `family-${row.family}`,
+    groupStart ? 'group-start' : '',
+    groupEnd ? 'group-end' : '',
+    row.family === 'breast' ? 'breast-product-row' : '',
+    row.firstOfFamily ? '' : 'linked-product-row',
+  ]
+    .filter(Boolean)
+    .join(' ');
+  const selector = row.firstOfFamily
+    ? `<select data-product-mode="${row.family}" aria-label="Ürün satış şeklini seç">${productionForms[
+        row.family
+      ]
+        .map(
+          (form) =>
+            `<option value="${escapeHtml(form.value)}"${form.value === formOf(whole, row.family).value ? ' selected' : ''}>${escapeHtml(form.optionText)}</option>`,
+        )
+        .join('')}</select>`
+    : '';
+  const included = whole.included[row.label] !== false;
+  return `<tr class="${classes}" data-index="${row.familyIndex}" data-product="${label}">
+      <td class="product-cell">
+        <input type="checkbox" data-field="enabled" aria-label="${label} hesaba dahil"${included ? ' checked' : ''} />
+        <span class="product-choice"><span class="product-name">${label}</span>${selector}</span>
+      </td>
+      <td class="quantity-cell">
+        <span class="quantity-edit input-with-suffix"><input class="recipe-input" data-field="grams" type="text" inputmode="decimal" autocomplete="off" value="${escapeHtml(whole.quantities[row.label] ?? '0')}" aria-label="${label} miktarı gram" aria-invalid="false" /><span class="input-suffix">g</span></span>
+        <span class="quantity-value" data-quantity>—</span><small class="share-value" data-output-percent="">—</small>
+      </td>
+      <td class="loss-cell"><span class="loss-value" data-loss-value="">—</span>${row.family === 'breast' ? '<small class="loss-label">Kemik</small>' : ''}</td>
+      <td class="price-cell"><span class="input-with-suffix"><input data-field="price" type="text" inputmode="decimal" autocomplete="off" value="${escapeHtml(whole.prices[row.label] ?? '0,00')}" aria-label="Satış fiyatı TL/kg ${number}" aria-invalid="false" /><span class="input-suffix">TL/kg</span></span></td>
+      <td class="total-cell"><strong data-revenue="">—</strong></td>
+    </tr>`;
+}
+
+/** The product table's rows for the chosen forms: one group per family heading, then the bone. */
+export function productTableMarkup(whole: WholeChickenStandards): string {
+  const rows = productRows(whole);
+  const parts: string[] = [];
+  let priceNumber = 0;
+  for (const heading of familyHeadings) {
+    const headingRows = rows.filter((row) => heading.families.includes(row.family));
+    const detail = formOf(whole, heading.families[0] ?? 'but').headingDetail;
+    parts.push(
+      `<tr class="product-group-header ${heading.className}"><th colspan="5" scope="rowgroup"><span class="group-title">${escapeHtml(heading.title)}</span><span class="group-detail">${escapeHtml(detail)}</span></th></tr>`,
+    );
+    headingRows.forEach((row, index) => {
+      priceNumber += 1;
+      parts.push(
+        productRowMarkup(whole, row, priceNumber, index === 0, index === headingRows.length - 1),
+      );
+    });
+  }
+  parts.push(
+    `<tr class="product-group-header family-bone"><th colspan="5" scope="rowgroup"><span class="group-title">Fire</span><span class="group-detail"></span></th></tr>`,
+    `<tr class="product-family-row family-bone group-start group-end bone-product-row">
+        <td class="product-cell"><span class="product-name">Kemik</span></td>
+        <td class="quantity-cell"><span id="${figures.boneWeight}" class="quantity-value">—</span><small id="${figures.bonePercent}" class="share-value">—</small></td>
+        <td class="loss-cell">—</td>
+        <td class="price-cell"><span class="input-with-suffix"><input id="${ids.bonePrice}" type="text" inputmode="decimal" autocomplete="off" value="${escapeHtml(whole.bonePrice)}" aria-label="Kemik satış fiyatı TL/kg" aria-invalid="false" /><span class="input-suffix">TL/kg</span></span></td>
+        <td class="total-cell"><strong id="${figures.boneRevenue}">—</strong></td>
+      </tr>`,
+    `<tr class="bone-source-row"><td colspan="5">
+        <details class="bone-sources"><summary>Kemiğin kaynağını gör <span id="${figures.boneSourceCount}" class="bone-source-count">—</span></summary>
+        <ul id="${ids.boneSourceList}" class="bone-source-list"></ul></details>
+      </td></tr>`,
+  );
+  return parts.join('\n');
+}

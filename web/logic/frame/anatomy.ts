@@ -85,3 +85,38 @@ export function bottomBarMarkup(printButtonId: string): string {
 export function figureCardMarkup(label: string, id: string, extra = ''): string {
   return `<div class="figure-card"><span class="figure-label">${label}</span><strong id="${id}" class="figure-value">—</strong>${extra}</div>`;
 }
+
+export interface ScopeFieldOptions {
+  /** Name of the two radio buttons. */
+  name: string;
+  /** Accessible name of the choice. */
+  label: string;
+  /** Text of the one-piece choice. */
+  singleText: string;
+  /** Label of the pieces-per-carton field. */
+  perCartonLabel: string;
+  ids: { fields: string; count: string; perCarton: string; error: string };
+}
+
+/** "Hesaplama miktarı": one piece, or cartons × pieces per carton with its two fields. */
+export function scopeFieldMarkup(options: ScopeFieldOptions): string {
+  const ids = options.ids;
+  return `<fieldset class="scope-field">
+    <legend class="field-label">Hesaplama miktarı</legend>
+    <div class="scope-options" role="radiogroup" aria-label="${escapeHtml(options.label)}">
+      <label class="scope-option"><input type="radio" name="${options.name}" value="single" checked /> <span>${escapeHtml(options.singleText)}</span></label>
+      <label class="scope-option"><input type="radio" name="${options.name}" value="carton" /> <span>Koli Hesabı</span></label>
+    </div>
+    <div id="${ids.fields}" class="carton-fields" hidden>
+      <div class="field">
+        <label class="field-label" for="${ids.count}">Koli sayısı</label>
+        <input id="${ids.count}" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="4" autocomplete="off" value="1" aria-invalid="false" />
+      </div>
+      <div class="field">
+        <label class="field-label" for="${ids.perCarton}">${escapeHtml(options.perCartonLabel)}</label>
+        <input id="${ids.perCarton}" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="2" autocomplete="off" value="10" aria-invalid="false" />
+      </div>
+      <p id="${ids.error}" class="field-error" role="alert" hidden>Koli ve adet için pozitif tam sayı girin.</p>
+    </div>
+  </fieldset>`;
+}

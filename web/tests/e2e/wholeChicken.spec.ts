@@ -241,6 +241,29 @@ test('standards are saved, kept across a reload, and restored by "Varsayılanlar
   await expect(revenue(page, 'Kalçalı But')).toHaveText('74,25 TL');
 });
 
+test('the "Varsayılan" hints follow the saved standards, not the values being typed', async ({
+  page,
+}) => {
+  await openApp(page);
+  const buyHint = page.locator('#buyPriceHint');
+  const weightHint = page.locator('#backlessWeightHint');
+  await expect(buyHint).toHaveText('Varsayılan: 103,00 TL/kg');
+
+  await page.locator('#editModeBtn').click();
+  await typeInto(page, '#buyPrice', '110');
+  await expect(buyHint).toHaveText('Varsayılan: 103,00 TL/kg');
+  await page.locator('#module2Tab').click();
+  await page.locator('#backlessEditModeBtn').click();
+  await typeInto(page, '#backlessWeight', '1,2');
+  await page.locator('#saveDefaultsBtn').click();
+  await expect(weightHint).toHaveText('En fazla 2,000 kg girilebilir. Varsayılan: 1,200 kg.');
+  await expect(buyHint).toHaveText('Varsayılan: 110,00 TL/kg');
+
+  await openApp(page);
+  await expect(buyHint).toHaveText('Varsayılan: 110,00 TL/kg');
+  await expect(weightHint).toHaveText('En fazla 2,000 kg girilebilir. Varsayılan: 1,200 kg.');
+});
+
 test('working values survive a restart of the server with the same data folder', async ({
   page,
 }) => {
