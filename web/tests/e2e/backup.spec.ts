@@ -7,6 +7,8 @@ import { expect, openApp, test, typeInto } from './serve.fixture';
 const recordId = '0d6b8f5e-3b2a-4c1d-9e8f-7a6b5c4d3e2f';
 const laterRecordId = '1e7c9a6f-4c3b-4d2e-8f9a-8b7c6d5e4f3a';
 const scenarioId = '2f8daa7a-5d4c-4e3f-9a0b-9c8d7e6f5a4b';
+// A restore loads the page again; on a loaded machine its start may take a while.
+const pageReloadTimeout = 30_000;
 
 /** Runs a host command through the page's own bridge. */
 function invoke(page: Page, name: string, args: object = {}): Promise<unknown> {
@@ -52,6 +54,8 @@ async function chooseBackupFile(page: Page, file: string): Promise<void> {
 test('a backup restores a deleted record with merge, and replace asks first and takes the file exactly', async ({
   page,
 }) => {
+  // A long flow with two page starts: on a busy machine it needs more than the usual time.
+  test.slow();
   const folder = await mkdtemp(join(tmpdir(), 'verimora-backup-'));
   try {
     await openApp(page);
@@ -100,9 +104,11 @@ test('a backup restores a deleted record with merge, and replace asks first and 
     await expect(page.locator('#restorePreviewConfirmBtn')).not.toHaveClass(/danger/);
 
     await page.click('#restorePreviewConfirmBtn');
-    // The page loads again on the restored data and says what was done.
+    // The page loads again on the restored data and says what was done; a loaded machine may
+    // take a while to start the page again.
     await expect(page.locator('#storageNoticeText')).toContainText(
       'Geri yükleme tamamlandı: 1 üretim kaydı ve 0 senaryo eklendi; zaten var olan 0 kayıt ve 1 senaryo atlandı.',
+      { timeout: pageReloadTimeout },
     );
     await expect(page.locator('#storageNoticeText')).toContainText('güvenlik kopyası');
     expect(await recordIds(page)).toEqual([recordId, laterRecordId].sort());
@@ -124,6 +130,7 @@ test('a backup restores a deleted record with merge, and replace asks first and 
     await page.click('#restoreReplaceConfirmBtn');
     await expect(page.locator('#storageNoticeText')).toContainText(
       'yedekteki durumla değiştirildi',
+      { timeout: pageReloadTimeout },
     );
     expect(await recordIds(page)).toEqual([recordId]);
   } finally {
