@@ -15,8 +15,10 @@ import {
   markInvalid,
   money,
   percent,
-  setFigure,
+  showFigure,
   showHints,
+  toneOf,
+  type FigureView,
   showEditMode,
   showErrorLine,
   tidyDecimalInput,
@@ -26,36 +28,42 @@ import {
 } from './pageKit';
 import type { BacklessModeKey, BacklessStandards, StandardsState } from './standards';
 import type { StandardEditWarning } from './standardWarning';
+import { backlessFigureIds, backlessIds, type BacklessFigure } from './backlessBreast.template';
 
 // The backless breast page: its inputs are the working standards; every change
 // recomputes the page.
 
-const pageId = 'system2Content';
+const pageId = backlessIds.page;
 
 /** Every problem the page states, in the order the error line says them; each withholds the figures. */
 const problemRules: ProblemRules<BacklessProblem, BacklessInput, BacklessFigures> = {
   weightTooHigh: {
     message: 'Ortalama sırtsız göğüs ağırlığı en fazla 2,000 kg olabilir.',
-    fieldId: 'backlessWeight',
+    fieldId: backlessIds.weight,
     withholds: true,
   },
   weightNotPositive: {
     message: 'Ortalama sırtsız göğüs ağırlığı sıfırdan büyük olmalı.',
-    fieldId: 'backlessWeight',
+    fieldId: backlessIds.weight,
     withholds: true,
   },
   fireOutOfRange: {
     message: 'Fire oranı 0 ile 100 arasında olmalı.',
-    fieldId: 'backlessFireRate',
+    fieldId: backlessIds.fireRate,
     withholds: true,
   },
 };
 
 const editParts: EditModeParts = {
   pageId,
-  buttonId: 'backlessEditModeBtn',
-  statusId: 'backlessEditModeStatus',
-  lockedIds: ['backlessBuyPrice', 'backlessWeight', 'backlessLaborPerKg', 'backlessFireRate'],
+  buttonId: backlessIds.editButton,
+  statusId: backlessIds.editStatus,
+  lockedIds: [
+    backlessIds.buyPrice,
+    backlessIds.weight,
+    backlessIds.laborPerKg,
+    backlessIds.fireRate,
+  ],
 };
 
 /** Each input, the standard it edits, and the decimals it is tidied to. */
@@ -68,42 +76,42 @@ const fields: readonly {
   hint?: { id: string; text: (value: string) => string };
 }[] = [
   {
-    id: 'backlessBuyPrice',
+    id: backlessIds.buyPrice,
     decimals: 2,
     get: (b) => b.buyPrice,
     set: (b, t) => (b.buyPrice = t),
-    hint: { id: 'backlessBuyPriceHint', text: (value) => `Varsayılan: ${value} TL/kg` },
+    hint: { id: backlessIds.buyPriceHint, text: (value) => `Varsayılan: ${value} TL/kg` },
   },
   {
-    id: 'backlessWeight',
+    id: backlessIds.weight,
     decimals: 3,
     get: (b) => b.weight,
     set: (b, t) => (b.weight = t),
     hint: {
-      id: 'backlessWeightHint',
+      id: backlessIds.weightHint,
       text: (value) => `En fazla 2,000 kg girilebilir. Varsayılan: ${value} kg.`,
     },
   },
   {
-    id: 'backlessFireRate',
+    id: backlessIds.fireRate,
     decimals: 2,
     get: (b) => b.fireRates[b.mode],
     set: (b, t) => (b.fireRates[b.mode] = t),
   },
   {
-    id: 'backlessSalePrice',
+    id: backlessIds.salePrice,
     decimals: 2,
     get: (b) => b.salePrices[b.mode],
     set: (b, t) => (b.salePrices[b.mode] = t),
   },
   {
-    id: 'backlessBonePrice',
+    id: backlessIds.bonePrice,
     decimals: 2,
     get: (b) => b.bonePrice,
     set: (b, t) => (b.bonePrice = t),
   },
   {
-    id: 'backlessLaborPerKg',
+    id: backlessIds.laborPerKg,
     decimals: 2,
     get: (b) => b.laborPerKg,
     set: (b, t) => (b.laborPerKg = t),
@@ -112,6 +120,48 @@ const fields: readonly {
 
 function grams(kilograms: Big): string {
   return `${formatNumber(kilograms.times(1000), 1)} g`;
+}
+
+/** The page's figures as shown; the fire rate shows even while the figures cannot be formed. */
+export function backlessView(
+  figures: BacklessFigures | null,
+  fireRate: Big | null,
+  laborRate: Big | null,
+): Record<BacklessFigure, FigureView> {
+  const fire: FigureView = { text: fireRate === null ? missingValue : percent(fireRate) };
+  if (figures === null) {
+    const missing: FigureView = { text: missingValue };
+    const neutral: FigureView = { text: missingValue, tone: 'neutral' };
+    return {
+      firePercent: fire,
+      sold: missing,
+      productRevenue: missing,
+      boneWeight: missing,
+      boneRevenue: missing,
+      purchase: missing,
+      sales: missing,
+      laborAmount: missing,
+      profit: neutral,
+      markup: neutral,
+      margin: neutral,
+      netMargin: neutral,
+    };
+  }
+  const rate = laborRate === null ? missingValue : formatNumber(laborRate, 2);
+  return {
+    firePercent: fire,
+    sold: { text: grams(figures.soldKg) },
+    productRevenue: { text: money(figures.productRevenue) },
+    boneWeight: { text: grams(figures.boneKg) },
+    boneRevenue: { text: money(figures.boneRevenue) },
+    purchase: { text: money(figures.purchase) },
+    sales: { text: money(figures.sales) },
+    laborAmount: { text: `${money(figures.labor)} toplam · ${rate} TL/kg` },
+    profit: { text: money(figures.profit), tone: toneOf(figures.profit) },
+    markup: { text: percent(figures.markupPercent), tone: toneOf(figures.markupPercent) },
+    margin: { text: percent(figures.marginPercent), tone: toneOf(figures.marginPercent) },
+    netMargin: { text: percent(figures.netMarginPercent), tone: toneOf(figures.netMarginPercent) },
+  };
 }
 
 export class BacklessBreastPage {
@@ -140,7 +190,7 @@ export class BacklessBreastPage {
       });
     }
     // The fire rate is a standard production value: ask before it changes.
-    const fire = requireById('backlessFireRate', HTMLInputElement);
+    const fire = requireById(backlessIds.fireRate, HTMLInputElement);
     fire.addEventListener('beforeinput', (event) => {
       if (this.warning.mayEdit) return;
       event.preventDefault();
@@ -156,7 +206,7 @@ export class BacklessBreastPage {
         });
     });
 
-    requireById('backlessModeSelect', HTMLSelectElement).addEventListener('change', (event) => {
+    requireById(backlessIds.modeSelect, HTMLSelectElement).addEventListener('change', (event) => {
       const value = (event.target as HTMLSelectElement).value as BacklessModeKey;
       this.state.update('backless', (backless) => (backless.mode = value));
       this.writeInputs();
@@ -168,17 +218,17 @@ export class BacklessBreastPage {
       radio.addEventListener('change', () => {
         if (!radio.checked) return;
         this.carton = radio.value === 'carton';
-        requireById('backlessCartonFields').hidden = !this.carton;
+        requireById(backlessIds.cartonFields).hidden = !this.carton;
         requireById(pageId).classList.toggle('batch-mode', this.carton);
         this.recompute();
       });
     }
-    for (const id of ['backlessCartonCount', 'backlessItemsPerCarton']) {
+    for (const id of [backlessIds.cartonCount, backlessIds.itemsPerCarton]) {
       requireById(id).addEventListener('input', () => {
         this.recompute();
       });
     }
-    requireById('backlessEditModeBtn').addEventListener('click', () => {
+    requireById(backlessIds.editButton).addEventListener('click', () => {
       this.setEditing(!this.editing);
     });
 
@@ -200,7 +250,7 @@ export class BacklessBreastPage {
   /** Shows the working values in the inputs, for the current sale form. */
   private writeInputs(): void {
     const backless = this.standards;
-    requireById('backlessModeSelect', HTMLSelectElement).value = backless.mode;
+    requireById(backlessIds.modeSelect, HTMLSelectElement).value = backless.mode;
     for (const field of fields) requireById(field.id, HTMLInputElement).value = field.get(backless);
     showHints(fields, this.state.reference.backless);
   }
@@ -208,9 +258,9 @@ export class BacklessBreastPage {
   recompute(): void {
     const backless = this.standards;
     const pieces = countPieces(this.carton, {
-      countId: 'backlessCartonCount',
-      perCartonId: 'backlessItemsPerCarton',
-      errorId: 'backlessCartonError',
+      countId: backlessIds.cartonCount,
+      perCartonId: backlessIds.itemsPerCarton,
+      errorId: backlessIds.cartonError,
       perCartonDigits: 2,
     });
     const { input, unreadable } = readBacklessInput(backless, pieces ?? 1);
@@ -229,50 +279,19 @@ export class BacklessBreastPage {
       fields.map((field) => field.id),
       invalid,
     );
-    showErrorLine('backlessError', messages);
+    showErrorLine(backlessIds.error, messages);
     this.showFigures(figures);
   }
 
   private showFigures(figures: BacklessFigures | null): void {
-    const fire = parseDecimalExact(this.standards.fireRates[this.standards.mode]);
-    setFigure('backlessFirePercent', fire === null ? missingValue : percent(fire));
-    if (figures === null) {
-      for (const id of [
-        'backlessSold',
-        'backlessProductRevenue',
-        'backlessBoneWeight',
-        'backlessBoneFact',
-        'backlessPurchaseFact',
-        'backlessSalesFact',
-        'backlessLaborAmountFact',
-      ]) {
-        setFigure(id, missingValue);
-      }
-      for (const id of [
-        'backlessProfitTotalFact',
-        'backlessMarkupFact',
-        'backlessGrossMarginFact',
-        'backlessNetMarginFact',
-      ]) {
-        setFigure(id, missingValue, null);
-      }
-      return;
-    }
-    setFigure('backlessSold', grams(figures.soldKg));
-    setFigure('backlessProductRevenue', money(figures.productRevenue));
-    setFigure('backlessBoneWeight', grams(figures.boneKg));
-    setFigure('backlessBoneFact', money(figures.boneRevenue));
-    setFigure('backlessPurchaseFact', money(figures.purchase));
-    setFigure('backlessSalesFact', money(figures.sales));
-    const rate = parseDecimalExact(this.standards.laborPerKg);
-    setFigure(
-      'backlessLaborAmountFact',
-      `${money(figures.labor)} toplam · ${rate === null ? missingValue : formatNumber(rate, 2)} TL/kg`,
+    const view = backlessView(
+      figures,
+      parseDecimalExact(this.standards.fireRates[this.standards.mode]),
+      parseDecimalExact(this.standards.laborPerKg),
     );
-    setFigure('backlessProfitTotalFact', money(figures.profit), figures.profit);
-    setFigure('backlessMarkupFact', percent(figures.markupPercent), figures.markupPercent);
-    setFigure('backlessGrossMarginFact', percent(figures.marginPercent), figures.marginPercent);
-    setFigure('backlessNetMarginFact', percent(figures.netMarginPercent), figures.netMarginPercent);
+    for (const [figure, id] of Object.entries(backlessFigureIds)) {
+      showFigure(id, view[figure as BacklessFigure]);
+    }
   }
 }
 
