@@ -17,8 +17,10 @@ import {
   percent,
   showFigure,
   showHints,
-  toneOf,
+  profitViews,
+  purchaseFields,
   type FigureView,
+  type StandardField,
   showEditMode,
   showErrorLine,
   tidyDecimalInput,
@@ -67,31 +69,8 @@ const editParts: EditModeParts = {
 };
 
 /** Each input, the standard it edits, and the decimals it is tidied to. */
-const fields: readonly {
-  id: string;
-  decimals: number;
-  get: (standards: BacklessStandards) => string;
-  set: (standards: BacklessStandards, text: string) => void;
-  /** The hint under the field, from the values "Varsayılanlara Dön" goes back to. */
-  hint?: { id: string; text: (value: string) => string };
-}[] = [
-  {
-    id: backlessIds.buyPrice,
-    decimals: 2,
-    get: (b) => b.buyPrice,
-    set: (b, t) => (b.buyPrice = t),
-    hint: { id: backlessIds.buyPriceHint, text: (value) => `Varsayılan: ${value} TL/kg` },
-  },
-  {
-    id: backlessIds.weight,
-    decimals: 3,
-    get: (b) => b.weight,
-    set: (b, t) => (b.weight = t),
-    hint: {
-      id: backlessIds.weightHint,
-      text: (value) => `En fazla 2,000 kg girilebilir. Varsayılan: ${value} kg.`,
-    },
-  },
+const fields: readonly StandardField<BacklessStandards>[] = [
+  ...purchaseFields<BacklessStandards>(backlessIds, '2,000'),
   {
     id: backlessIds.fireRate,
     decimals: 2,
@@ -147,20 +126,13 @@ export function backlessView(
       netMargin: neutral,
     };
   }
-  const rate = laborRate === null ? missingValue : formatNumber(laborRate, 2);
   return {
     firePercent: fire,
     sold: { text: grams(figures.soldKg) },
     productRevenue: { text: money(figures.productRevenue) },
     boneWeight: { text: grams(figures.boneKg) },
     boneRevenue: { text: money(figures.boneRevenue) },
-    purchase: { text: money(figures.purchase) },
-    sales: { text: money(figures.sales) },
-    laborAmount: { text: `${money(figures.labor)} toplam · ${rate} TL/kg` },
-    profit: { text: money(figures.profit), tone: toneOf(figures.profit) },
-    markup: { text: percent(figures.markupPercent), tone: toneOf(figures.markupPercent) },
-    margin: { text: percent(figures.marginPercent), tone: toneOf(figures.marginPercent) },
-    netMargin: { text: percent(figures.netMarginPercent), tone: toneOf(figures.netMarginPercent) },
+    ...profitViews(figures, laborRate),
   };
 }
 

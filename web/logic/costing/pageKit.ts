@@ -1,4 +1,5 @@
 import type Big from 'big.js';
+import type { ProfitFigures } from './profit';
 import { byId, requireById, setTextById, writeText } from '../dom';
 import {
   formatInputDecimal,
@@ -213,4 +214,56 @@ export function showHints<Standards>(
       field.hint.text(value === null ? text : formatInputDecimal(value, field.decimals)),
     );
   }
+}
+
+/** A standard input of a costing page: the value it edits and how it is tidied and hinted. */
+export interface StandardField<Standards> extends HintedField<Standards> {
+  id: string;
+  set: (standards: Standards, text: string) => void;
+}
+
+/** The purchase panel's two fields: the price per kilogram and the average weight with its limit. */
+export function purchaseFields<Standards extends { buyPrice: string; weight: string }>(
+  ids: { buyPrice: string; buyPriceHint: string; weight: string; weightHint: string },
+  maxWeightText: string,
+): StandardField<Standards>[] {
+  return [
+    {
+      id: ids.buyPrice,
+      decimals: 2,
+      get: (standards) => standards.buyPrice,
+      set: (standards, text) => (standards.buyPrice = text),
+      hint: { id: ids.buyPriceHint, text: (value) => `Varsayılan: ${value} TL/kg` },
+    },
+    {
+      id: ids.weight,
+      decimals: 3,
+      get: (standards) => standards.weight,
+      set: (standards, text) => (standards.weight = text),
+      hint: {
+        id: ids.weightHint,
+        text: (value) => `En fazla ${maxWeightText} kg girilebilir. Varsayılan: ${value} kg.`,
+      },
+    },
+  ];
+}
+
+/** The purchase, sales, labour and profit figures both product pages show, as views. */
+export function profitViews(
+  figures: ProfitFigures,
+  laborRate: Big | null,
+): Record<
+  'purchase' | 'sales' | 'laborAmount' | 'profit' | 'markup' | 'margin' | 'netMargin',
+  FigureView
+> {
+  const rate = laborRate === null ? missingValue : formatNumber(laborRate, 2);
+  return {
+    purchase: { text: money(figures.purchase) },
+    sales: { text: money(figures.sales) },
+    laborAmount: { text: `${money(figures.labor)} toplam · ${rate} TL/kg` },
+    profit: { text: money(figures.profit), tone: toneOf(figures.profit) },
+    markup: { text: percent(figures.markupPercent), tone: toneOf(figures.markupPercent) },
+    margin: { text: percent(figures.marginPercent), tone: toneOf(figures.marginPercent) },
+    netMargin: { text: percent(figures.netMarginPercent), tone: toneOf(figures.netMarginPercent) },
+  };
 }

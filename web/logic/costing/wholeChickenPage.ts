@@ -14,9 +14,11 @@ import {
   showFigure,
   showHints,
   tidyDecimalInput,
-  toneOf,
   unreadableMessage,
+  profitViews,
+  purchaseFields,
   type FigureView,
+  type StandardField,
   type ProblemRules,
 } from './pageKit';
 import { ScenarioPanel } from './scenarioPanel';
@@ -41,31 +43,8 @@ import {
 // turns the figures into a view and writes what changed.
 
 /** The standard inputs outside the product table, with the decimals they are tidied to. */
-const standardFields: readonly {
-  id: string;
-  decimals: number;
-  get: (whole: WholeChickenStandards) => string;
-  set: (whole: WholeChickenStandards, text: string) => void;
-  /** The hint under the field, from the values "Varsayılanlara Dön" goes back to. */
-  hint?: { id: string; text: (value: string) => string };
-}[] = [
-  {
-    id: wholeIds.buyPrice,
-    decimals: 2,
-    get: (whole) => whole.buyPrice,
-    set: (whole, text) => (whole.buyPrice = text),
-    hint: { id: wholeIds.buyPriceHint, text: (value) => `Varsayılan: ${value} TL/kg` },
-  },
-  {
-    id: wholeIds.weight,
-    decimals: 3,
-    get: (whole) => whole.weight,
-    set: (whole, text) => (whole.weight = text),
-    hint: {
-      id: wholeIds.weightHint,
-      text: (value) => `En fazla 3,500 kg girilebilir. Varsayılan: ${value} kg.`,
-    },
-  },
+const standardFields: readonly StandardField<WholeChickenStandards>[] = [
+  ...purchaseFields<WholeChickenStandards>(wholeIds, '3,500'),
   {
     id: wholeIds.laborPerKg,
     decimals: 2,
@@ -113,7 +92,6 @@ export function wholeChickenView(
       Object.keys(wholeFigureIds).map((figure) => [figure, missing]),
     ) as Record<WholeFigure, FigureView>;
   }
-  const rate = laborRate === null ? missingValue : formatNumber(laborRate, 2);
   return {
     boneWeight: { text: grams(many ? figures.fireTotal : figures.boneGrams) },
     bonePercent: { text: percent(figures.bonePercent) },
@@ -121,13 +99,7 @@ export function wholeChickenView(
     quantityTotal: { text: grams(figures.quantityTotal) },
     fireTotal: { text: grams(figures.fireTotal) },
     saleTotal: { text: money(figures.sales) },
-    purchase: { text: money(figures.purchase) },
-    sales: { text: money(figures.sales) },
-    laborAmount: { text: `${money(figures.labor)} toplam · ${rate} TL/kg` },
-    profit: { text: money(figures.profit), tone: toneOf(figures.profit) },
-    markup: { text: percent(figures.markupPercent), tone: toneOf(figures.markupPercent) },
-    margin: { text: percent(figures.marginPercent), tone: toneOf(figures.marginPercent) },
-    netMargin: { text: percent(figures.netMarginPercent), tone: toneOf(figures.netMarginPercent) },
+    ...profitViews(figures, laborRate),
     boneSourceCount: { text: `${figures.boneSources.length} kalem` },
   };
 }
