@@ -21,9 +21,9 @@ import {
   purchaseFields,
   type FigureView,
   type StandardField,
+  wireStandardFields,
   showEditMode,
   showErrorLine,
-  tidyDecimalInput,
   unreadableMessage,
   type EditModeParts,
   type ProblemRules,
@@ -150,17 +150,11 @@ export class BacklessBreastPage {
   }
 
   mount(): void {
-    for (const field of fields) {
-      const input = requireById(field.id, HTMLInputElement);
-      input.addEventListener('input', () => {
-        this.state.update('backless', (backless) => {
-          field.set(backless, input.value);
-        });
+    wireStandardFields(fields, (field, text) => {
+      this.state.update('backless', (backless) => {
+        field.set(backless, text);
       });
-      input.addEventListener('focusout', () => {
-        tidyDecimalInput(input, field.decimals);
-      });
-    }
+    });
     // The fire rate is a standard production value: ask before it changes.
     const fire = requireById(backlessIds.fireRate, HTMLInputElement);
     fire.addEventListener('beforeinput', (event) => {

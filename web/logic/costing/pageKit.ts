@@ -267,3 +267,19 @@ export function profitViews(
     netMargin: { text: percent(figures.netMarginPercent), tone: toneOf(figures.netMarginPercent) },
   };
 }
+
+/** Each typed character goes to `edit`; leaving a field tidies it to its usual decimals. */
+export function wireStandardFields<Standards>(
+  fields: readonly StandardField<Standards>[],
+  edit: (field: StandardField<Standards>, text: string) => void,
+): void {
+  for (const field of fields) {
+    const input = requireById(field.id, HTMLInputElement);
+    input.addEventListener('input', () => {
+      edit(field, input.value);
+    });
+    input.addEventListener('focusout', () => {
+      tidyDecimalInput(input, field.decimals);
+    });
+  }
+}

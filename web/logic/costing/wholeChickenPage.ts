@@ -19,6 +19,7 @@ import {
   purchaseFields,
   type FigureView,
   type StandardField,
+  wireStandardFields,
   type ProblemRules,
 } from './pageKit';
 import { ScenarioPanel } from './scenarioPanel';
@@ -122,17 +123,11 @@ export class WholeChickenPage {
   /** Wires the page once its markup is mounted. */
   mount(): void {
     const page = requireById(wholeIds.page);
-    for (const field of standardFields) {
-      const input = requireById(field.id, HTMLInputElement);
-      input.addEventListener('input', () => {
-        this.state.update('whole', (whole) => {
-          field.set(whole, input.value);
-        });
+    wireStandardFields(standardFields, (field, text) => {
+      this.state.update('whole', (whole) => {
+        field.set(whole, text);
       });
-      input.addEventListener('focusout', () => {
-        tidyDecimalInput(input, field.decimals);
-      });
-    }
+    });
 
     for (const radio of page.querySelectorAll<HTMLInputElement>('input[name="wholeScope"]')) {
       radio.addEventListener('change', () => {
