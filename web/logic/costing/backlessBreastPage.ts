@@ -189,7 +189,7 @@ export class BacklessBreastPage {
         this.recompute();
       });
     }
-    for (const id of [backlessIds.cartonCount, backlessIds.itemsPerCarton]) {
+    for (const id of [backlessIds.cartonCount, backlessIds.perCarton]) {
       requireById(id).addEventListener('input', () => {
         this.recompute();
       });
@@ -225,7 +225,7 @@ export class BacklessBreastPage {
     const backless = this.standards;
     const pieces = countPieces(this.carton, {
       countId: backlessIds.cartonCount,
-      perCartonId: backlessIds.itemsPerCarton,
+      perCartonId: backlessIds.perCarton,
       errorId: backlessIds.cartonError,
       perCartonDigits: 2,
     });

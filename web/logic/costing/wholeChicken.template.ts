@@ -1,15 +1,14 @@
 import {
   bottomBarMarkup,
-  figureCardMarkup,
   errorLineMarkup,
   footerNoteMarkup,
   heroMarkup,
-  scopeFieldMarkup,
   stepPanelMarkup,
 } from '../frame/anatomy';
 import { escapeHtml } from '../formats';
 import { productionForms, type FamilyId } from './catalogue';
 import type { WholeChickenStandards } from './standards';
+import { profitabilityBodyMarkup, purchaseBodyMarkup } from './panels.template';
 import { formOf, productRows, type ProductRow } from './wholeChicken.model';
 
 // The figures start as "—" and are filled by the first computation; the inputs and their
@@ -28,7 +27,7 @@ export const wholeIds = {
   laborPerKg: 'wholeLaborPerKg',
   cartonFields: 'wholeCartonFields',
   cartonCount: 'wholeCartonCount',
-  birdsPerCarton: 'wholeBirdsPerCarton',
+  perCarton: 'wholeBirdsPerCarton',
   cartonError: 'wholeCartonError',
   partsBody: 'partsBody',
   bonePrice: 'wholeBonePrice',
@@ -55,45 +54,18 @@ export const wholeFigureIds = {
 
 export type WholeFigure = keyof typeof wholeFigureIds;
 
-const ids = wholeIds;
-const figures = wholeFigureIds;
-
-const purchaseBody = `<div class="panel-body">
-  <div class="edit-controls">
-    <span id="${ids.editStatus}" class="edit-mode-status">Düzenleme aktif</span>
-    <button id="${ids.editButton}" class="button edit-mode-button" type="button" aria-pressed="false">Değerleri düzenle</button>
-  </div>
-  <div class="field-grid grid-2">
-    <div class="field">
-      <label class="field-label" for="${ids.buyPrice}">Alış fiyatı · TL/kg</label>
-      <span class="input-with-suffix">
-        <input id="${ids.buyPrice}" class="standard-input" type="text" inputmode="decimal" autocomplete="off" aria-label="Bütün piliç alış fiyatı TL/kg" aria-invalid="false" disabled />
-        <span class="input-suffix">TL</span>
-      </span>
-      <span id="${ids.buyPriceHint}" class="field-hint"></span>
-    </div>
-    <div class="field">
-      <label class="field-label" for="${ids.weight}">Ortalama piliç ağırlığı · kg</label>
-      <span class="input-with-suffix">
-        <input id="${ids.weight}" class="standard-input" type="text" inputmode="decimal" autocomplete="off" aria-label="Ortalama piliç ağırlığı kilogram" aria-invalid="false" disabled />
-        <span class="input-suffix">kg</span>
-      </span>
-      <span id="${ids.weightHint}" class="field-hint"></span>
-    </div>
-  </div>
-  ${scopeFieldMarkup({
+const purchaseBody = purchaseBodyMarkup({
+  ids: wholeIds,
+  priceAria: 'Bütün piliç alış fiyatı TL/kg',
+  weightLabel: 'Ortalama piliç ağırlığı · kg',
+  weightAria: 'Ortalama piliç ağırlığı kilogram',
+  scope: {
     name: 'wholeScope',
     label: 'Bütün piliç hesaplama miktarı',
     singleText: '1 Adet Piliç Hesabı',
     perCartonLabel: 'Kolideki piliç adedi',
-    ids: {
-      fields: ids.cartonFields,
-      count: ids.cartonCount,
-      perCarton: ids.birdsPerCarton,
-      error: ids.cartonError,
-    },
-  })}
-</div>`;
+  },
+});
 
 const productsBody = `<div class="panel-body">
   <div class="table-scroll">
@@ -101,12 +73,12 @@ const productsBody = `<div class="panel-body">
       <thead>
         <tr><th scope="col">Ürün</th><th scope="col">Miktar / Oran</th><th scope="col">Fire</th><th scope="col">Satış fiyatı</th><th scope="col">Toplam</th></tr>
       </thead>
-      <tbody id="${ids.partsBody}"></tbody>
+      <tbody id="${wholeIds.partsBody}"></tbody>
       <tfoot>
         <tr class="product-total-row">
-          <td colspan="2"><span class="total-label">Miktar Toplamı</span> <strong id="${figures.quantityTotal}">—</strong></td>
-          <td><span class="total-label">Toplam Fire</span> <strong id="${figures.fireTotal}">—</strong></td>
-          <td colspan="2" class="sale-total-cell"><span class="total-label">Satış Toplamı</span> <strong id="${figures.saleTotal}" class="positive-value">—</strong></td>
+          <td colspan="2"><span class="total-label">Miktar Toplamı</span> <strong id="${wholeFigureIds.quantityTotal}">—</strong></td>
+          <td><span class="total-label">Toplam Fire</span> <strong id="${wholeFigureIds.fireTotal}">—</strong></td>
+          <td colspan="2" class="sale-total-cell"><span class="total-label">Satış Toplamı</span> <strong id="${wholeFigureIds.saleTotal}" class="positive-value">—</strong></td>
         </tr>
       </tfoot>
     </table>
@@ -114,26 +86,13 @@ const productsBody = `<div class="panel-body">
   <p class="table-note">Ana parçaların toplamı piliç ağırlığından düşükse aradaki fark göğüs firesine eklenir. Ürünlerden ayrılan fire Kemik satırında tek toplam olarak görünür; ikinci kez hesaplanmaz.</p>
 </div>`;
 
-const profitabilityBody = `<div class="panel-body">
-  <div class="figure-grid grid-3">
-    ${figureCardMarkup('Ürün alış toplamı', figures.purchase)}
-    ${figureCardMarkup('Ürün satış toplamı', figures.sales, '<small class="figure-note">Et ürünleri satış toplamı + kemik satış toplamı = ürün satış toplamı</small>')}
-    <div class="figure-card labor-card">
-      <span class="figure-label">İşçilik tutarı</span>
-      <small id="${figures.laborAmount}" class="figure-note">—</small>
-      <span class="input-with-suffix">
-        <input id="${ids.laborPerKg}" class="standard-input" type="text" inputmode="decimal" autocomplete="off" aria-label="İşçilik tutarı birim fiyatı TL/kg" aria-invalid="false" disabled />
-        <span class="input-suffix">TL/kg</span>
-      </span>
-    </div>
-  </div>
-  <div class="figure-grid grid-4">
-    ${figureCardMarkup('Kâr toplamı', figures.profit, '<small class="figure-note">Kâr toplamı = ürün satış toplamı − ürün alış toplamı</small>')}
-    ${figureCardMarkup('Kâr oranı', figures.markup, '<small class="figure-note">Kâr ÷ alış</small>')}
-    ${figureCardMarkup('Kâr marjı', figures.margin, '<small class="figure-note">Kâr ÷ satış</small>')}
-    ${figureCardMarkup('Net kâr marjı', figures.netMargin, '<small class="figure-note">İşçilik sonrası kâr ÷ satış</small>')}
-  </div>
-</div>`;
+const profitabilityBody = profitabilityBodyMarkup({
+  figures: wholeFigureIds,
+  laborPerKg: wholeIds.laborPerKg,
+  laborAria: 'İşçilik tutarı birim fiyatı TL/kg',
+  salesNote: 'Et ürünleri satış toplamı + kemik satış toplamı = ürün satış toplamı',
+  profitNote: 'Kâr toplamı = ürün satış toplamı − ürün alış toplamı',
+});
 
 const savePanel = `<section class="panel save-panel" hidden>
   <div class="section-head"><div><h2>Hesabı sakla</h2><p>Senaryolar bu uygulamada tutulur. Başka bilgisayara taşımak için yedek indir.</p></div></div>
@@ -164,7 +123,7 @@ export const wholeChickenTemplate = [
     toolbarLabel: 'Bütün piliç işlemleri',
     commandBar: true,
   }),
-  errorLineMarkup(ids.error),
+  errorLineMarkup(wholeIds.error),
   stepPanelMarkup({
     id: 'purchasePanel',
     step: 1,
@@ -269,14 +228,14 @@ export function productTableMarkup(whole: WholeChickenStandards): string {
     `<tr class="product-group-header family-bone"><th colspan="5" scope="rowgroup"><span class="group-title">Fire</span><span class="group-detail"></span></th></tr>`,
     `<tr class="product-family-row family-bone group-start group-end bone-product-row">
         <td class="product-cell"><span class="product-name">Kemik</span></td>
-        <td class="quantity-cell"><span id="${figures.boneWeight}" class="quantity-value">—</span><small id="${figures.bonePercent}" class="share-value">—</small></td>
+        <td class="quantity-cell"><span id="${wholeFigureIds.boneWeight}" class="quantity-value">—</span><small id="${wholeFigureIds.bonePercent}" class="share-value">—</small></td>
         <td class="loss-cell">—</td>
-        <td class="price-cell"><span class="input-with-suffix"><input id="${ids.bonePrice}" type="text" inputmode="decimal" autocomplete="off" value="${escapeHtml(whole.bonePrice)}" aria-label="Kemik satış fiyatı TL/kg" aria-invalid="false" /><span class="input-suffix">TL/kg</span></span></td>
-        <td class="total-cell"><strong id="${figures.boneRevenue}">—</strong></td>
+        <td class="price-cell"><span class="input-with-suffix"><input id="${wholeIds.bonePrice}" type="text" inputmode="decimal" autocomplete="off" value="${escapeHtml(whole.bonePrice)}" aria-label="Kemik satış fiyatı TL/kg" aria-invalid="false" /><span class="input-suffix">TL/kg</span></span></td>
+        <td class="total-cell"><strong id="${wholeFigureIds.boneRevenue}">—</strong></td>
       </tr>`,
     `<tr class="bone-source-row"><td colspan="5">
-        <details class="bone-sources"><summary>Kemiğin kaynağını gör <span id="${figures.boneSourceCount}" class="bone-source-count">—</span></summary>
-        <ul id="${ids.boneSourceList}" class="bone-source-list"></ul></details>
+        <details class="bone-sources"><summary>Kemiğin kaynağını gör <span id="${wholeFigureIds.boneSourceCount}" class="bone-source-count">—</span></summary>
+        <ul id="${wholeIds.boneSourceList}" class="bone-source-list"></ul></details>
       </td></tr>`,
   );
   return parts.join('\n');

@@ -134,7 +134,7 @@ export class WholeChickenPage {
         if (radio.checked) this.setCarton(radio.value === 'carton');
       });
     }
-    for (const id of [wholeIds.cartonCount, wholeIds.birdsPerCarton]) {
+    for (const id of [wholeIds.cartonCount, wholeIds.perCarton]) {
       requireById(id).addEventListener('input', () => {
         this.recompute();
       });
@@ -273,7 +273,7 @@ export class WholeChickenPage {
     const whole = this.standards;
     const birds = countPieces(this.carton, {
       countId: wholeIds.cartonCount,
-      perCartonId: wholeIds.birdsPerCarton,
+      perCartonId: wholeIds.perCarton,
       errorId: wholeIds.cartonError,
       perCartonDigits: 2,
     });
