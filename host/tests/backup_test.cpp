@@ -1,7 +1,7 @@
 #include "core/backup_commands.hpp"
 #include "core/backup_file.hpp"
+#include "core/database.hpp"
 #include "core/host_commands.hpp"
-#include "core/store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -159,29 +159,29 @@ class BackupRestoreTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::unique_ptr<Store> open(const std::string& name, StoreOptions options = {}) {
-    return Store::open(dir_ / name / "verimora.db", std::move(options)).store;
+  std::unique_ptr<Database> open(const std::string& name, DatabaseOptions options = {}) {
+    return Database::open(dir_ / name / "verimora.db", std::move(options)).database;
   }
 
   // A plant's data: product values, one scenario, one record of its own.
-  static void fillLocal(Store& store) {
-    store.put("standards.working", {{"values", {{"whole", {{"buyPrice", "70,00"}}}}}});
-    store.put("standards.saved", {{"values", {{"whole", {{"buyPrice", "69,00"}}}}}});
-    store.put("preferences.settings", {{"zoom", "zoom108"}});
-    store.putScenario(kScenarioLocal, "14 Ekim fiyatları", {{"whole", {{"buyPrice", "60,00"}}}});
-    store.addRecord(kRecordLocal, "2026-12-01", "Akşam", {{"inputKg", "500"}}, {{"typed", {{"note", "yerel"}}}});
+  static void fillLocal(Database& database) {
+    database.put("standards.working", {{"values", {{"whole", {{"buyPrice", "70,00"}}}}}});
+    database.put("standards.saved", {{"values", {{"whole", {{"buyPrice", "69,00"}}}}}});
+    database.put("preferences.settings", {{"zoom", "zoom108"}});
+    database.putScenario(kScenarioLocal, "14 Ekim fiyatları", {{"whole", {{"buyPrice", "60,00"}}}});
+    database.addRecord(kRecordLocal, "2026-12-01", "Akşam", {{"inputKg", "500"}}, {{"typed", {{"note", "yerel"}}}});
   }
 
-  static std::vector<std::string> recordIds(const Store& store) {
+  static std::vector<std::string> recordIds(const Database& database) {
     std::vector<std::string> ids;
-    for (const auto& record : store.recordsBetween("0001-01-01", "9999-12-31")) ids.push_back(record.id);
+    for (const auto& record : database.recordsBetween("0001-01-01", "9999-12-31")) ids.push_back(record.id);
     std::sort(ids.begin(), ids.end());
     return ids;
   }
 
-  static std::vector<std::string> scenarioNames(const Store& store) {
+  static std::vector<std::string> scenarioNames(const Database& database) {
     std::vector<std::string> names;
-    for (const auto& scenario : store.scenarios()) names.push_back(scenario.id + " " + scenario.name);
+    for (const auto& scenario : database.scenarios()) names.push_back(scenario.id + " " + scenario.name);
     return names;
   }
 
@@ -207,42 +207,43 @@ TEST_F(BackupRestoreTest, AReplaceIntoAnEmptyProgramGivesBackTheSameDocument) {
 }
 
 TEST_F(BackupRestoreTest, AMergeAddsWhatIsNewAndKeepsTheProductValues) {
-  auto store = open("plant");
-  fillLocal(*store);
-  const auto valuesBefore = store->get("standards.working");
+  auto database = open("plant");
+  fillLocal(*database);
+  const auto valuesBefore = database->get("standards.working");
   auto backup = readBackup(sharedCases()["valid"].dump());
 
-  const auto outcome = store->restoreBackup(backup, RestoreMode::Merge);
+  const auto outcome = database->restoreBackup(backup, RestoreMode::Merge);
   EXPECT_EQ(outcome.recordsAdded, 2u);
   EXPECT_EQ(outcome.recordsSkipped, 0u);
   EXPECT_EQ(outcome.scenariosAdded, 1u);
   EXPECT_EQ(outcome.scenariosRenamed, 1u);
-  EXPECT_EQ(recordIds(*store), (std::vector<std::string>{kRecordA, kRecordB, kRecordLocal}));
-  EXPECT_EQ(scenarioNames(*store), (std::vector<std::string>{std::string(kScenarioLocal) + " 14 Ekim fiyatları",
-                                                             std::string(kScenarioA) + " 14 Ekim fiyatları (yedek)"}));
-  EXPECT_EQ(store->get("standards.working"), valuesBefore);
+  EXPECT_EQ(recordIds(*database), (std::vector<std::string>{kRecordA, kRecordB, kRecordLocal}));
+  EXPECT_EQ(scenarioNames(*database),
+            (std::vector<std::string>{std::string(kScenarioLocal) + " 14 Ekim fiyatları",
+                                      std::string(kScenarioA) + " 14 Ekim fiyatları (yedek)"}));
+  EXPECT_EQ(database->get("standards.working"), valuesBefore);
 
   // The same file again: everything exists, so nothing is added and nothing else changes.
-  const auto documentBefore = store->backupDocument("1.0.0", kCreatedAt);
-  const auto again = store->restoreBackup(backup, RestoreMode::Merge);
+  const auto documentBefore = database->backupDocument("1.0.0", kCreatedAt);
+  const auto again = database->restoreBackup(backup, RestoreMode::Merge);
   EXPECT_EQ(again.recordsAdded, 0u);
   EXPECT_EQ(again.recordsSkipped, 2u);
   EXPECT_EQ(again.scenariosAdded, 0u);
   EXPECT_EQ(again.scenariosSkipped, 1u);
-  EXPECT_EQ(store->backupDocument("1.0.0", kCreatedAt), documentBefore);
+  EXPECT_EQ(database->backupDocument("1.0.0", kCreatedAt), documentBefore);
 }
 
 TEST_F(BackupRestoreTest, AReplaceMakesEverythingExactlyTheFilesAfterASafetyCopyOfWhatWasThere) {
-  auto store = open("plant");
-  fillLocal(*store);
+  auto database = open("plant");
+  fillLocal(*database);
   const auto cases = sharedCases();
-  const auto outcome = store->restoreBackup(readBackup(cases["valid"].dump()), RestoreMode::Replace);
+  const auto outcome = database->restoreBackup(readBackup(cases["valid"].dump()), RestoreMode::Replace);
 
-  EXPECT_EQ(recordIds(*store), (std::vector<std::string>{kRecordA, kRecordB}));
-  EXPECT_EQ(scenarioNames(*store), std::vector<std::string>{std::string(kScenarioA) + " 14 Ekim fiyatları"});
-  EXPECT_EQ(store->get("standards.working"), cases["valid"]["values"]["standards.working"]);
-  EXPECT_FALSE(store->get("standards.saved").has_value()) << "absent from the file, so gone";
-  EXPECT_EQ(store->get("preferences.settings"), json({{"zoom", "zoom108"}}));
+  EXPECT_EQ(recordIds(*database), (std::vector<std::string>{kRecordA, kRecordB}));
+  EXPECT_EQ(scenarioNames(*database), std::vector<std::string>{std::string(kScenarioA) + " 14 Ekim fiyatları"});
+  EXPECT_EQ(database->get("standards.working"), cases["valid"]["values"]["standards.working"]);
+  EXPECT_FALSE(database->get("standards.saved").has_value()) << "absent from the file, so gone";
+  EXPECT_EQ(database->get("preferences.settings"), json({{"zoom", "zoom108"}}));
 
   // The safety copy holds the data as it was before.
   ASSERT_TRUE(fs::exists(outcome.safetyCopy)) << outcome.safetyCopy;
@@ -250,23 +251,23 @@ TEST_F(BackupRestoreTest, AReplaceMakesEverythingExactlyTheFilesAfterASafetyCopy
   const fs::path copyDir = dir_ / "copy";
   fs::create_directories(copyDir);
   fs::copy_file(outcome.safetyCopy, copyDir / "verimora.db");
-  auto before = Store::open(copyDir / "verimora.db").store;
+  auto before = Database::open(copyDir / "verimora.db").database;
   EXPECT_EQ(recordIds(*before), std::vector<std::string>{kRecordLocal});
   EXPECT_EQ(before->get("standards.saved"), json({{"values", {{"whole", {{"buyPrice", "69,00"}}}}}}));
 }
 
 TEST_F(BackupRestoreTest, AFailureInTheMiddleLeavesTheDatabaseAsItWasAndNamesTheSafetyCopy) {
   bool failCommit = false;
-  auto store = open("plant", {.beforeCommit = [&failCommit] {
-                      if (failCommit) throw StoreError("disk dolu");
-                    }});
-  fillLocal(*store);
-  const auto documentBefore = store->backupDocument("1.0.0", kCreatedAt);
+  auto database = open("plant", {.beforeCommit = [&failCommit] {
+                         if (failCommit) throw DatabaseError("disk dolu");
+                       }});
+  fillLocal(*database);
+  const auto documentBefore = database->backupDocument("1.0.0", kCreatedAt);
   const auto backup = readBackup(sharedCases()["valid"].dump());
   for (const auto mode : {RestoreMode::Merge, RestoreMode::Replace}) {
     failCommit = true;
     try {
-      store->restoreBackup(backup, mode);
+      database->restoreBackup(backup, mode);
       ADD_FAILURE() << "the failed restore reported success";
     } catch (const BackupError& error) {
       const std::string text = error.what();
@@ -277,15 +278,15 @@ TEST_F(BackupRestoreTest, AFailureInTheMiddleLeavesTheDatabaseAsItWasAndNamesThe
           << text;
     }
     failCommit = false;
-    EXPECT_EQ(store->backupDocument("1.0.0", kCreatedAt), documentBefore);
+    EXPECT_EQ(database->backupDocument("1.0.0", kCreatedAt), documentBefore);
   }
 }
 
 TEST_F(BackupRestoreTest, TheDeskAppliesOnlyTheBackupItShowedAndOnlyOnce) {
-  auto store = open("plant");
-  BackupDesk desk(store.get(), "1.0.0");
+  auto database = open("plant");
+  BackupDesk desk(database.get(), "1.0.0");
   auto table =
-      makeHostCommands({.productPageUrl = "https://verimora.example/p", .store = store.get(), .backups = &desk});
+      makeHostCommands({.productPageUrl = "https://verimora.example/p", .database = database.get(), .backups = &desk});
   const auto preview = desk.inspect(sharedCases()["valid"].dump(), "yedek.json");
   const auto token = preview["token"].get<std::string>();
   EXPECT_EQ(token.size(), 32u);

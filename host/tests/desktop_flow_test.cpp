@@ -11,7 +11,7 @@
 
 #include "check_list.hpp"
 #include "core/backup_file.hpp"
-#include "core/store.hpp"
+#include "core/database.hpp"
 #include "process_probe.hpp"
 #include "x11_probe.hpp"
 
@@ -158,8 +158,8 @@ bool closeCleanly(const x11::Connection& x, const Running& running, const char* 
 
 std::string storedPrice(const fs::path& database) {
   try {
-    const auto opened = verimora::Store::open(database);
-    const auto working = opened.store->get("standards.working");
+    const auto opened = verimora::Database::open(database);
+    const auto working = opened.database->get("standards.working");
     if (!working) return "(nothing stored)";
     const auto* price = &(*working)["values"]["whole"]["prices"][kProduct];
     return price->is_string() ? price->get<std::string>() : price->dump();
@@ -172,9 +172,9 @@ std::string storedPrice(const fs::path& database) {
 std::vector<std::string> storedRecords(const fs::path& database) {
   std::vector<std::string> found;
   try {
-    const auto opened = verimora::Store::open(database);
-    for (const auto& listed : opened.store->recordsBetween("0001-01-01", "9999-12-31")) {
-      const auto record = opened.store->findRecord(listed.id);
+    const auto opened = verimora::Database::open(database);
+    for (const auto& listed : opened.database->recordsBetween("0001-01-01", "9999-12-31")) {
+      const auto record = opened.database->findRecord(listed.id);
       if (!record) continue;
       found.push_back(record->date + " " + record->shift + " " + record->payload["typed"]["amounts"].dump());
     }
@@ -297,9 +297,9 @@ void backUpAndRestoreThroughDialogs(const x11::Connection& x, const std::string&
 
   // The shift is lost from the database, and restored from the file.
   {
-    const auto opened = verimora::Store::open(database);
-    for (const auto& listed : opened.store->recordsBetween("0001-01-01", "9999-12-31"))
-      opened.store->removeRecord(listed.id);
+    const auto opened = verimora::Database::open(database);
+    for (const auto& listed : opened.database->recordsBetween("0001-01-01", "9999-12-31"))
+      opened.database->removeRecord(listed.id);
   }
   check(storedRecords(database).empty(), "the shift is deleted before the restore");
   if (const auto running = startSettled(x, program, "restore start")) {
@@ -399,7 +399,7 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", (dataHome / "config").c_str(), 1);
   setenv("GSETTINGS_BACKEND", "memory", 1);
   // A returning user: the start-up guide would cover the page on a first start.
-  verimora::Store::open(database).store->put("preferences.onboardingHidden", true);
+  verimora::Database::open(database).database->put("preferences.onboardingHidden", true);
 
   const x11::Connection x;
   if (const auto first = startSettled(x, program, "first start")) {
@@ -427,8 +427,8 @@ int main(int argc, char** argv) {
     }
   }
   // The next start opens on the daily entry page, as a user who left it there.
-  verimora::Store::open(database).store->put("preferences.lastSection",
-                                             {{"sectionId", "trackingEntryContent"}, {"reportView", "monthly"}});
+  verimora::Database::open(database).database->put("preferences.lastSection",
+                                                   {{"sectionId", "trackingEntryContent"}, {"reportView", "monthly"}});
   saveTypedShift(x, program, database);
   backUpAndRestoreThroughDialogs(x, program, database, home, screenshots);
   return check.finish("desktop flow test");

@@ -3,8 +3,8 @@
 #include "core/backup_commands.hpp"
 
 #include "core/build_config.hpp"
+#include "core/database.hpp"
 #include "core/host_commands.hpp"
-#include "core/store.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -45,10 +45,10 @@ class PageServerTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("verimora-serve-" + std::to_string(::getpid()) + "-" +
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
-    store_ = Store::open(dir_ / "verimora.db").store;
-    backups_.emplace(store_.get(), "1.0.0");
-    commands_ =
-        makeHostCommands({.productPageUrl = "https://verimora.example", .store = store_.get(), .backups = &*backups_});
+    database_ = Database::open(dir_ / "verimora.db").database;
+    backups_.emplace(database_.get(), "1.0.0");
+    commands_ = makeHostCommands(
+        {.productPageUrl = "https://verimora.example", .database = database_.get(), .backups = &*backups_});
     server_.emplace(pages_, commands_, limits(), &*backups_);
     port_ = server_->bind(0);
     ASSERT_GT(port_, 0);
@@ -62,7 +62,7 @@ class PageServerTest : public ::testing::Test {
       thread_.join();
     }
     server_.reset();
-    store_.reset();
+    database_.reset();
     std::filesystem::remove_all(dir_);
   }
 
@@ -74,8 +74,8 @@ class PageServerTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
-  PageStore pages_ = PageStore::embedded();
-  std::unique_ptr<Store> store_;
+  PageAssets pages_ = PageAssets::embedded();
+  std::unique_ptr<Database> database_;
   std::optional<BackupDesk> backups_;
   HostCommandTable commands_;
   std::optional<PageServer> server_;

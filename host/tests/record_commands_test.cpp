@@ -1,7 +1,7 @@
 #include "core/record_commands.hpp"
 
+#include "core/database.hpp"
 #include "core/host_commands.hpp"
-#include "core/store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ json shift(const char* id, const char* date, const char* shiftName, json summary
           {"payload", std::move(payload)}};
 }
 
-// Runs one statement straight on the file, bypassing Store; the first column of the first row.
+// Runs one statement straight on the file, bypassing Database; the first column of the first row.
 std::string rawQuery(const fs::path& database, const char* sql) {
   sqlite3* raw = nullptr;
   EXPECT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -62,16 +62,17 @@ class RecordCommandsTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // A command table over a store opened now, as the programs build theirs.
+  // A command table over a database opened now, as the programs build theirs.
   struct Opened {
-    std::unique_ptr<Store> store;
+    std::unique_ptr<Database> database;
     HostCommandTable table;
     bool recovered = false;
   };
-  Opened open(StoreOptions options = {}) const {
-    auto opened = Store::open(path_, std::move(options));
-    Opened result{std::move(opened.store), {}, opened.report.recovered};
-    result.table = makeHostCommands({.productPageUrl = "https://verimora.example/p", .store = result.store.get()});
+  Opened open(DatabaseOptions options = {}) const {
+    auto opened = Database::open(path_, std::move(options));
+    Opened result{std::move(opened.database), {}, opened.report.recovered};
+    result.table =
+        makeHostCommands({.productPageUrl = "https://verimora.example/p", .database = result.database.get()});
     return result;
   }
 
@@ -386,10 +387,10 @@ TEST_F(RecordCommandsTest, MalformedArgumentsAreRefusedWithTheirReasonAndChangeN
   EXPECT_EQ(opened.table.dispatch("records_list", {{"from", "0001-01-01"}, {"to", "9999-12-31"}}).result(),
             json::array());
 
-  HostCommandTable withoutStore = makeHostCommands({.productPageUrl = "https://verimora.example/p"});
+  HostCommandTable withoutDatabase = makeHostCommands({.productPageUrl = "https://verimora.example/p"});
   for (const char* name :
        {"records_save", "record_get", "records_list", "records_years", "record_correct_purchase", "record_delete"}) {
-    EXPECT_EQ(withoutStore.dispatch(name, good).error(), "Veri deposu açık değil") << name;
+    EXPECT_EQ(withoutDatabase.dispatch(name, good).error(), "Veri deposu açık değil") << name;
   }
 }
 

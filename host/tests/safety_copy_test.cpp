@@ -1,6 +1,6 @@
 #include "core/safety_copy.hpp"
 
-#include "core/store.hpp"
+#include "core/database.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,28 +63,28 @@ class SafetyCopyFileTest : public ::testing::Test {
 };
 
 TEST_F(SafetyCopyFileTest, ACopyHoldsEverythingAndTheOldestGoBeyondTheLastFew) {
-  auto opened = Store::open(dir_ / "verimora.db");
-  auto& store = *opened.store;
-  store.put("standards.saved", {{"price", "105.50"}});
-  store.addRecord("3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b", "2026-12-01", "Gece", {{"score", 91}},
-                  {{"customer", "Merkez Bayi"}});
+  auto opened = Database::open(dir_ / "verimora.db");
+  auto& database = *opened.database;
+  database.put("standards.saved", {{"price", "105.50"}});
+  database.addRecord("3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b", "2026-12-01", "Gece", {{"score", 91}},
+                     {{"customer", "Merkez Bayi"}});
   std::ofstream(dir_ / "notes.txt") << "kept";
 
-  const auto first = store.writeSafetyCopy();
+  const auto first = database.writeSafetyCopy();
   EXPECT_EQ(first.parent_path(), dir_);
   // Written after the copy: the copy must not have it.
-  store.put("standards.saved", {{"price", "110"}});
+  database.put("standards.saved", {{"price", "110"}});
   {
-    auto copy = Store::open(first);
+    auto copy = Database::open(first);
     EXPECT_FALSE(copy.report.recovered) << copy.report.reason;
-    EXPECT_EQ(copy.store->get("standards.saved"), nlohmann::json({{"price", "105.50"}}));
-    const auto record = copy.store->findRecord("3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b");
+    EXPECT_EQ(copy.database->get("standards.saved"), nlohmann::json({{"price", "105.50"}}));
+    const auto record = copy.database->findRecord("3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b");
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(record->payload, nlohmann::json({{"customer", "Merkez Bayi"}}));
   }
 
   std::vector<fs::path> copies{first};
-  for (int i = 0; i < 6; ++i) copies.push_back(store.writeSafetyCopy());
+  for (int i = 0; i < 6; ++i) copies.push_back(database.writeSafetyCopy());
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir_)) {
     const auto name = entry.path().filename().string();
@@ -99,7 +99,7 @@ TEST_F(SafetyCopyFileTest, ACopyHoldsEverythingAndTheOldestGoBeyondTheLastFew) {
   EXPECT_FALSE(fs::exists(copies[0]));
   EXPECT_FALSE(fs::exists(copies[1]));
   EXPECT_TRUE(fs::exists(dir_ / "notes.txt"));
-  EXPECT_EQ(store.get("standards.saved"), nlohmann::json({{"price", "110"}}));
+  EXPECT_EQ(database.get("standards.saved"), nlohmann::json({{"price", "110"}}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "core/scenario_commands.hpp"
 
+#include "core/database.hpp"
 #include "core/host_commands.hpp"
-#include "core/store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,11 +53,11 @@ class ScenarioCommandsTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   HostCommandTable open() {
-    store_ = Store::open(dir_ / "verimora.db").store;
-    return makeHostCommands({.productPageUrl = "https://verimora.example/p", .store = store_.get()});
+    database_ = Database::open(dir_ / "verimora.db").database;
+    return makeHostCommands({.productPageUrl = "https://verimora.example/p", .database = database_.get()});
   }
 
-  std::unique_ptr<Store> store_;
+  std::unique_ptr<Database> database_;
   fs::path dir_;
 };
 
@@ -125,7 +125,7 @@ TEST_F(ScenarioCommandsTest, MalformedArgumentsAreRefusedAndChangeNothing) {
   EXPECT_EQ(table.dispatch("scenarios_list", json::object()).result(), json::array());
 }
 
-TEST(ScenarioCommandsWithoutStoreTest, EveryCommandRejects) {
+TEST(ScenarioCommandsWithoutDatabaseTest, EveryCommandRejects) {
   const auto table = makeHostCommands({.productPageUrl = "https://verimora.example/p"});
   for (const char* command : {"scenarios_list", "scenario_save", "scenario_delete"}) {
     const auto reply = table.dispatch(command, json::object());

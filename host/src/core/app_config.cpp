@@ -16,7 +16,7 @@ extern const std::size_t kIconEntriesCount;
 namespace {
 
 IconGroup embeddedIcon() {
-  const PageStore icons({generated::kIconEntries, generated::kIconEntriesCount});
+  const PageAssets icons({generated::kIconEntries, generated::kIconEntriesCount});
   const auto* ico = icons.find("/verimora.ico");
   if (ico == nullptr) throw std::runtime_error("uygulama simgesi programda yok");
   return IconGroup::parse(ico->decode());
@@ -26,7 +26,7 @@ IconGroup embeddedIcon() {
 
 AppConfig buildAppConfig() {
   return AppConfig{
-      .pages = PageStore::embedded(),
+      .pages = PageAssets::embedded(),
       .icon = embeddedIcon(),
       .productPageUrl = build_config::kProductPageUrl,
       .builtOnStackBytes = currentThreadStackBytes(),

@@ -2,7 +2,7 @@
 
 #include "core/icon_group.hpp"
 #include "core/main_window_settings.hpp"
-#include "core/page_store.hpp"
+#include "core/page_assets.hpp"
 #include "core/product_identity.hpp"
 
 #include <cstddef>
@@ -15,7 +15,7 @@ namespace verimora {
 struct AppConfig {
   ProductIdentity identity = kProductIdentity;
   MainWindowSettings window = kMainWindowSettings;
-  PageStore pages;
+  PageAssets pages;
   IconGroup icon;
   std::string productPageUrl;
   std::size_t builtOnStackBytes = 0;  // stack of the thread that built it

@@ -228,7 +228,7 @@ std::string backupDocumentText(std::string_view programVersion, std::string_view
     appendQuoted(out, record.shift);
     out += ",\"createdAt\":";
     appendQuoted(out, record.createdAt);
-    // Stored texts are compact JSON the store wrote itself.
+    // Stored texts are compact JSON the database wrote itself.
     out += ",\"summary\":" + record.summaryJson + ",\"payload\":" + record.payloadJson + "}";
   }
   out += "]}\n";

@@ -1,11 +1,11 @@
 #include "core/host_commands.hpp"
 
 #include "core/backup_commands.hpp"
+#include "core/database.hpp"
 #include "core/process_launcher.hpp"
 #include "core/product_identity.hpp"
 #include "core/record_commands.hpp"
 #include "core/scenario_commands.hpp"
-#include "core/store.hpp"
 #include "core/utf8_text.hpp"
 
 #include <atomic>
@@ -46,8 +46,8 @@ bool nestsDeeperThan(std::string_view json, int limit) {
 
 }  // namespace
 
-// The page must be able to send the largest value the store keeps.
-static_assert(kMaxBridgeMessageBytes >= Store::kMaxValueBytes + 64u * 1024u);
+// The page must be able to send the largest value the database keeps.
+static_assert(kMaxBridgeMessageBytes >= Database::kMaxValueBytes + 64u * 1024u);
 
 BridgeMessage readBridgeMessage(std::string_view messageJson) {
   if (messageJson.size() > kMaxBridgeMessageBytes) throw std::invalid_argument(kBridgeMessageTooLarge);
@@ -141,47 +141,48 @@ const std::string& keyArgument(const nlohmann::json& args) {
   return key->get_ref<const std::string&>();
 }
 
-nlohmann::json storeStatus(const Store& store, const OpenReport& report) {
+nlohmann::json storeStatus(const Database& database, const OpenReport& report) {
   return {
-      {"path", store.path().string()}, {"recovered", report.recovered},   {"setAsidePath", report.setAsidePath},
-      {"reason", report.reason},       {"keptValues", report.keptValues}, {"keptDatabase", report.keptDatabase},
+      {"path", database.path().string()}, {"recovered", report.recovered},   {"setAsidePath", report.setAsidePath},
+      {"reason", report.reason},          {"keptValues", report.keptValues}, {"keptDatabase", report.keptDatabase},
   };
 }
 
-void addStoreCommands(HostCommandTable& table, Store* store) {
+void addStoreCommands(HostCommandTable& table, Database* database) {
   table.add("store_get",
-            guardedCommand(store,
-                           [](Store& s, const nlohmann::json& args) {
-                             return CommandReply::resolve(s.get(keyArgument(args)).value_or(nullptr));
+            guardedCommand(database,
+                           [](Database& db, const nlohmann::json& args) {
+                             return CommandReply::resolve(db.get(keyArgument(args)).value_or(nullptr));
                            }),
             CommandWork::Background);
   table.add("store_put",
-            guardedCommand(store,
-                           [](Store& s, const nlohmann::json& args) {
+            guardedCommand(database,
+                           [](Database& db, const nlohmann::json& args) {
                              const auto& key = keyArgument(args);
                              const auto value = args.find("value");
                              if (value == args.end()) return CommandReply::reject("Değer (\"value\") eksik");
-                             s.put(key, *value);
+                             db.put(key, *value);
                              return CommandReply::resolve();
                            }),
             CommandWork::Background);
   table.add("store_delete",
-            guardedCommand(store,
-                           [](Store& s, const nlohmann::json& args) {
-                             s.remove(keyArgument(args));
+            guardedCommand(database,
+                           [](Database& db, const nlohmann::json& args) {
+                             db.remove(keyArgument(args));
                              return CommandReply::resolve();
                            }),
             CommandWork::Background);
-  table.add(
-      "store_status",
-      guardedCommand(
-          store, [](Store& s, const nlohmann::json&) { return CommandReply::resolve(storeStatus(s, s.openReport())); }),
-      CommandWork::Background);
+  table.add("store_status",
+            guardedCommand(database,
+                           [](Database& db, const nlohmann::json&) {
+                             return CommandReply::resolve(storeStatus(db, db.openReport()));
+                           }),
+            CommandWork::Background);
   // Asked by the page once it is up: checks what opening left unchecked, so the window never waits for it.
   table.add("store_check",
-            guardedCommand(store,
-                           [](Store& s, const nlohmann::json&) {
-                             return CommandReply::resolve(storeStatus(s, s.checkWholeFile()));
+            guardedCommand(database,
+                           [](Database& db, const nlohmann::json&) {
+                             return CommandReply::resolve(storeStatus(db, db.checkWholeFile()));
                            }),
             CommandWork::Background);
 }
@@ -205,9 +206,9 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
     if (!launched.ok()) return CommandReply::reject(launched.error);
     return CommandReply::resolve();
   });
-  addStoreCommands(table, options.store);
-  addRecordCommands(table, options.store);
-  addScenarioCommands(table, options.store);
+  addStoreCommands(table, options.database);
+  addRecordCommands(table, options.database);
+  addScenarioCommands(table, options.database);
   addBackupCommands(table, options.backups, options.openerProgram);
   return table;
 }

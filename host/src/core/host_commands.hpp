@@ -13,7 +13,7 @@
 namespace verimora {
 
 class BackupDesk;
-class Store;
+class Database;
 
 // How a command settles the page's pending promise.
 class CommandReply {
@@ -66,7 +66,7 @@ struct BridgeMessage {
   nlohmann::json args;
 };
 
-// Largest bridge message taken: room for the largest value the store keeps, with its key and wrapping.
+// Largest bridge message taken: room for the largest value the database keeps, with its key and wrapping.
 inline constexpr std::size_t kMaxBridgeMessageBytes = 17u * 1024u * 1024u;
 // Deepest nesting of arrays and objects taken in a bridge message. A saved production
 // record sits under ten levels; thousands would overflow the stack of every recursive
@@ -118,7 +118,7 @@ class HostCommandTable {
   std::map<std::string, DeferredHandler, std::less<>> deferred_;
 };
 
-// Wraps a command on `target` (the store, the records) so that a missing target,
+// Wraps a command on `target` (the database, the records) so that a missing target,
 // arguments that are not an object, bad arguments and failures of the target all
 // reject with their own readable text.
 template <typename Target, typename Command>
@@ -139,14 +139,14 @@ struct HostCommandOptions {
   std::string productPageUrl;              // opened by open_product_page
   std::string openerProgram = "xdg-open";  // the system's address opener
   std::function<void()> onPageReady = {};  // called for every page_ready
-  Store* store = nullptr;                  // serves store_*; without it those commands reject
+  Database* database = nullptr;            // serves store_*; without it those commands reject
   BackupDesk* backups = nullptr;           // serves backup_*; without it those commands reject
   bool fileDialogs = false;                // the program asks for backup files itself (app_info tells the page)
 };
 
 // The command table both programs install: app_info, page_ready, open_product_page,
 // store_get, store_put, store_delete, store_status, and the record, scenario and backup commands.
-// The store, record and scenario commands share one database connection and are background work.
+// The store_*, record and scenario commands share one database connection and are background work.
 HostCommandTable makeHostCommands(HostCommandOptions options);
 
 }  // namespace verimora

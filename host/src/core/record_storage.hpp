@@ -27,8 +27,8 @@ struct StoredRecord : ListedRecord {
   nlohmann::json payload;
 };
 
-// Where production records are kept. SQLite (Store) is the one implementation
-// today; every write is one transaction. Failures throw StoreError with a
+// Where production records are kept. SQLite (Database) is the one implementation
+// today; every write is one transaction. Failures throw DatabaseError with a
 // readable Turkish text.
 class RecordStorage {
  public:

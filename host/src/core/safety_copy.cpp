@@ -1,6 +1,6 @@
 #include "core/safety_copy.hpp"
 
-#include "core/store.hpp"
+#include "core/database.hpp"
 
 #include <sqlite3.h>
 
@@ -88,13 +88,13 @@ std::filesystem::path writeSafetyCopy(sqlite3* database, const std::filesystem::
   if (code != SQLITE_DONE) {
     std::error_code ignored;
     std::filesystem::remove(target, ignored);
-    throw StoreError("Güvenlik kopyası oluşturulamadı: " + target.string() + ": " + reason);
+    throw DatabaseError("Güvenlik kopyası oluşturulamadı: " + target.string() + ": " + reason);
   }
   if (!flushToDisk(target, O_RDONLY) || !flushToDisk(folder, O_RDONLY | O_DIRECTORY)) {
     const std::string why = std::strerror(errno);
     std::error_code ignored;
     std::filesystem::remove(target, ignored);
-    throw StoreError("Güvenlik kopyası diske yazılamadı: " + target.string() + ": " + why);
+    throw DatabaseError("Güvenlik kopyası diske yazılamadı: " + target.string() + ": " + why);
   }
 
   std::vector<std::string> names;

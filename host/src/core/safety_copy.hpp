@@ -23,7 +23,7 @@ std::vector<std::string> safetyCopiesToRemove(const std::vector<std::string>& na
 
 // Writes a consistent copy of the open `database` next to `databasePath`, flushed to disk, and
 // then removes the safety copies beyond the newest kSafetyCopiesKept. Returns the copy's path.
-// Throws StoreError with a Turkish reason when no copy could be written; a copy that cannot be
+// Throws DatabaseError with a Turkish reason when no copy could be written; a copy that cannot be
 // removed later is left in place.
 std::filesystem::path writeSafetyCopy(sqlite3* database, const std::filesystem::path& databasePath,
                                       std::chrono::system_clock::time_point when = std::chrono::system_clock::now());

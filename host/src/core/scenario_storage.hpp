@@ -16,8 +16,8 @@ struct StoredScenario {
   nlohmann::json payload;
 };
 
-// Where scenarios are kept. SQLite (Store) is the one implementation today; every write is
-// one transaction. Failures throw StoreError with a readable Turkish text.
+// Where scenarios are kept. SQLite (Database) is the one implementation today; every write is
+// one transaction. Failures throw DatabaseError with a readable Turkish text.
 class ScenarioStorage {
  public:
   virtual ~ScenarioStorage() = default;

@@ -119,7 +119,7 @@ std::string injectBridge(std::string_view html, std::string_view bridge) {
   return out;
 }
 
-PageServer::PageServer(const PageStore& pages, const HostCommandTable& commands, PageServerLimits limits,
+PageServer::PageServer(const PageAssets& pages, const HostCommandTable& commands, PageServerLimits limits,
                        BackupDesk* backups)
     : pages_(pages),
       commands_(commands),

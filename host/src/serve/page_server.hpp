@@ -2,7 +2,7 @@
 
 #include "core/backup_commands.hpp"
 #include "core/host_commands.hpp"
-#include "core/page_store.hpp"
+#include "core/page_assets.hpp"
 
 #include <chrono>
 #include <cstddef>
@@ -26,14 +26,14 @@ struct PageServerLimits {
   std::size_t maxWorkers = 128;              // connections beyond this wait for a free worker
 };
 
-// Loopback HTTP server for the page: answers page requests from the page store
+// Loopback HTTP server for the page: answers page requests from the embedded page files
 // (with the bridge injected into the start page) and host commands posted by
 // that page to /__host/invoke.
 class PageServer {
  public:
   // With `backups`, a backup file the page posts raw to /__host/backup-file is checked and kept
   // for the restore commands: a backup is larger than any command message.
-  PageServer(const PageStore& pages, const HostCommandTable& commands, PageServerLimits limits = {},
+  PageServer(const PageAssets& pages, const HostCommandTable& commands, PageServerLimits limits = {},
              BackupDesk* backups = nullptr);
   ~PageServer();
   PageServer(const PageServer&) = delete;
@@ -53,7 +53,7 @@ class PageServer {
   void installRoutes();
   void installLimits(const PageServerLimits& limits);
 
-  const PageStore& pages_;
+  const PageAssets& pages_;
   const HostCommandTable& commands_;
   BackupDesk* backups_;
   std::unique_ptr<httplib::Server> server_;

@@ -5,9 +5,9 @@
 
 #include "core/app_config.hpp"
 #include "core/backup_commands.hpp"
+#include "core/database.hpp"
 #include "core/host_commands.hpp"
 #include "core/product_identity.hpp"
-#include "core/store.hpp"
 #include "serve/page_server.hpp"
 
 #include <pthread.h>
@@ -89,13 +89,13 @@ int main(int argc, char** argv) {
 
   try {
     const auto config = verimora::buildAppConfig();
-    const auto opened = verimora::Store::open(options->dataDir / "verimora.db");
+    const auto opened = verimora::Database::open(options->dataDir / "verimora.db");
     if (opened.report.recovered) {
       std::cerr << "verimora-serve: " << opened.report.reason << " Eski dosya: " << opened.report.setAsidePath << '\n';
     }
-    verimora::BackupDesk backups(opened.store.get(), std::string(verimora::kProductIdentity.version));
+    verimora::BackupDesk backups(opened.database.get(), std::string(verimora::kProductIdentity.version));
     const auto commands = verimora::makeHostCommands(
-        {.productPageUrl = config.productPageUrl, .store = opened.store.get(), .backups = &backups});
+        {.productPageUrl = config.productPageUrl, .database = opened.database.get(), .backups = &backups});
     verimora::PageServer server(config.pages, commands, {}, &backups);
     const int port = server.bind(options->port);
     if (port <= 0) {

@@ -3,8 +3,8 @@
 
 #include "core/app_config.hpp"
 #include "core/command_queue.hpp"
+#include "core/database.hpp"
 #include "core/host_commands.hpp"
-#include "core/store.hpp"
 #include "shell/gtk_backup_dialogs.hpp"
 #include "shell/gtk_main_window.hpp"
 
@@ -64,8 +64,8 @@ std::filesystem::path databasePath(std::string_view packageName) {
   return std::filesystem::path(g_get_user_data_dir()) / std::string(packageName) / "verimora.db";
 }
 
-// Waits for the store being opened on its own thread; a failure ends the start here, on the main thread.
-verimora::Store::Opened openedStore(std::future<verimora::Store::Opened>& opening) {
+// Waits for the database being opened on its own thread; a failure ends the start here, on the main thread.
+verimora::Database::Opened openedDatabase(std::future<verimora::Database::Opened>& opening) {
   try {
     auto opened = opening.get();
     if (opened.report.recovered) {
@@ -147,13 +147,14 @@ int main(int /*argc*/, char** /*argv*/) {
 
   // Opened only once a window can be shown, so a start without a display leaves no file behind, and
   // beside the building of the window and the start of the page's web process instead of before them.
-  auto opening = std::async(std::launch::async,
-                            [path = databasePath(config.identity.packageName)] { return verimora::Store::open(path); });
+  auto opening = std::async(std::launch::async, [path = databasePath(config.identity.packageName)] {
+    return verimora::Database::open(path);
+  });
 
   std::unique_ptr<verimora::gtk::MainWindow> window;
-  // Filled once the store is open, before the main loop runs, which is the only way a page call can arrive.
+  // Filled once the database is open, before the main loop runs, which is the only way a page call can arrive.
   verimora::HostCommandTable commands;
-  // Store and record commands wait on the disk; they run here, in order, while the window keeps drawing.
+  // The store_* and record commands wait on the disk; they run here, in order, while the window keeps drawing.
   verimora::CommandQueue background;
 
   EventLoop eventLoop;
@@ -172,15 +173,15 @@ int main(int /*argc*/, char** /*argv*/) {
   }
 
   window->show();
-  const auto opened = openedStore(opening);
-  verimora::BackupDesk backups(opened.store.get(), std::string(config.identity.version));
+  const auto opened = openedDatabase(opening);
+  verimora::BackupDesk backups(opened.database.get(), std::string(config.identity.version));
   commands = verimora::makeHostCommands({
       .productPageUrl = config.productPageUrl,
       .onPageReady =
           [&window] {
             if (window) window->markPageReady();
           },
-      .store = opened.store.get(),
+      .database = opened.database.get(),
       .backups = &backups,
       .fileDialogs = true,
   });
@@ -189,7 +190,7 @@ int main(int /*argc*/, char** /*argv*/) {
 
   g_main_loop_run(eventLoop.loop);
   window.reset();
-  // Writes the page already sent still finish, and all of them before the store closes.
+  // Writes the page already sent still finish, and all of them before the database closes.
   background.stop();
   return 0;
 }

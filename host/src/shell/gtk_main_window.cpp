@@ -374,12 +374,12 @@ void MainWindow::onWebProcessTerminated(WebKitWebView* webView, WebKitWebProcess
   std::fprintf(stderr,
                "Verimora PRO Demo: sayfanın süreci beklenmedik şekilde kapandı (%s); sayfa yeniden yükleniyor\n",
                reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "bellek sınırı aşıldı" : "çöktü");
-  // The page keeps what must survive in the host's store; showing it again, and saying why, is
+  // The page keeps what must survive in the host's database; showing it again, and saying why, is
   // better than leaving a blank window.
   webkit_web_view_load_uri(webView, kReloadedPageUri);
 }
 
-// The page's last keystrokes may still be on their way to the store; a close
+// The page's last keystrokes may still be on their way to the database; a close
 // must not cut that short. The page gets a chance to write what it holds, then the
 // window closes, or after a few seconds at the latest.
 gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer opaque) {

@@ -13,7 +13,7 @@
 
 namespace verimora::gtk {
 
-// The one main window with its web view showing the page store's start page.
+// The one main window with its web view showing the embedded page's start page.
 class MainWindow {
  public:
   // `onClosed` runs once the window is gone; `onFatal` when the web view cannot

@@ -28,7 +28,7 @@ void answerNotFound(WebKitURISchemeRequest* request) {
 }
 
 void onPageRequest(WebKitURISchemeRequest* request, gpointer userData) {
-  const auto& pages = *static_cast<const PageStore*>(userData);
+  const auto& pages = *static_cast<const PageAssets*>(userData);
   const std::string_view uri = webkit_uri_scheme_request_get_uri(request);
   const PageAsset* asset =
       uri.starts_with(kPageOrigin) ? pages.find(webkit_uri_scheme_request_get_path(request)) : nullptr;
@@ -53,8 +53,8 @@ void onPageRequest(WebKitURISchemeRequest* request, gpointer userData) {
 
 }  // namespace
 
-void registerPageScheme(WebKitWebContext* context, const PageStore& pages) {
-  webkit_web_context_register_uri_scheme(context, kPageScheme, onPageRequest, const_cast<PageStore*>(&pages), nullptr);
+void registerPageScheme(WebKitWebContext* context, const PageAssets& pages) {
+  webkit_web_context_register_uri_scheme(context, kPageScheme, onPageRequest, const_cast<PageAssets*>(&pages), nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, kPageScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kPageScheme);

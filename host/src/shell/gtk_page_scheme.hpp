@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/page_store.hpp"
+#include "core/page_assets.hpp"
 
 #include <webkit2/webkit2.h>
 
@@ -17,6 +17,6 @@ inline constexpr std::string_view kPageOrigin = "verimora://app/";
 
 // Answers every verimora:// request of `context` from `pages`, which must
 // outlive the context. Marks the scheme secure and CORS-enabled.
-void registerPageScheme(WebKitWebContext* context, const PageStore& pages);
+void registerPageScheme(WebKitWebContext* context, const PageAssets& pages);
 
 }  // namespace verimora::gtk

@@ -1,4 +1,4 @@
-#include "core/store.hpp"
+#include "core/database.hpp"
 
 #include "core/host_commands.hpp"
 
@@ -48,7 +48,7 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-// Runs one statement straight on the file, bypassing Store, and returns the first column of the first row.
+// Runs one statement straight on the file, bypassing Database, and returns the first column of the first row.
 std::string rawQuery(const fs::path& database, const std::string& sql) {
   sqlite3* raw = nullptr;
   EXPECT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
@@ -63,7 +63,7 @@ std::string rawQuery(const fs::path& database, const std::string& sql) {
   return first;
 }
 
-// Runs statements straight on the file, bypassing Store.
+// Runs statements straight on the file, bypassing Database.
 void rawExecute(const fs::path& database, const std::string& sql) {
   sqlite3* raw = nullptr;
   ASSERT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
@@ -99,7 +99,7 @@ std::vector<std::string> filesIn(const fs::path& folder) {
   return names;
 }
 
-class StoreTest : public ::testing::Test {
+class DatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -114,8 +114,8 @@ class StoreTest : public ::testing::Test {
   fs::path path_;
 };
 
-TEST_F(StoreTest, ValuesRoundTripExactlyAndSurviveReopening) {
-  const std::string longestKey = repeated("ş", Store::kMaxKeyCharacters);
+TEST_F(DatabaseTest, ValuesRoundTripExactlyAndSurviveReopening) {
+  const std::string longestKey = repeated("ş", Database::kMaxKeyCharacters);
   const struct {
     std::string key;
     json value;
@@ -141,41 +141,41 @@ TEST_F(StoreTest, ValuesRoundTripExactlyAndSurviveReopening) {
   };
 
   {
-    auto opened = Store::open(path_);
+    auto opened = Database::open(path_);
     EXPECT_FALSE(opened.report.recovered);
-    Store& store = *opened.store;
-    for (const auto& c : cases) store.put(c.key, c.value);
+    Database& database = *opened.database;
+    for (const auto& c : cases) database.put(c.key, c.value);
     for (const auto& c : cases) {
-      const auto got = store.get(c.key);
+      const auto got = database.get(c.key);
       ASSERT_TRUE(got.has_value()) << c.key;
       EXPECT_EQ(got->dump(), c.value.dump()) << c.key;
     }
 
-    store.put("doğru", "üzerine yazıldı");
-    EXPECT_EQ(store.get("doğru"), json("üzerine yazıldı"));
-    EXPECT_TRUE(store.remove("yanlış"));
-    EXPECT_FALSE(store.remove("yanlış"));
-    EXPECT_EQ(store.get("yanlış"), std::nullopt);
-    EXPECT_EQ(store.get("hiç-yazılmadı"), std::nullopt);
+    database.put("doğru", "üzerine yazıldı");
+    EXPECT_EQ(database.get("doğru"), json("üzerine yazıldı"));
+    EXPECT_TRUE(database.remove("yanlış"));
+    EXPECT_FALSE(database.remove("yanlış"));
+    EXPECT_EQ(database.get("yanlış"), std::nullopt);
+    EXPECT_EQ(database.get("hiç-yazılmadı"), std::nullopt);
   }
 
-  EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Store::kSchemaVersion));
+  EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Database::kSchemaVersion));
   EXPECT_EQ(rawQuery(path_, "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(fs::status(path_.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
 
   // A second migration would fail on the existing tables, so opening again proves none ran.
-  auto reopened = Store::open(path_);
+  auto reopened = Database::open(path_);
   EXPECT_FALSE(reopened.report.recovered);
-  EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Store::kSchemaVersion));
+  EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Database::kSchemaVersion));
   for (const auto& c : cases) {
     if (c.key == "doğru" || c.key == "yanlış") continue;
-    EXPECT_EQ(reopened.store->get(c.key).value_or("<eksik>").dump(), c.value.dump()) << c.key;
+    EXPECT_EQ(reopened.database->get(c.key).value_or("<eksik>").dump(), c.value.dump()) << c.key;
   }
-  EXPECT_EQ(reopened.store->get("doğru"), json("üzerine yazıldı"));
-  EXPECT_EQ(reopened.store->get("yanlış"), std::nullopt);
+  EXPECT_EQ(reopened.database->get("doğru"), json("üzerine yazıldı"));
+  EXPECT_EQ(reopened.database->get("yanlış"), std::nullopt);
 }
 
-TEST_F(StoreTest, AVersionOneDatabaseMigratesAndItsRecordsListWithAnEmptySummary) {
+TEST_F(DatabaseTest, AVersionOneDatabaseMigratesAndItsRecordsListWithAnEmptySummary) {
   // The first released schema, as that program left it, with one saved shift.
   fs::create_directories(path_.parent_path());
   {
@@ -201,29 +201,29 @@ TEST_F(StoreTest, AVersionOneDatabaseMigratesAndItsRecordsListWithAnEmptySummary
   }
 
   {
-    const auto opened = Store::open(path_);
+    const auto opened = Database::open(path_);
     EXPECT_FALSE(opened.report.recovered) << opened.report.reason;
     EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), "2");
-    const auto listed = opened.store->recordsBetween("2025-01-01", "2025-12-31");
+    const auto listed = opened.database->recordsBetween("2025-01-01", "2025-12-31");
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].id, "3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b");
     EXPECT_EQ(listed[0].date, "2025-10-01");
     EXPECT_EQ(listed[0].shift, "Gece");
     EXPECT_EQ(listed[0].createdAt, "2025-10-01T21:00:00.000Z");
     EXPECT_EQ(listed[0].summary(), json::object());
-    const auto found = opened.store->findRecord("3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b");
+    const auto found = opened.database->findRecord("3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b");
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->payload, (json{{"price", "103,00"}}));
     EXPECT_EQ(found->summary(), json::object());
-    EXPECT_EQ(opened.store->get("ayarlar"), (json{{"tema", "açık"}}));
-    EXPECT_EQ(opened.store->recordYears(), std::vector<int>{2025});
-    opened.store->addRecord("9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", "2025-10-02", "Gündüz", {{"cost", "1"}},
-                            json::object());
+    EXPECT_EQ(opened.database->get("ayarlar"), (json{{"tema", "açık"}}));
+    EXPECT_EQ(opened.database->recordYears(), std::vector<int>{2025});
+    opened.database->addRecord("9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d", "2025-10-02", "Gündüz", {{"cost", "1"}},
+                               json::object());
   }
   // Migrated once: opening again finds the current schema and runs no step twice.
-  const auto reopened = Store::open(path_);
+  const auto reopened = Database::open(path_);
   EXPECT_FALSE(reopened.report.recovered);
-  const auto listed = reopened.store->recordsBetween("2025-10-01", "2025-10-02");
+  const auto listed = reopened.database->recordsBetween("2025-10-01", "2025-10-02");
   ASSERT_EQ(listed.size(), 2u);
   EXPECT_EQ(listed[0].summary(), json::object());
   EXPECT_EQ(listed[1].summary(), (json{{"cost", "1"}}));
@@ -262,16 +262,16 @@ void killAndReap(pid_t pid) {
   EXPECT_EQ(WTERMSIG(status), SIGKILL);
 }
 
-TEST_F(StoreTest, KilledInsideAWriteTransactionKeepsTheCommittedValue) {
-  Store::open(path_).store->put("ürün", largeValue(1));
+TEST_F(DatabaseTest, KilledInsideAWriteTransactionKeepsTheCommittedValue) {
+  Database::open(path_).database->put("ürün", largeValue(1));
 
   int reportFd = -1;
   const pid_t pid = startChild(reportFd, [this](int fd) {
-    const auto opened = Store::open(path_, {.beforeCommit = [fd] {
-                                      (void)!::write(fd, "i", 1);
-                                      for (;;) ::pause();
-                                    }});
-    opened.store->put("ürün", largeValue(2));
+    const auto opened = Database::open(path_, {.beforeCommit = [fd] {
+                                         (void)!::write(fd, "i", 1);
+                                         for (;;) ::pause();
+                                       }});
+    opened.database->put("ürün", largeValue(2));
   });
   ASSERT_GT(pid, 0);
   char signal = 0;
@@ -281,17 +281,17 @@ TEST_F(StoreTest, KilledInsideAWriteTransactionKeepsTheCommittedValue) {
   EXPECT_GT(fs::file_size(fs::path(path_) += "-wal"), 1024u * 1024u);
   killAndReap(pid);
 
-  const auto reopened = Store::open(path_);
+  const auto reopened = Database::open(path_);
   EXPECT_FALSE(reopened.report.recovered);
-  EXPECT_EQ(reopened.store->get("ürün"), largeValue(1));
+  EXPECT_EQ(reopened.database->get("ürün"), largeValue(1));
 }
 
-TEST_F(StoreTest, KilledWhileWritingRepeatedlyLeavesOneCompleteValue) {
+TEST_F(DatabaseTest, KilledWhileWritingRepeatedlyLeavesOneCompleteValue) {
   int reportFd = -1;
   const pid_t pid = startChild(reportFd, [this](int fd) {
-    const auto opened = Store::open(path_);
+    const auto opened = Database::open(path_);
     for (int version = 1;; ++version) {
-      opened.store->put("ürün", largeValue(version));
+      opened.database->put("ürün", largeValue(version));
       (void)!::write(fd, &version, sizeof version);
     }
   });
@@ -301,16 +301,16 @@ TEST_F(StoreTest, KilledWhileWritingRepeatedlyLeavesOneCompleteValue) {
   killAndReap(pid);
   ::close(reportFd);
 
-  const auto reopened = Store::open(path_);
+  const auto reopened = Database::open(path_);
   EXPECT_FALSE(reopened.report.recovered);
-  const auto value = reopened.store->get("ürün");
+  const auto value = reopened.database->get("ürün");
   ASSERT_TRUE(value.has_value());
   const int version = value->at("sürüm").get<int>();
   EXPECT_GE(version, committed);
   EXPECT_EQ(*value, largeValue(version));
 }
 
-TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) {
+TEST_F(DatabaseTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) {
   const auto garbage = [](const fs::path& path) {
     fs::create_directories(path.parent_path());
     std::string bytes;
@@ -320,15 +320,15 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
   };
   const auto truncated = [](const fs::path& path) {
     {
-      const auto opened = Store::open(path);
-      for (int i = 0; i < 400; ++i) opened.store->put("kayıt-" + std::to_string(i), std::string(2000, 'v'));
+      const auto opened = Database::open(path);
+      for (int i = 0; i < 400; ++i) opened.database->put("kayıt-" + std::to_string(i), std::string(2000, 'v'));
     }
     auto bytes = readBytes(path);
     bytes.resize(bytes.size() / 2);
     writeBytes(path, bytes);
   };
   const auto newer = [](const fs::path& path) {
-    Store::open(path).store->put("yeni-sürüm-verisi", "korunmalı");
+    Database::open(path).database->put("yeni-sürüm-verisi", "korunmalı");
     rawQuery(path, "PRAGMA user_version = 7");
   };
   const auto sql = [](std::string statements) {
@@ -339,7 +339,7 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
   };
   // SQLite opens such a file read-only: the format is newer than it can write.
   const auto newerFormat = [](const fs::path& path) {
-    Store::open(path).store->put("değer", "korunmalı");
+    Database::open(path).database->put("değer", "korunmalı");
     auto bytes = readBytes(path);
     bytes[18] = 3;
     writeBytes(path, bytes);
@@ -375,7 +375,7 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
     const bool hadWal = fs::exists(wal);
     const std::string walBytes = hadWal ? readBytes(wal) : "";
 
-    const auto opened = Store::open(path_);
+    const auto opened = Database::open(path_);
     ASSERT_TRUE(opened.report.recovered);
     EXPECT_EQ(opened.report.reason.rfind(c.reason, 0), 0u) << opened.report.reason;
     // One short sentence for the user; SQLite's own report goes to the log.
@@ -393,11 +393,12 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
     }
     EXPECT_FALSE(fs::exists(fs::path(setAside) += "-shm"));
 
-    opened.store->put("yeni", {{"çalışıyor", true}});
-    EXPECT_EQ(opened.store->get("yeni"), (json{{"çalışıyor", true}}));
-    EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Store::kSchemaVersion));
-    const auto status = makeHostCommands({.productPageUrl = "https://verimora.example", .store = opened.store.get()})
-                            .dispatch("store_status", json::object());
+    opened.database->put("yeni", {{"çalışıyor", true}});
+    EXPECT_EQ(opened.database->get("yeni"), (json{{"çalışıyor", true}}));
+    EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Database::kSchemaVersion));
+    const auto status =
+        makeHostCommands({.productPageUrl = "https://verimora.example", .database = opened.database.get()})
+            .dispatch("store_status", json::object());
     ASSERT_TRUE(status.ok()) << status.error();
     EXPECT_EQ(status.result(), (json{{"path", path_.string()},
                                      {"recovered", true},
@@ -413,22 +414,22 @@ TEST_F(StoreTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) 
   };
   const auto filesBefore = countFiles();
   writeBytes(path_, "bozuk");
-  const auto first = Store::open(path_).report.setAsidePath;
+  const auto first = Database::open(path_).report.setAsidePath;
   writeBytes(path_, "yine bozuk");
-  const auto second = Store::open(path_).report.setAsidePath;
+  const auto second = Database::open(path_).report.setAsidePath;
   EXPECT_NE(first, second);
   EXPECT_EQ(readBytes(first), "bozuk");
   EXPECT_EQ(readBytes(second), "yine bozuk");
   EXPECT_EQ(countFiles(), filesBefore + 2);
 }
 
-TEST_F(StoreTest, DamageAmongTheRecordsIsFoundAfterOpeningAndOnlyTheValuesMoveToTheFreshFile) {
+TEST_F(DatabaseTest, DamageAmongTheRecordsIsFoundAfterOpeningAndOnlyTheValuesMoveToTheFreshFile) {
   {
-    const auto opened = Store::open(path_);
-    opened.store->put("standartlar", {{"alış", "95,50"}});
+    const auto opened = Database::open(path_);
+    opened.database->put("standartlar", {{"alış", "95,50"}});
     for (int i = 0; i < 200; ++i) {
-      opened.store->addRecord("kayıt-" + std::to_string(i), "2026-11-01", "Gündüz", json::object(),
-                              {{"not", std::string(3000, 'n')}});
+      opened.database->addRecord("kayıt-" + std::to_string(i), "2026-11-01", "Gündüz", json::object(),
+                                 {{"not", std::string(3000, 'n')}});
     }
   }
   // Scribble over the records table's root page only: the values stay readable.
@@ -438,10 +439,11 @@ TEST_F(StoreTest, DamageAmongTheRecordsIsFoundAfterOpeningAndOnlyTheValuesMoveTo
   for (int i = 0; i < 64; ++i) bytes[static_cast<std::size_t>((root - 1) * pageSize + 8 + i)] = '\x5a';
   writeBytes(path_, bytes);
 
-  const auto opened = Store::open(path_);
+  const auto opened = Database::open(path_);
   ASSERT_FALSE(opened.report.recovered) << "opening checks the values only";
-  opened.store->put("taslak", "bu oturumda yazıldı");
-  const auto table = makeHostCommands({.productPageUrl = "https://verimora.example", .store = opened.store.get()});
+  opened.database->put("taslak", "bu oturumda yazıldı");
+  const auto table =
+      makeHostCommands({.productPageUrl = "https://verimora.example", .database = opened.database.get()});
 
   const auto checked = table.dispatch("store_check", json::object());
   ASSERT_TRUE(checked.ok()) << checked.error();
@@ -455,19 +457,19 @@ TEST_F(StoreTest, DamageAmongTheRecordsIsFoundAfterOpeningAndOnlyTheValuesMoveTo
   EXPECT_EQ(setAside.parent_path(), path_.parent_path());
   EXPECT_EQ(rawQuery(setAside, "SELECT value FROM kv WHERE key = 'taslak'"), R"("bu oturumda yazıldı")");
   // The fresh file has the values, every one of them, and no records; it takes new work.
-  EXPECT_EQ(opened.store->get("standartlar"), (json{{"alış", "95,50"}}));
-  EXPECT_EQ(opened.store->get("taslak"), "bu oturumda yazıldı");
-  EXPECT_TRUE(opened.store->recordsBetween("0001-01-01", "9999-12-31").empty());
-  opened.store->addRecord("yeni", "2026-11-02", "Gece", json::object(), json::object());
-  EXPECT_EQ(opened.store->recordYears(), std::vector<int>{2026});
+  EXPECT_EQ(opened.database->get("standartlar"), (json{{"alış", "95,50"}}));
+  EXPECT_EQ(opened.database->get("taslak"), "bu oturumda yazıldı");
+  EXPECT_TRUE(opened.database->recordsBetween("0001-01-01", "9999-12-31").empty());
+  opened.database->addRecord("yeni", "2026-11-02", "Gece", json::object(), json::object());
+  EXPECT_EQ(opened.database->recordYears(), std::vector<int>{2026});
   EXPECT_EQ(rawQuery(path_, "PRAGMA quick_check"), "ok");
 
   // Checked once: asking again reads nothing and reports the same.
   EXPECT_EQ(table.dispatch("store_check", json::object()).result(), checked.result());
 }
 
-TEST_F(StoreTest, AReadOnlyDatabaseIsRefusedAndLeftExactlyAsItWas) {
-  Store::open(path_).store->put("standartlar", {{"alış", "95,50"}});
+TEST_F(DatabaseTest, AReadOnlyDatabaseIsRefusedAndLeftExactlyAsItWas) {
+  Database::open(path_).database->put("standartlar", {{"alış", "95,50"}});
   const fs::path folder = path_.parent_path();
   ::chmod(path_.c_str(), 0444);
   const std::string bytes = readBytes(path_);
@@ -485,8 +487,8 @@ TEST_F(StoreTest, AReadOnlyDatabaseIsRefusedAndLeftExactlyAsItWas) {
     }
     std::string text = "opened";
     try {
-      Store::open(path_);
-    } catch (const StoreError& e) {
+      Database::open(path_);
+    } catch (const DatabaseError& e) {
       text = e.what();
     }
     (void)!::write(fd, text.data(), text.size());
@@ -505,14 +507,14 @@ TEST_F(StoreTest, AReadOnlyDatabaseIsRefusedAndLeftExactlyAsItWas) {
   EXPECT_EQ(filesIn(folder), files);
 }
 
-TEST_F(StoreTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed) {
+TEST_F(DatabaseTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed) {
   const fs::path other = dir_ / "başka" / "verimora.db";
   const fs::path log = fs::path(path_) += "-wal";
   // The user's database: 200 values, closed cleanly, so no log of its own lies beside it.
   const auto makeDatabase = [this] {
     fs::remove_all(path_.parent_path());
-    const auto opened = Store::open(path_);
-    for (int i = 0; i < 200; ++i) opened.store->put("değer-" + std::to_string(i), std::string(2000, 'd'));
+    const auto opened = Database::open(path_);
+    for (int i = 0; i < 200; ++i) opened.database->put("değer-" + std::to_string(i), std::string(2000, 'd'));
   };
   const auto manyRows = [](int rows) {
     std::string sql = "BEGIN;";
@@ -528,7 +530,7 @@ TEST_F(StoreTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed) {
       // Replayed, it would cut the file down to the other database's few pages.
       {"a smaller database",
        [&] {
-         Store::open(other).store->put("başka", 1);
+         Database::open(other).database->put("başka", 1);
          leaveLog(other, "INSERT INTO kv VALUES ('sonra', '2', 't')");
        }},
       // Its log holds every page of a database larger than the user's.
@@ -557,7 +559,7 @@ TEST_F(StoreTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed) {
     const std::string databaseBytes = readBytes(path_);
     const std::string logBytes = readBytes(log);
 
-    const auto opened = Store::open(path_);
+    const auto opened = Database::open(path_);
     EXPECT_TRUE(opened.report.recovered);
     EXPECT_TRUE(opened.report.keptDatabase);
     EXPECT_EQ(opened.report.reason, "Veri dosyasının yanındaki günlük dosyası (-wal) bu veri dosyasına ait değil.");
@@ -567,12 +569,13 @@ TEST_F(StoreTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed) {
     EXPECT_TRUE(readBytes(aside) == logBytes) << "the log set aside differs from the one found";
     EXPECT_TRUE(readBytes(path_) == databaseBytes) << "the database file was changed";
     for (int i = 0; i < 200; ++i) {
-      ASSERT_EQ(opened.store->get("değer-" + std::to_string(i)), std::string(2000, 'd')) << i;
+      ASSERT_EQ(opened.database->get("değer-" + std::to_string(i)), std::string(2000, 'd')) << i;
     }
-    EXPECT_EQ(opened.store->get("başka-0"), std::nullopt);
+    EXPECT_EQ(opened.database->get("başka-0"), std::nullopt);
     for (const auto& name : filesIn(path_.parent_path())) EXPECT_EQ(name.find("before-opening"), std::string::npos);
-    const auto status = makeHostCommands({.productPageUrl = "https://verimora.example", .store = opened.store.get()})
-                            .dispatch("store_status", json::object());
+    const auto status =
+        makeHostCommands({.productPageUrl = "https://verimora.example", .database = opened.database.get()})
+            .dispatch("store_status", json::object());
     EXPECT_EQ(status.result()["keptDatabase"], true);
   }
 
@@ -584,7 +587,7 @@ TEST_F(StoreTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed) {
   fs::remove(path_);
   fs::copy_file(fs::path(other) += "-wal", log);
   const std::string logBytes = readBytes(log);
-  const auto opened = Store::open(path_);
+  const auto opened = Database::open(path_);
   EXPECT_TRUE(opened.report.recovered);
   EXPECT_FALSE(opened.report.keptDatabase);
   EXPECT_EQ(opened.report.reason, "Veri dosyası yoktu, yanında yalnızca günlük dosyası bulundu.");
@@ -595,14 +598,14 @@ TEST_F(StoreTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed) {
   // The log is whole: beside a copy of its own database it gives back its 20 values.
   fs::copy_file(aside, fs::path(other) += "-wal", fs::copy_options::overwrite_existing);
   EXPECT_EQ(rawQuery(other, "SELECT count(*) FROM kv"), "20");
-  opened.store->put("yeni", true);
-  EXPECT_EQ(opened.store->get("yeni"), json(true));
+  opened.database->put("yeni", true);
+  EXPECT_EQ(opened.database->get("yeni"), json(true));
 }
 
-TEST_F(StoreTest, TheLiveLogOfAnotherProgramUsingTheDatabaseIsLeftToIt) {
+TEST_F(DatabaseTest, TheLiveLogOfAnotherProgramUsingTheDatabaseIsLeftToIt) {
   {
-    const auto opened = Store::open(path_);
-    for (int i = 0; i < 200; ++i) opened.store->put("değer-" + std::to_string(i), std::string(2000, 'd'));
+    const auto opened = Database::open(path_);
+    for (int i = 0; i < 200; ++i) opened.database->put("değer-" + std::to_string(i), std::string(2000, 'd'));
   }
   int reportFd = -1;
   const pid_t pid = startChild(reportFd, [this](int fd) {
@@ -621,24 +624,24 @@ TEST_F(StoreTest, TheLiveLogOfAnotherProgramUsingTheDatabaseIsLeftToIt) {
   ASSERT_EQ(::read(reportFd, &held, 1), 1) << "the other program never got the database open";
   ::close(reportFd);
 
-  const auto opened = Store::open(path_);
+  const auto opened = Database::open(path_);
   EXPECT_FALSE(opened.report.recovered) << opened.report.reason;
-  EXPECT_EQ(opened.store->get("değer-0"), std::string(2000, 'd'));
-  EXPECT_FALSE(opened.store->get("değer-1").has_value()) << "the other program's deletion is not seen";
+  EXPECT_EQ(opened.database->get("değer-0"), std::string(2000, 'd'));
+  EXPECT_FALSE(opened.database->get("değer-1").has_value()) << "the other program's deletion is not seen";
   killAndReap(pid);
 }
 
-TEST_F(StoreTest, ItsOwnLogIsReplayedAfterACrash) {
-  Store::open(path_).store->put("önce", 1);
+TEST_F(DatabaseTest, ItsOwnLogIsReplayedAfterACrash) {
+  Database::open(path_).database->put("önce", 1);
   leaveLog(path_, "INSERT INTO kv VALUES ('sonra', '2', 't')");
   ASSERT_GT(fs::file_size(fs::path(path_) += "-wal"), 0u);
-  const auto opened = Store::open(path_);
+  const auto opened = Database::open(path_);
   EXPECT_FALSE(opened.report.recovered) << opened.report.reason;
-  EXPECT_EQ(opened.store->get("önce"), json(1));
-  EXPECT_EQ(opened.store->get("sonra"), json(2));
+  EXPECT_EQ(opened.database->get("önce"), json(1));
+  EXPECT_EQ(opened.database->get("sonra"), json(2));
 }
 
-TEST_F(StoreTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing) {
+TEST_F(DatabaseTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing) {
   fs::create_directories(dir_);
   const struct {
     const char* name;
@@ -664,9 +667,9 @@ TEST_F(StoreTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing) {
     SCOPED_TRACE(c.name);
     c.prepare();
     try {
-      Store::open(c.path);
+      Database::open(c.path);
       ADD_FAILURE() << "opening should have failed";
-    } catch (const StoreError& e) {
+    } catch (const DatabaseError& e) {
       EXPECT_EQ(std::string(e.what()), c.text);
     }
   }
@@ -675,14 +678,15 @@ TEST_F(StoreTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing) {
   EXPECT_TRUE(fs::is_fifo(dir_ / "boru" / "verimora.db"));
 }
 
-TEST_F(StoreTest, StoreCommandsCheckTheirArguments) {
-  const auto opened = Store::open(path_);
-  const auto table = makeHostCommands({.productPageUrl = "https://verimora.example", .store = opened.store.get()});
-  const std::string longestKey = repeated("ğ", Store::kMaxKeyCharacters);
+TEST_F(DatabaseTest, StoreCommandsCheckTheirArguments) {
+  const auto opened = Database::open(path_);
+  const auto table =
+      makeHostCommands({.productPageUrl = "https://verimora.example", .database = opened.database.get()});
+  const std::string longestKey = repeated("ğ", Database::kMaxKeyCharacters);
   const std::string tooLongKey = longestKey + "ğ";
   // A text value's JSON carries two quotes around it.
-  const json largestValue = std::string(Store::kMaxValueBytes - 2, 'x');
-  const json tooLargeValue = std::string(Store::kMaxValueBytes - 1, 'x');
+  const json largestValue = std::string(Database::kMaxValueBytes - 2, 'x');
+  const json tooLargeValue = std::string(Database::kMaxValueBytes - 1, 'x');
   const json settings = {{"tema", "açık"}, {"gösterme", {"rehber"}}, {"oran", 0.725}};
 
   const struct {
@@ -734,9 +738,9 @@ TEST_F(StoreTest, StoreCommandsCheckTheirArguments) {
                                    {"keptDatabase", false}}));
   EXPECT_EQ(table.dispatch("store_check", json::object()).result(), status.result());
 
-  const auto withoutStore = makeHostCommands({});
+  const auto withoutDatabase = makeHostCommands({});
   for (const char* name : {"store_get", "store_put", "store_delete", "store_status", "store_check"}) {
-    const auto reply = withoutStore.dispatch(name, {{"key", "ayarlar"}, {"value", 1}});
+    const auto reply = withoutDatabase.dispatch(name, {{"key", "ayarlar"}, {"value", 1}});
     EXPECT_FALSE(reply.ok()) << name;
     EXPECT_EQ(reply.error(), "Veri deposu açık değil") << name;
   }
@@ -791,7 +795,7 @@ class ServeProcess {
   std::string address_;
 };
 
-TEST_F(StoreTest, AValuePutThroughTheServerSurvivesARestart) {
+TEST_F(DatabaseTest, AValuePutThroughTheServerSurvivesARestart) {
   const json value = {{"bütün-tavuk", {{"alış", "87.50"}, {"verim", 0.725}}}};
   {
     ServeProcess serve(dir_);

@@ -37,12 +37,12 @@ class PageAsset {
 
 // Immutable path → asset table over a generated entry list. Safe to share
 // between threads once built.
-class PageStore {
+class PageAssets {
  public:
-  explicit PageStore(std::span<const PageAssetData> entries);
+  explicit PageAssets(std::span<const PageAssetData> entries);
 
-  // The store compiled into this program.
-  static PageStore embedded();
+  // The page files compiled into this program.
+  static PageAssets embedded();
 
   // Exact lookup; "" and "/" mean "/index.html". Returns nullptr when no entry matches.
   const PageAsset* find(std::string_view path) const;

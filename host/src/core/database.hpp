@@ -19,8 +19,8 @@ struct sqlite3;
 
 namespace verimora {
 
-// A store failure; what() is a readable Turkish sentence for the user.
-class StoreError : public std::runtime_error {
+// A database failure; what() is a readable Turkish sentence for the user.
+class DatabaseError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -41,8 +41,8 @@ struct SqliteCloser {
 };
 using SqliteHandle = std::unique_ptr<sqlite3, SqliteCloser>;
 
-// How a store behaves beyond the defaults.
-struct StoreOptions {
+// How a database behaves beyond the defaults.
+struct DatabaseOptions {
   std::function<void()> beforeCommit = {};  // runs inside every write transaction just before COMMIT
 };
 
@@ -50,7 +50,7 @@ struct StoreOptions {
 // schema; every write is one transaction, so a crash leaves the last committed value.
 // One connection serves every call, so calls must not overlap: both programs run
 // their commands one at a time (the desktop's command queue, the server's command lock).
-class Store final : public RecordStorage, public ScenarioStorage, public BackupStorage {
+class Database final : public RecordStorage, public ScenarioStorage, public BackupStorage {
  public:
   // Schema version this program writes; a newer database is set aside untouched.
   static constexpr int kSchemaVersion = 2;
@@ -66,19 +66,19 @@ class Store final : public RecordStorage, public ScenarioStorage, public BackupS
   // not this program's or that has a newer schema or file format is renamed aside with
   // its companions and replaced by a fresh one; a log (-wal) that cannot belong to the
   // file, or lies there without it, is renamed aside and never replayed. Throws
-  // StoreError, changing nothing, when the file cannot be used (it cannot be written,
+  // DatabaseError, changing nothing, when the file cannot be used (it cannot be written,
   // or cannot be set aside). Only the values are checked here, since the records can
   // run to tens of megabytes and the window waits for this: checkWholeFile() checks the rest.
-  static Opened open(const std::filesystem::path& path, StoreOptions options = {});
+  static Opened open(const std::filesystem::path& path, DatabaseOptions options = {});
 
-  // Runs SQLite's quick check over the whole file, once per store, and returns
+  // Runs SQLite's quick check over the whole file, once per opened database, and returns
   // what is known since opening. A damaged file is set aside as at opening, but
   // the product values, already checked, move into the fresh database.
   OpenReport checkWholeFile();
 
-  ~Store() override;
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
+  ~Database() override;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
 
   // The value stored under `key`, or nothing when the key is absent.
   std::optional<nlohmann::json> get(std::string_view key) const;
@@ -109,14 +109,14 @@ class Store final : public RecordStorage, public ScenarioStorage, public BackupS
   // wholesale; the oldest copies beyond the last few are removed. Returns the copy's path.
   std::filesystem::path writeSafetyCopy();
 
-  // The database file this store works on.
+  // The file this database works on.
   const std::filesystem::path& path() const { return path_; }
 
   // What opening and, once it has run, the whole-file check found.
   OpenReport openReport() const;
 
  private:
-  Store(SqliteHandle database, std::filesystem::path path, OpenReport report, StoreOptions options);
+  Database(SqliteHandle database, std::filesystem::path path, OpenReport report, DatabaseOptions options);
 
   // The open connection; throws when a failed recovery left none.
   sqlite3* connection() const;
@@ -127,13 +127,13 @@ class Store final : public RecordStorage, public ScenarioStorage, public BackupS
   SqliteHandle database_;
   std::filesystem::path path_;
   OpenReport report_;
-  StoreOptions options_;
+  DatabaseOptions options_;
   bool wholeFileChecked_ = false;
 };
 
-// A freshly opened store together with what opening found.
-struct Store::Opened {
-  std::unique_ptr<Store> store;
+// A freshly opened database together with what opening found.
+struct Database::Opened {
+  std::unique_ptr<Database> database;
   OpenReport report;
 };
 

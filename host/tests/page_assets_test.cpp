@@ -1,4 +1,4 @@
-#include "core/page_store.hpp"
+#include "core/page_assets.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,21 @@
 namespace verimora {
 namespace {
 
-TEST(PageStoreTest, EveryEmbeddedEntryDecodesToItsRecordedSize) {
-  const auto store = PageStore::embedded();
-  ASSERT_FALSE(store.assets().empty());
-  for (const auto& asset : store.assets()) {
+TEST(PageAssetsTest, EveryEmbeddedEntryDecodesToItsRecordedSize) {
+  const auto pages = PageAssets::embedded();
+  ASSERT_FALSE(pages.assets().empty());
+  for (const auto& asset : pages.assets()) {
     SCOPED_TRACE(std::string(asset.path()));
     EXPECT_EQ(asset.decode().size(), asset.contentSize());
     EXPECT_TRUE(asset.path().starts_with("/"));
   }
 }
 
-TEST(PageStoreTest, BuiltFilesAreTheStartPageAndHashedAssets) {
-  const auto store = PageStore::embedded();
+TEST(PageAssetsTest, BuiltFilesAreTheStartPageAndHashedAssets) {
+  const auto pages = PageAssets::embedded();
   const std::regex hashedAsset(R"(/assets/[A-Za-z0-9_.-]+-[A-Za-z0-9_-]{8}\.(js|css|png|jpg|svg))");
   std::multiset<std::string> kinds;
-  for (const auto& asset : store.assets()) {
+  for (const auto& asset : pages.assets()) {
     const std::string path(asset.path());
     if (path == "/index.html") continue;
     EXPECT_TRUE(std::regex_match(path, hashedAsset)) << path;
@@ -34,13 +34,13 @@ TEST(PageStoreTest, BuiltFilesAreTheStartPageAndHashedAssets) {
   EXPECT_GE(kinds.count(".png"), 1u);
 }
 
-TEST(PageStoreTest, RootAndEmptyPathServeTheStartPage) {
-  const auto store = PageStore::embedded();
-  const PageAsset* index = store.find("/index.html");
+TEST(PageAssetsTest, RootAndEmptyPathServeTheStartPage) {
+  const auto pages = PageAssets::embedded();
+  const PageAsset* index = pages.find("/index.html");
   ASSERT_NE(index, nullptr);
   const auto bytes = index->decode();
   for (const char* path : {"/", ""}) {
-    const PageAsset* asset = store.find(path);
+    const PageAsset* asset = pages.find(path);
     ASSERT_NE(asset, nullptr) << path;
     EXPECT_EQ(asset->decode(), bytes) << path;
     EXPECT_EQ(asset->contentType(), "text/html") << path;
@@ -49,15 +49,15 @@ TEST(PageStoreTest, RootAndEmptyPathServeTheStartPage) {
   EXPECT_NE(html.find("./assets/"), std::string::npos) << "assets must be referenced relative to the start page";
 }
 
-TEST(PageStoreTest, LookupIsExact) {
-  const auto store = PageStore::embedded();
+TEST(PageAssetsTest, LookupIsExact) {
+  const auto pages = PageAssets::embedded();
   for (const char* path : {"/nope.html", "index.html", "/INDEX.HTML", "/index.html?x=1", "/index.html/", "//index.html",
                            "/assets", "/assets/"}) {
-    EXPECT_EQ(store.find(path), nullptr) << path;
+    EXPECT_EQ(pages.find(path), nullptr) << path;
   }
 }
 
-TEST(PageStoreTest, ContentTypesFollowTheExtension) {
+TEST(PageAssetsTest, ContentTypesFollowTheExtension) {
   const struct {
     const char* path;
     const char* type;
@@ -73,20 +73,20 @@ TEST(PageStoreTest, ContentTypesFollowTheExtension) {
   };
   for (const auto& c : cases) EXPECT_EQ(contentTypeForPath(c.path), c.type) << c.path;
 
-  const auto store = PageStore::embedded();
-  for (const auto& asset : store.assets()) {
+  const auto pages = PageAssets::embedded();
+  for (const auto& asset : pages.assets()) {
     EXPECT_NE(asset.contentType(), "application/octet-stream") << asset.path();
   }
 }
 
-TEST(PageStoreTest, DamagedOrDuplicateEntriesAreRefused) {
+TEST(PageAssetsTest, DamagedOrDuplicateEntriesAreRefused) {
   static const unsigned char kJunk[] = {1, 2, 3, 4, 5};
   static const PageAssetData kDamaged[] = {{"/index.html", kJunk, sizeof kJunk, 100}};
-  const PageStore damaged(kDamaged);
+  const PageAssets damaged(kDamaged);
   EXPECT_THROW(damaged.find("/")->decode(), std::runtime_error);
 
   static const PageAssetData kTwice[] = {{"/a.js", kJunk, sizeof kJunk, 1}, {"/a.js", kJunk, sizeof kJunk, 1}};
-  EXPECT_THROW(PageStore{kTwice}, std::invalid_argument);
+  EXPECT_THROW(PageAssets{kTwice}, std::invalid_argument);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/store.hpp"
+#include "core/database.hpp"
 
 #include "core/safety_copy.hpp"
 #include "core/utf8_text.hpp"
@@ -52,7 +52,7 @@ constexpr std::string_view kToVersion2[] = {
     "CREATE INDEX records_by_date_shift ON records (date, shift)",
 };
 constexpr std::span<const std::string_view> kMigrations[] = {kCreateVersion1, kToVersion2};
-static_assert(std::size(kMigrations) == Store::kSchemaVersion, "one migration step per schema version");
+static_assert(std::size(kMigrations) == Database::kSchemaVersion, "one migration step per schema version");
 
 std::string systemErrorText(int code) {
   char buffer[256];
@@ -91,9 +91,9 @@ std::string describeResult(int code) {
 }
 
 // A failed SQLite call; keeps the result code so opening can tell damage from other trouble.
-class SqliteFailure : public StoreError {
+class SqliteFailure : public DatabaseError {
  public:
-  SqliteFailure(int code, const std::string& text) : StoreError(text), code_(code) {}
+  SqliteFailure(int code, const std::string& text) : DatabaseError(text), code_(code) {}
   int primaryCode() const { return code_ & 0xff; }
 
  private:
@@ -195,16 +195,16 @@ std::string storedJson(const nlohmann::json& value, std::string_view action) {
   try {
     text = value.dump();
   } catch (const nlohmann::json::exception&) {
-    throw StoreError(std::string(action) + ": değerdeki metin geçerli UTF-8 değil");
+    throw DatabaseError(std::string(action) + ": değerdeki metin geçerli UTF-8 değil");
   }
-  if (text.size() > Store::kMaxValueBytes) throw StoreError("Değer en fazla 16 MiB JSON metni olabilir");
+  if (text.size() > Database::kMaxValueBytes) throw DatabaseError("Değer en fazla 16 MiB JSON metni olabilir");
   return text;
 }
 
 void checkKey(std::string_view key) {
-  if (key.empty()) throw StoreError("Anahtar boş olamaz");
-  if (countCharacters(key) > Store::kMaxKeyCharacters) {
-    throw StoreError("Anahtar en fazla " + std::to_string(Store::kMaxKeyCharacters) + " karakter olabilir");
+  if (key.empty()) throw DatabaseError("Anahtar boş olamaz");
+  if (countCharacters(key) > Database::kMaxKeyCharacters) {
+    throw DatabaseError("Anahtar en fazla " + std::to_string(Database::kMaxKeyCharacters) + " karakter olabilir");
   }
 }
 
@@ -214,12 +214,12 @@ void createFolder(const fs::path& folder) {
   for (const auto& part : folder) {
     prefix /= part;
     if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-      throw StoreError("Veri klasörü oluşturulamadı: " + prefix.string() + ": " + systemErrorText(errno));
+      throw DatabaseError("Veri klasörü oluşturulamadı: " + prefix.string() + ": " + systemErrorText(errno));
     }
   }
   std::error_code error;
   if (!fs::is_directory(folder, error)) {
-    throw StoreError("Veri klasörü oluşturulamadı: " + folder.string() + ": " + systemErrorText(ENOTDIR));
+    throw DatabaseError("Veri klasörü oluşturulamadı: " + folder.string() + ": " + systemErrorText(ENOTDIR));
   }
 }
 
@@ -246,7 +246,7 @@ bool entryExists(const fs::path& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) == 0) return true;
   if (errno == ENOENT) return false;
-  throw StoreError("Veritabanı açılamadı: " + path.string() + ": " + systemErrorText(errno));
+  throw DatabaseError("Veritabanı açılamadı: " + path.string() + ": " + systemErrorText(errno));
 }
 
 bool anyExists(const fs::path& path) {
@@ -287,7 +287,7 @@ fs::path setAside(const fs::path& path, const std::vector<std::string_view>& com
     if (anyExists(target)) continue;
     if (!renameWithoutReplacing(path, target)) {
       if (errno == EEXIST) continue;
-      throw StoreError("Bozuk veritabanı kenara alınamadı: " + path.string() + ": " + systemErrorText(errno));
+      throw DatabaseError("Bozuk veritabanı kenara alınamadı: " + path.string() + ": " + systemErrorText(errno));
     }
     for (const auto suffix : kCompanionSuffixes) {
       const fs::path companion = withSuffix(path, suffix);
@@ -298,13 +298,13 @@ fs::path setAside(const fs::path& path, const std::vector<std::string_view>& com
       }
       // A stale journal left beside the fresh database would be replayed into it.
       if (!renameWithoutReplacing(companion, withSuffix(target, suffix))) {
-        throw StoreError("Bozuk veritabanının yan dosyası kenara alınamadı: " + companion.string() + ": " +
-                         systemErrorText(errno));
+        throw DatabaseError("Bozuk veritabanının yan dosyası kenara alınamadı: " + companion.string() + ": " +
+                            systemErrorText(errno));
       }
     }
     return target;
   }
-  throw StoreError("Bozuk veritabanı kenara alınamadı: " + path.string() + ": boş ad bulunamadı");
+  throw DatabaseError("Bozuk veritabanı kenara alınamadı: " + path.string() + ": boş ad bulunamadı");
 }
 
 SqliteHandle openConnection(const fs::path& path, int flags, std::string_view action) {
@@ -328,7 +328,8 @@ fs::path setAsideLeftover(const fs::path& file, std::string_view kind) {
     }
     if (errno != EEXIST) break;
   }
-  throw StoreError("Veritabanının yanındaki dosya kenara alınamadı: " + file.string() + ": " + systemErrorText(errno));
+  throw DatabaseError("Veritabanının yanındaki dosya kenara alınamadı: " + file.string() + ": " +
+                      systemErrorText(errno));
 }
 
 // Sets aside those of `suffixes` that lay beside `path` before we looked; removes the ones our look made.
@@ -461,8 +462,8 @@ class FileCopy {
     std::error_code error;
     fs::copy_file(path_, copy_, fs::copy_options::overwrite_existing, error);
     if (error) {
-      throw StoreError("Veritabanının açılmadan önceki kopyası alınamadı: " + copy_.string() + ": " +
-                       systemErrorText(error.value()));
+      throw DatabaseError("Veritabanının açılmadan önceki kopyası alınamadı: " + copy_.string() + ": " +
+                          systemErrorText(error.value()));
     }
   }
   ~FileCopy() {
@@ -478,8 +479,8 @@ class FileCopy {
   // Puts the file back exactly as it was before opening.
   void restore() {
     if (::rename(copy_.c_str(), path_.c_str()) != 0) {
-      throw StoreError("Veritabanı açılmadan önceki haline döndürülemedi: " + path_.string() + ": " +
-                       systemErrorText(errno));
+      throw DatabaseError("Veritabanı açılmadan önceki haline döndürülemedi: " + path_.string() + ": " +
+                          systemErrorText(errno));
     }
   }
 
@@ -572,7 +573,7 @@ std::string headerDamage(const fs::path& path) {
 }
 
 // Opens the file and proves it is this program's and writable, without changing a byte of it.
-// Throws StoreError when the file cannot be used though nothing shows it damaged or foreign.
+// Throws DatabaseError when the file cannot be used though nothing shows it damaged or foreign.
 Probe probeExisting(const fs::path& path) {
   if (auto damage = headerDamage(path); !damage.empty()) return {nullptr, std::move(damage)};
   auto database = openConnection(path, SQLITE_OPEN_READWRITE, "Veritabanı açılamadı");
@@ -583,7 +584,7 @@ Probe probeExisting(const fs::path& path) {
     if (version < 0) {
       return {nullptr, "Veritabanının şema sürümü tanınmıyor (" + std::to_string(version) + ")."};
     }
-    if (version > Store::kSchemaVersion) {
+    if (version > Database::kSchemaVersion) {
       return {nullptr, "Veritabanı bu programdan daha yeni bir Verimora PRO sürümüne ait (şema sürümü " +
                            std::to_string(version) + ")."};
     }
@@ -601,7 +602,7 @@ Probe probeExisting(const fs::path& path) {
     }
     // Every later write would fail on a file SQLite opened read-only; a rolled-back write proves it.
     const std::string action = "Veritabanına yazılamıyor: " + path.string();
-    if (sqlite3_db_readonly(database.get(), "main") == 1) throw StoreError(action + " (dosya salt okunur)");
+    if (sqlite3_db_readonly(database.get(), "main") == 1) throw DatabaseError(action + " (dosya salt okunur)");
     WriteTransaction proof(database.get(), action);
     execute(database.get(), "CREATE TABLE verimora_write_proof (x)", action);
   } catch (const SqliteFailure& failure) {
@@ -657,7 +658,7 @@ SqliteHandle openExisting(const fs::path& path, OpenReport& report) {
   Probe probe;
   try {
     probe = probeExisting(path);
-  } catch (const StoreError&) {
+  } catch (const DatabaseError&) {
     removeCompanionsMadeSince(path, companions);
     throw;
   }
@@ -670,7 +671,7 @@ SqliteHandle openExisting(const fs::path& path, OpenReport& report) {
     Probe alone;
     try {
       alone = probeExisting(copy->path());
-    } catch (const StoreError&) {
+    } catch (const DatabaseError&) {
     }
     const bool soundAlone = alone.database != nullptr;
     alone.database.reset();
@@ -711,9 +712,9 @@ void migrate(sqlite3* database) {
     WriteTransaction transaction(database, action);
     // Read under the write lock so two programs opening at once never both migrate.
     const int version = userVersion(database);
-    if (version == Store::kSchemaVersion) return;
-    if (version < 0 || version > Store::kSchemaVersion) {
-      throw StoreError(std::string(action) + ": beklenmeyen şema sürümü " + std::to_string(version));
+    if (version == Database::kSchemaVersion) return;
+    if (version < 0 || version > Database::kSchemaVersion) {
+      throw DatabaseError(std::string(action) + ": beklenmeyen şema sürümü " + std::to_string(version));
     }
     for (const auto sql : kMigrations[version]) execute(database, sql, action);
     // PRAGMA takes no bound parameters; the number comes from this program, never from data.
@@ -726,15 +727,15 @@ void migrate(sqlite3* database) {
 
 void SqliteCloser::operator()(sqlite3* database) const noexcept { sqlite3_close_v2(database); }
 
-Store::Store(SqliteHandle database, std::filesystem::path path, OpenReport report, StoreOptions options)
+Database::Database(SqliteHandle database, std::filesystem::path path, OpenReport report, DatabaseOptions options)
     : database_(std::move(database)),
       path_(std::move(path)),
       report_(std::move(report)),
       options_(std::move(options)) {}
 
-Store::~Store() = default;
+Database::~Database() = default;
 
-Store::Opened Store::open(const std::filesystem::path& path, StoreOptions options) {
+Database::Opened Database::open(const std::filesystem::path& path, DatabaseOptions options) {
   createFolder(path.parent_path());
   OpenReport report;
   SqliteHandle database;
@@ -743,9 +744,9 @@ Store::Opened Store::open(const std::filesystem::path& path, StoreOptions option
   // Only a file can be a database: reading a pipe or a device would wait forever, and neither is ours
   // to set aside.
   if (struct stat info{}; exists && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    throw StoreError("Veritabanı açılamadı: " + path.string() +
-                     (S_ISDIR(info.st_mode) ? " bir klasör, veritabanı dosyası değil"
-                                            : " sıradan bir dosya değil (örneğin bir boru ya da aygıt)"));
+    throw DatabaseError("Veritabanı açılamadı: " + path.string() +
+                        (S_ISDIR(info.st_mode) ? " bir klasör, veritabanı dosyası değil"
+                                               : " sıradan bir dosya değil (örneğin bir boru ya da aygıt)"));
   }
   // SQLite deletes a log it finds without a database, or beside an empty one; it may hold the user's work.
   if (const auto companions = existingCompanions(path);
@@ -761,22 +762,22 @@ Store::Opened Store::open(const std::filesystem::path& path, StoreOptions option
   }
   configure(database.get());
   migrate(database.get());
-  auto store = std::unique_ptr<Store>(new Store(std::move(database), path, report, std::move(options)));
-  return {std::move(store), std::move(report)};
+  auto opened = std::unique_ptr<Database>(new Database(std::move(database), path, report, std::move(options)));
+  return {std::move(opened), std::move(report)};
 }
 
-OpenReport Store::openReport() const { return report_; }
+OpenReport Database::openReport() const { return report_; }
 
-sqlite3* Store::connection() const {
+sqlite3* Database::connection() const {
   if (!database_) {
-    throw StoreError("Veritabanı kullanılamıyor: bozuk dosya kenara alındı ama yerine yenisi açılamadı");
+    throw DatabaseError("Veritabanı kullanılamıyor: bozuk dosya kenara alındı ama yerine yenisi açılamadı");
   }
   return database_.get();
 }
 
-std::filesystem::path Store::writeSafetyCopy() { return verimora::writeSafetyCopy(connection(), path_); }
+std::filesystem::path Database::writeSafetyCopy() { return verimora::writeSafetyCopy(connection(), path_); }
 
-OpenReport Store::checkWholeFile() {
+OpenReport Database::checkWholeFile() {
   if (wholeFileChecked_ || !database_) return report_;
   std::string damage;
   try {
@@ -800,7 +801,7 @@ OpenReport Store::checkWholeFile() {
       values.push_back(
           {std::string(select.columnText(0)), std::string(select.columnText(1)), std::string(select.columnText(2))});
     }
-  } catch (const StoreError&) {
+  } catch (const DatabaseError&) {
     values.clear();
     valuesRead = false;
   }
@@ -810,7 +811,7 @@ OpenReport Store::checkWholeFile() {
   fs::path aside;
   try {
     aside = setAside(path_, existingCompanions(path_));
-  } catch (const StoreError&) {
+  } catch (const DatabaseError&) {
     // Keep working on the damaged file as before the check rather than on nothing.
     database_ = openConnection(path_, SQLITE_OPEN_READWRITE, "Veritabanı açılamadı");
     throw;
@@ -834,14 +835,14 @@ OpenReport Store::checkWholeFile() {
   return report_;
 }
 
-void Store::commitWrite(std::string_view action, const std::function<void(sqlite3*)>& write) {
+void Database::commitWrite(std::string_view action, const std::function<void(sqlite3*)>& write) {
   WriteTransaction transaction(connection(), action);
   write(connection());
   if (options_.beforeCommit) options_.beforeCommit();
   transaction.commit();
 }
 
-std::optional<nlohmann::json> Store::get(std::string_view key) const {
+std::optional<nlohmann::json> Database::get(std::string_view key) const {
   checkKey(key);
   constexpr std::string_view action = "Değer okunamadı";
   Statement select(connection(), "SELECT value FROM kv WHERE key = ?1", action);
@@ -850,11 +851,11 @@ std::optional<nlohmann::json> Store::get(std::string_view key) const {
   try {
     return nlohmann::json::parse(select.columnText(0));
   } catch (const nlohmann::json::exception&) {
-    throw StoreError(std::string(action) + ": kayıtlı değer bozuk");
+    throw DatabaseError(std::string(action) + ": kayıtlı değer bozuk");
   }
 }
 
-void Store::put(std::string_view key, const nlohmann::json& value) {
+void Database::put(std::string_view key, const nlohmann::json& value) {
   checkKey(key);
   constexpr std::string_view action = "Değer kaydedilemedi";
   const std::string text = storedJson(value, action);
@@ -869,12 +870,12 @@ void Store::put(std::string_view key, const nlohmann::json& value) {
   });
 }
 
-bool Store::remove(std::string_view key) {
+bool Database::remove(std::string_view key) {
   checkKey(key);
   return deleteRow("DELETE FROM kv WHERE key = ?1", key, "Değer silinemedi");
 }
 
-bool Store::deleteRow(std::string_view sql, std::string_view value, std::string_view action) {
+bool Database::deleteRow(std::string_view sql, std::string_view value, std::string_view action) {
   bool removed = false;
   commitWrite(action, [&](sqlite3* database) {
     Statement erase(database, sql, action);
@@ -894,7 +895,7 @@ nlohmann::json parseColumn(const Statement& row, int column, const ListedRecord&
   try {
     return nlohmann::json::parse(row.columnText(column));
   } catch (const nlohmann::json::exception&) {
-    throw StoreError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
+    throw DatabaseError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
   }
 }
 
@@ -903,7 +904,7 @@ ListedRecord listedFromRow(const Statement& row, std::string_view action) {
   ListedRecord record{std::string(row.columnText(0)), std::string(row.columnText(1)), std::string(row.columnText(2)),
                       std::string(row.columnText(3)), std::string(row.columnText(4))};
   if (!nlohmann::json::accept(record.summaryJson)) {
-    throw StoreError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
+    throw DatabaseError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
   }
   return record;
 }
@@ -924,15 +925,15 @@ std::optional<StoredRecord> selectRecord(sqlite3* database, std::string_view id,
 
 }  // namespace
 
-StoredRecord Store::addRecord(std::string_view id, std::string_view date, std::string_view shift,
-                              const nlohmann::json& summary, const nlohmann::json& payload) {
+StoredRecord Database::addRecord(std::string_view id, std::string_view date, std::string_view shift,
+                                 const nlohmann::json& summary, const nlohmann::json& payload) {
   constexpr std::string_view action = "Kayıt saklanamadı";
   const std::string summaryText = storedJson(summary, action);
   const std::string payloadText = storedJson(payload, action);
   commitWrite(action, [&](sqlite3* database) {
     Statement taken(database, "SELECT 1 FROM records WHERE id = ?1", action);
     taken.bindText(1, id);
-    if (taken.step()) throw StoreError(std::string(action) + ": bu kimlikle bir kayıt zaten var");
+    if (taken.step()) throw DatabaseError(std::string(action) + ": bu kimlikle bir kayıt zaten var");
     Statement insert(database,
                      "INSERT INTO records (id, date, shift, created_at, summary, payload) "
                      "VALUES (?1, ?2, ?3, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?4, ?5)",
@@ -945,15 +946,15 @@ StoredRecord Store::addRecord(std::string_view id, std::string_view date, std::s
     insert.step();
   });
   auto added = selectRecord(connection(), id, "Kayıt okunamadı");
-  if (!added) throw StoreError(std::string(action) + ": kayıt yazıldıktan sonra okunamadı");
+  if (!added) throw DatabaseError(std::string(action) + ": kayıt yazıldıktan sonra okunamadı");
   return std::move(*added);
 }
 
-std::optional<StoredRecord> Store::findRecord(std::string_view id) const {
+std::optional<StoredRecord> Database::findRecord(std::string_view id) const {
   return selectRecord(connection(), id, "Kayıt okunamadı");
 }
 
-std::vector<ListedRecord> Store::recordsBetween(std::string_view from, std::string_view to) const {
+std::vector<ListedRecord> Database::recordsBetween(std::string_view from, std::string_view to) const {
   constexpr std::string_view action = "Kayıtlar okunamadı";
   // rowid follows the order of saving; created_at alone can tie within a millisecond.
   Statement select(connection(),
@@ -967,7 +968,7 @@ std::vector<ListedRecord> Store::recordsBetween(std::string_view from, std::stri
   return found;
 }
 
-std::vector<int> Store::recordYears() const {
+std::vector<int> Database::recordYears() const {
   // Only the date index is read, never the rows.
   Statement select(connection(),
                    "SELECT DISTINCT CAST(substr(date, 1, 4) AS INTEGER) AS year FROM records ORDER BY year",
@@ -977,8 +978,8 @@ std::vector<int> Store::recordYears() const {
   return years;
 }
 
-std::optional<StoredRecord> Store::correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
-                                                         const nlohmann::json& summary) {
+std::optional<StoredRecord> Database::correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
+                                                            const nlohmann::json& summary) {
   constexpr std::string_view action = "Kayıt düzeltilemedi";
   const std::string summaryText = storedJson(summary, action);
   std::optional<StoredRecord> corrected;
@@ -987,11 +988,11 @@ std::optional<StoredRecord> Store::correctRecordPurchase(std::string_view id, co
     corrected = selectRecord(database, id, action);
     if (!corrected) return;
     auto& payload = corrected->payload;
-    if (!payload.is_object()) throw StoreError(std::string(action) + ": kayıt içeriği bir nesne değil");
+    if (!payload.is_object()) throw DatabaseError(std::string(action) + ": kayıt içeriği bir nesne değil");
     auto corrections = payload.find("corrections");
     if (corrections == payload.end()) corrections = payload.emplace("corrections", nlohmann::json::array()).first;
     if (!corrections->is_array()) {
-      throw StoreError(std::string(action) + ": kayıttaki düzeltmeler (\"corrections\") bir dizi değil");
+      throw DatabaseError(std::string(action) + ": kayıttaki düzeltmeler (\"corrections\") bir dizi değil");
     }
     corrections->push_back(correction);
     corrected->summaryJson = summaryText;
@@ -1005,7 +1006,7 @@ std::optional<StoredRecord> Store::correctRecordPurchase(std::string_view id, co
   return corrected;
 }
 
-bool Store::removeRecord(std::string_view id) {
+bool Database::removeRecord(std::string_view id) {
   return deleteRow("DELETE FROM records WHERE id = ?1", id, "Kayıt silinemedi");
 }
 
@@ -1027,16 +1028,16 @@ std::vector<StoredScenario> selectScenarios(sqlite3* database, std::string_view 
 
 }  // namespace
 
-std::vector<StoredScenario> Store::scenarios() const { return selectScenarios(connection(), "", ""); }
+std::vector<StoredScenario> Database::scenarios() const { return selectScenarios(connection(), "", ""); }
 
-StoredScenario Store::putScenario(std::string_view id, std::string_view name, const nlohmann::json& payload) {
+StoredScenario Database::putScenario(std::string_view id, std::string_view name, const nlohmann::json& payload) {
   constexpr std::string_view action = "Senaryo saklanamadı";
   const std::string payloadText = storedJson(payload, action);
   commitWrite(action, [&](sqlite3* database) {
     Statement taken(database, "SELECT 1 FROM scenarios WHERE name = ?1 AND id <> ?2", action);
     taken.bindText(1, name);
     taken.bindText(2, id);
-    if (taken.step()) throw StoreError(std::string(action) + ": bu adla başka bir senaryo var");
+    if (taken.step()) throw DatabaseError(std::string(action) + ": bu adla başka bir senaryo var");
     Statement upsert(database,
                      "INSERT INTO scenarios (id, name, updated_at, payload) "
                      "VALUES (?1, ?2, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), ?3) "
@@ -1049,15 +1050,15 @@ StoredScenario Store::putScenario(std::string_view id, std::string_view name, co
     upsert.step();
   });
   auto saved = selectScenarios(connection(), "WHERE id = ?1", id);
-  if (saved.empty()) throw StoreError(std::string(action) + ": senaryo yazıldıktan sonra okunamadı");
+  if (saved.empty()) throw DatabaseError(std::string(action) + ": senaryo yazıldıktan sonra okunamadı");
   return std::move(saved.front());
 }
 
-bool Store::removeScenario(std::string_view id) {
+bool Database::removeScenario(std::string_view id) {
   return deleteRow("DELETE FROM scenarios WHERE id = ?1", id, "Senaryo silinemedi");
 }
 
-std::string Store::backupDocument(std::string_view programVersion, std::string_view createdAt) const {
+std::string Database::backupDocument(std::string_view programVersion, std::string_view createdAt) const {
   constexpr std::string_view action = "Yedek hazırlanamadı";
   // One read transaction, so the values, scenarios and records are of one moment.
   execute(connection(), "BEGIN", action);
@@ -1078,18 +1079,18 @@ std::string Store::backupDocument(std::string_view programVersion, std::string_v
                        std::string(select.columnText(4)), std::string(select.columnText(5))});
     const auto& record = records.back();
     if (!nlohmann::json::accept(record.summaryJson) || !nlohmann::json::accept(record.payloadJson)) {
-      throw StoreError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
+      throw DatabaseError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
     }
   }
   return backupDocumentText(programVersion, createdAt, values, scenarios(), records);
 }
 
-RestoreOutcome Store::restoreBackup(const BackupContents& contents, RestoreMode mode) {
+RestoreOutcome Database::restoreBackup(const BackupContents& contents, RestoreMode mode) {
   constexpr std::string_view action = "Geri yükleme yapılamadı";
   RestoreOutcome outcome;
   try {
     outcome.safetyCopy = writeSafetyCopy().string();
-  } catch (const StoreError& error) {
+  } catch (const DatabaseError& error) {
     throw BackupError(std::string(action) + ": güvenlik kopyası alınamadı, hiçbir şey değişmedi (" + error.what() +
                       ")");
   }

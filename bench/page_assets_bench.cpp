@@ -1,7 +1,7 @@
-// Stored and content bytes of every page store entry, and the time to decode
+// Stored and content bytes of every embedded page file, and the time to decode
 // each (median of many runs).
 
-#include "core/page_store.hpp"
+#include "core/page_assets.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -10,8 +10,8 @@
 #include <vector>
 
 int main() {
-  const auto store = verimora::PageStore::embedded();
-  auto assets = store.assets();
+  const auto pages = verimora::PageAssets::embedded();
+  auto assets = pages.assets();
   std::sort(assets.begin(), assets.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
 
   std::printf("%-52s %12s %12s %8s %14s\n", "entry", "stored", "content", "ratio", "decode median");

@@ -1,4 +1,4 @@
-#include "core/page_store.hpp"
+#include "core/page_assets.hpp"
 
 #include <brotli/decode.h>
 
@@ -62,7 +62,7 @@ std::string_view PageAsset::contentType() const { return contentTypeForPath(path
 
 std::vector<std::uint8_t> PageAsset::decode() const { return brotliDecode(compressed(), contentSize()); }
 
-PageStore::PageStore(std::span<const PageAssetData> entries) {
+PageAssets::PageAssets(std::span<const PageAssetData> entries) {
   assets_.reserve(entries.size());
   for (const auto& entry : entries) {
     const auto [it, inserted] = index_.emplace(entry.path, assets_.size());
@@ -73,9 +73,9 @@ PageStore::PageStore(std::span<const PageAssetData> entries) {
   }
 }
 
-PageStore PageStore::embedded() { return PageStore({generated::kPageEntries, generated::kPageEntriesCount}); }
+PageAssets PageAssets::embedded() { return PageAssets({generated::kPageEntries, generated::kPageEntriesCount}); }
 
-const PageAsset* PageStore::find(std::string_view path) const {
+const PageAsset* PageAssets::find(std::string_view path) const {
   const auto it = index_.find(normalisePath(path));
   return it == index_.end() ? nullptr : &assets_[it->second];
 }
