@@ -3,9 +3,9 @@ import { describe, expect, it } from 'vitest';
 import { formatKilograms, formatMoney, formatNumber, missingValue } from '../formats';
 import { computeBackless, type BacklessFigures, type BacklessInput } from './backlessBreast.calc';
 
-// The two modes' initial fire rate and breast sale price.
-const skinOn = { firePercent: new Big('10.13'), salePrice: new Big('185.00') };
-const skinless = { firePercent: new Big('17.09'), salePrice: new Big('215.00') };
+// The two modes' initial loss rate and breast sale price.
+const skinOn = { lossPercent: new Big('10.13'), salePrice: new Big('185.00') };
+const skinless = { lossPercent: new Big('17.09'), salePrice: new Big('215.00') };
 
 const initialInput: BacklessInput = {
   buyPrice: new Big('136.00'),
@@ -64,7 +64,7 @@ const skinOnShown = {
   problems: [],
 };
 
-const fireZeroShown = {
+const lossZeroShown = {
   soldGrams: '1.000,0 g',
   boneGrams: '0,0 g',
   productRevenue: '185,00 TL',
@@ -158,17 +158,17 @@ describe('computeBackless', () => {
         profit: '26,58 TL',
       },
     ],
-    ['no fire: everything sells as breast', { firePercent: new Big(0) }, fireZeroShown],
-    ['all fire: everything sells as bone', { firePercent: new Big(100) }, allBoneShown],
+    ['no loss: everything sells as breast', { lossPercent: new Big(0) }, lossZeroShown],
+    ['all loss: everything sells as bone', { lossPercent: new Big(100) }, allBoneShown],
     [
-      'a fire rate below 0 is flagged and taken as 0',
-      { firePercent: new Big(-1) },
-      { ...fireZeroShown, problems: ['fireOutOfRange'] },
+      'a loss rate below 0 is flagged and taken as 0',
+      { lossPercent: new Big(-1) },
+      { ...lossZeroShown, problems: ['lossOutOfRange'] },
     ],
     [
-      'a fire rate above 100 is flagged and taken as 100, so no breast goes negative',
-      { firePercent: new Big(101) },
-      { ...allBoneShown, problems: ['fireOutOfRange'] },
+      'a loss rate above 100 is flagged and taken as 100, so no breast goes negative',
+      { lossPercent: new Big(101) },
+      { ...allBoneShown, problems: ['lossOutOfRange'] },
     ],
     [
       'a piece over 2 kg is flagged and still computed',
@@ -227,8 +227,8 @@ describe('computeBackless', () => {
     ],
     [
       'every problem at once',
-      { weightKg: new Big(-1), firePercent: new Big(120), pieces: 0 },
-      { sales: '0,00 TL', problems: ['weightNotPositive', 'fireOutOfRange', 'pieceCountInvalid'] },
+      { weightKg: new Big(-1), lossPercent: new Big(120), pieces: 0 },
+      { sales: '0,00 TL', problems: ['weightNotPositive', 'lossOutOfRange', 'pieceCountInvalid'] },
     ],
   ])('%s', (_name, changes, expected) => {
     expect(shown(computeBackless({ ...initialInput, ...changes }))).toMatchObject(expected);

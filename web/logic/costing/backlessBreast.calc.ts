@@ -10,7 +10,7 @@ export interface BacklessInput {
   /** Number of pieces: 1, or cartons × pieces per carton; a positive whole number. */
   pieces: number;
   /** Fire rate of the current mode: percent of the input weight lost to bone, 0 to 100. */
-  firePercent: Big;
+  lossPercent: Big;
   /** Breast sale price of the current mode, TL/kg. */
   salePrice: Big;
   /** Bone sale price, TL/kg. */
@@ -26,17 +26,17 @@ export const maxBacklessWeightKg = new Big('2');
  * Why the figures need the user's attention; the figures are computed regardless.
  * - `weightTooHigh`: the piece weighs more than `maxBacklessWeightKg`.
  * - `weightNotPositive`: the piece weight is 0 or negative.
- * - `fireOutOfRange`: the fire rate is below 0 or above 100; it is taken as the nearer bound.
+ * - `lossOutOfRange`: the loss rate is below 0 or above 100; it is taken as the nearer bound.
  * - `pieceCountInvalid`: the piece count is not a positive whole number; it is taken as 0.
  */
 export type BacklessProblem =
-  'weightTooHigh' | 'weightNotPositive' | 'fireOutOfRange' | 'pieceCountInvalid';
+  'weightTooHigh' | 'weightNotPositive' | 'lossOutOfRange' | 'pieceCountInvalid';
 
 /** All figures of the backless breast page, unrounded. Null stands for a division by zero ("—"). */
 export interface BacklessFigures extends ProfitFigures {
   /** Input weight I: piece weight × n, kg. */
   inputKg: Big;
-  /** Sellable breast Q: I × (1 − fire ÷ 100), kg. */
+  /** Sellable breast Q: I × (1 − loss ÷ 100), kg. */
   soldKg: Big;
   /** Bone: I − Q, kg. */
   boneKg: Big;
@@ -58,12 +58,12 @@ export function computeBackless(input: BacklessInput): BacklessFigures {
   if (weightKg.gt(maxBacklessWeightKg)) problems.push('weightTooHigh');
   if (weightKg.lte(0)) problems.push('weightNotPositive');
 
-  // A fire rate outside 0–100 would make the breast or the bone negative; the nearer bound
+  // A loss rate outside 0–100 would make the breast or the bone negative; the nearer bound
   // keeps every quantity meaningful while the problem tells the page to flag the input.
-  let firePercent = new Exact(input.firePercent);
-  if (firePercent.lt(0) || firePercent.gt(100)) {
-    problems.push('fireOutOfRange');
-    firePercent = firePercent.lt(0) ? new Exact(0) : new Exact(100);
+  let lossPercent = new Exact(input.lossPercent);
+  if (lossPercent.lt(0) || lossPercent.gt(100)) {
+    problems.push('lossOutOfRange');
+    lossPercent = lossPercent.lt(0) ? new Exact(0) : new Exact(100);
   }
 
   const pieceCountValid = Number.isSafeInteger(input.pieces) && input.pieces > 0;
@@ -71,7 +71,7 @@ export function computeBackless(input: BacklessInput): BacklessFigures {
   // A count the page could not read must not throw inside Big; 0 pieces leaves nothing to price.
   const pieces = new Exact(pieceCountValid ? input.pieces : 0);
 
-  const soldShare = new Exact(1).minus(firePercent.div(100));
+  const soldShare = new Exact(1).minus(lossPercent.div(100));
   const inputKg = weightKg.times(pieces);
   const soldKg = inputKg.times(soldShare);
   const boneKg = inputKg.minus(soldKg);

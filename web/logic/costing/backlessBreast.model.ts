@@ -3,6 +3,7 @@ import { parseDecimalExact } from '../formats';
 import { backlessMode, type BacklessMode } from './catalogue';
 import { computeBackless, type BacklessInput } from './backlessBreast.calc';
 import type { BacklessStandards } from './standards';
+import { backlessIds } from './backlessBreast.template';
 import { fieldReader, type UnreadableField } from './fieldReader';
 
 export function initialBacklessStandards(): BacklessStandards {
@@ -30,26 +31,26 @@ export function readBacklessInput(
   const { read, unreadable } = fieldReader();
   const mode = standards.mode;
   const input: BacklessInput = {
-    buyPrice: read(standards.buyPrice, 'backlessBuyPrice', 'Alış fiyatı'),
-    weightKg: read(standards.weight, 'backlessWeight', 'Ortalama ağırlık'),
+    buyPrice: read(standards.buyPrice, backlessIds.buyPrice, 'Alış fiyatı'),
+    weightKg: read(standards.weight, backlessIds.weight, 'Ortalama ağırlık'),
     pieces,
-    firePercent: read(standards.fireRates[mode], 'backlessFireRate', 'Fire oranı'),
-    salePrice: read(standards.salePrices[mode], 'backlessSalePrice', 'Satış fiyatı'),
-    bonePrice: read(standards.bonePrice, 'backlessBonePrice', 'Kemik satış fiyatı'),
-    laborPerKg: read(standards.laborPerKg, 'backlessLaborPerKg', 'İşçilik birim fiyatı'),
+    lossPercent: read(standards.fireRates[mode], backlessIds.lossRate, 'Fire oranı'),
+    salePrice: read(standards.salePrices[mode], backlessIds.salePrice, 'Satış fiyatı'),
+    bonePrice: read(standards.bonePrice, backlessIds.bonePrice, 'Kemik satış fiyatı'),
+    laborPerKg: read(standards.laborPerKg, backlessIds.laborPerKg, 'İşçilik birim fiyatı'),
   };
   return { input: unreadable.length > 0 ? null : input, unreadable };
 }
 
 /**
- * The current sale form with its yield as the page holds it: 100 − the typed fire rate.
- * Null while the fire rate cannot be read or lies outside 0–100.
+ * The current sale form with its yield as the page holds it: 100 − the typed loss rate.
+ * Null while the loss rate cannot be read or lies outside 0–100.
  */
 export function currentBacklessMode(standards: BacklessStandards): BacklessMode | null {
   const mode = backlessMode(standards.mode);
-  const fire = parseDecimalExact(standards.fireRates[standards.mode]);
-  if (mode === null || fire === null || fire.gt(100)) return null;
-  return { ...mode, ratio: new Big(100).minus(fire).toNumber() };
+  const loss = parseDecimalExact(standards.fireRates[standards.mode]);
+  if (mode === null || loss === null || loss.gt(100)) return null;
+  return { ...mode, ratio: new Big(100).minus(loss).toNumber() };
 }
 
 /** Purchase and sales per kilogram of backless input in the current form, for one piece. */

@@ -22,8 +22,8 @@ export const backlessIds = {
   perCarton: 'backlessItemsPerCarton',
   cartonError: 'backlessCartonError',
   modeSelect: 'backlessModeSelect',
-  fireCell: 'backlessFireCell',
-  fireRate: 'backlessFireRate',
+  lossCell: 'backlessFireCell',
+  lossRate: 'backlessFireRate',
   salePrice: 'backlessSalePrice',
   bonePrice: 'backlessBonePrice',
   laborPerKg: 'backlessLaborPerKg',
@@ -31,7 +31,7 @@ export const backlessIds = {
 
 /** The ids of the page's figures, by the name of the figure. */
 export const backlessFigureIds = {
-  firePercent: 'backlessFirePercent',
+  lossPercent: 'backlessFirePercent',
   sold: 'backlessSold',
   productRevenue: 'backlessProductRevenue',
   boneWeight: 'backlessBoneWeight',
@@ -77,9 +77,9 @@ const productsBody = `<div class="panel-body">
               <option value="skinless">Kemiksiz Derisiz Göğüs</option>
             </select></span></td>
           <td class="quantity-cell"><span id="${backlessFigureIds.sold}" class="quantity-value">—</span></td>
-          <td id="${backlessIds.fireCell}" class="loss-cell">
-            <span id="${backlessFigureIds.firePercent}" class="loss-value backless-fire-value">—</span>
-            <span class="backless-percent-wrap input-with-suffix"><input id="${backlessIds.fireRate}" class="backless-fire-percent-input recipe-input" type="text" inputmode="decimal" autocomplete="off" aria-label="Fire oranı yüzde" aria-invalid="false" disabled /><span class="backless-percent-sign input-suffix">%</span></span>
+          <td id="${backlessIds.lossCell}" class="loss-cell">
+            <span id="${backlessFigureIds.lossPercent}" class="loss-value backless-fire-value">—</span>
+            <span class="backless-percent-wrap input-with-suffix"><input id="${backlessIds.lossRate}" class="backless-fire-percent-input recipe-input" type="text" inputmode="decimal" autocomplete="off" aria-label="Fire oranı yüzde" aria-invalid="false" disabled /><span class="backless-percent-sign input-suffix">%</span></span>
             <small class="loss-label">Fire oranı</small>
           </td>
           <td class="price-cell"><span class="input-with-suffix"><input id="${backlessIds.salePrice}" type="text" inputmode="decimal" autocomplete="off" aria-label="Sırtsız göğüs satış fiyatı TL/kg" aria-invalid="false" /><span class="input-suffix">TL/kg</span></span></td>

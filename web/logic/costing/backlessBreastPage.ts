@@ -19,7 +19,6 @@ import {
   showHints,
   profitViews,
   purchaseFields,
-  type FigureView,
   type StandardField,
   wireStandardFields,
   showEditMode,
@@ -28,6 +27,7 @@ import {
   type EditModeParts,
   type ProblemRules,
 } from './pageKit';
+import { type FigureView } from '../figureView';
 import type { BacklessModeKey, BacklessStandards, StandardsState } from './standards';
 import type { StandardEditWarning } from './standardWarning';
 import { backlessFigureIds, backlessIds, type BacklessFigure } from './backlessBreast.template';
@@ -49,9 +49,9 @@ const problemRules: ProblemRules<BacklessProblem, BacklessInput, BacklessFigures
     fieldId: backlessIds.weight,
     withholds: true,
   },
-  fireOutOfRange: {
+  lossOutOfRange: {
     message: 'Fire oranı 0 ile 100 arasında olmalı.',
-    fieldId: backlessIds.fireRate,
+    fieldId: backlessIds.lossRate,
     withholds: true,
   },
 };
@@ -64,7 +64,7 @@ const editParts: EditModeParts = {
     backlessIds.buyPrice,
     backlessIds.weight,
     backlessIds.laborPerKg,
-    backlessIds.fireRate,
+    backlessIds.lossRate,
   ],
 };
 
@@ -72,7 +72,7 @@ const editParts: EditModeParts = {
 const fields: readonly StandardField<BacklessStandards>[] = [
   ...purchaseFields<BacklessStandards>(backlessIds, '2,000'),
   {
-    id: backlessIds.fireRate,
+    id: backlessIds.lossRate,
     decimals: 2,
     get: (b) => b.fireRates[b.mode],
     set: (b, t) => (b.fireRates[b.mode] = t),
@@ -101,18 +101,18 @@ function grams(kilograms: Big): string {
   return `${formatNumber(kilograms.times(1000), 1)} g`;
 }
 
-/** The page's figures as shown; the fire rate shows even while the figures cannot be formed. */
+/** The page's figures as shown; the loss rate shows even while the figures cannot be formed. */
 export function backlessView(
   figures: BacklessFigures | null,
-  fireRate: Big | null,
+  lossRate: Big | null,
   laborRate: Big | null,
 ): Record<BacklessFigure, FigureView> {
-  const fire: FigureView = { text: fireRate === null ? missingValue : percent(fireRate) };
+  const loss: FigureView = { text: lossRate === null ? missingValue : percent(lossRate) };
   if (figures === null) {
     const missing: FigureView = { text: missingValue };
     const neutral: FigureView = { text: missingValue, tone: 'neutral' };
     return {
-      firePercent: fire,
+      lossPercent: loss,
       sold: missing,
       productRevenue: missing,
       boneWeight: missing,
@@ -127,7 +127,7 @@ export function backlessView(
     };
   }
   return {
-    firePercent: fire,
+    lossPercent: loss,
     sold: { text: grams(figures.soldKg) },
     productRevenue: { text: money(figures.productRevenue) },
     boneWeight: { text: grams(figures.boneKg) },
@@ -155,20 +155,20 @@ export class BacklessBreastPage {
         field.set(backless, text);
       });
     });
-    // The fire rate is a standard production value: ask before it changes.
-    const fire = requireById(backlessIds.fireRate, HTMLInputElement);
-    fire.addEventListener('beforeinput', (event) => {
+    // The loss rate is a standard production value: ask before it changes.
+    const lossField = requireById(backlessIds.lossRate, HTMLInputElement);
+    lossField.addEventListener('beforeinput', (event) => {
       if (this.warning.mayEdit) return;
       event.preventDefault();
       const mode =
         this.standards.mode === 'skinOn' ? 'Kemiksiz Derili Göğüs' : 'Kemiksiz Derisiz Göğüs';
       void this.warning
         .ask(
-          `${mode} fire oranı (%${fire.value}) bir standart üretim değeridir; günlük kayıtlarda beklenen sırtsız göğüs verimi bu değerden hesaplanır.`,
-          fire,
+          `${mode} fire oranı (%${lossField.value}) bir standart üretim değeridir; günlük kayıtlarda beklenen sırtsız göğüs verimi bu değerden hesaplanır.`,
+          lossField,
         )
         .then((proceed) => {
-          if (proceed) fire.focus();
+          if (proceed) lossField.focus();
         });
     });
 

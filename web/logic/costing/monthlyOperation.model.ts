@@ -1,6 +1,7 @@
 import Big from 'big.js';
 import type { OperationInput } from './monthlyOperation.calc';
 import type { OperationStandards } from './standards';
+import { operationIds } from './monthlyOperation.template';
 import { fieldReader, type UnreadableField } from './fieldReader';
 
 export function initialOperationStandards(): OperationStandards {
@@ -40,22 +41,22 @@ export function readOperationInput(
   const workersText = standards.pieceWorkers.trim();
   const workersValid = /^\d{0,4}$/.test(workersText);
   if (!workersValid) {
-    unreadable.push({ key: 'projectionPieceWorkers', name: 'Kilo başı çalışan sayısı' });
+    unreadable.push({ key: operationIds.pieceWorkers, name: 'Kilo başı çalışan sayısı' });
   }
   const input: OperationInput = {
-    wholeTargetKg: read(standards.wholeTarget, 'projectionWholeTargetKg', 'Aylık iri piliç hedefi'),
+    wholeTargetKg: read(standards.wholeTarget, operationIds.wholeTarget, 'Aylık iri piliç hedefi'),
     backlessTargetKg: read(
       standards.backlessTarget,
-      'projectionBacklessTargetKg',
+      operationIds.backlessTarget,
       'Aylık sırtsız göğüs hedefi',
     ),
-    electricity: read(standards.electricity, 'projectionElectricity', 'Elektrik'),
-    supplies: read(standards.supplies, 'projectionSupplies', 'Sarf malzeme'),
+    electricity: read(standards.electricity, operationIds.electricity, 'Elektrik'),
+    supplies: read(standards.supplies, operationIds.supplies, 'Sarf malzeme'),
     salaryEnabled: standards.salaryEnabled,
-    salaries: read(standards.salaries, 'projectionSalaries', 'Toplam aylık maaş gideri'),
+    salaries: read(standards.salaries, operationIds.salaries, 'Toplam aylık maaş gideri'),
     pieceEnabled: standards.pieceEnabled,
     pieceWorkers: workersValid && workersText !== '' ? Number(workersText) : 0,
-    pieceRate: read(standards.pieceRate, 'projectionPieceRate', 'Çalışan başına ücret'),
+    pieceRate: read(standards.pieceRate, operationIds.pieceRate, 'Çalışan başına ücret'),
     extras: standards.extras.map((extra, index) => ({
       id: extra.id,
       name: extra.name.trim() === '' ? `Ek gider ${index + 1}` : extra.name.trim(),

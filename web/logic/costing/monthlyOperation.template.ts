@@ -6,14 +6,68 @@ import {
   stepPanelMarkup,
 } from '../frame/anatomy';
 
-// Inputs carry the initial standards; every figure starts as "—" until the
-// first computation. Everything here is locked outside edit mode.
+/** The ids this markup defines, for the page logic. */
+export const operationIds = {
+  page: 'system3Content',
+  error: 'projectionError',
+  editButton: 'projectionEditModeBtn',
+  editStatus: 'projectionEditModeStatus',
+  wholeTarget: 'projectionWholeTargetKg',
+  backlessTarget: 'projectionBacklessTargetKg',
+  electricity: 'projectionElectricity',
+  supplies: 'projectionSupplies',
+  salaryEnabled: 'projectionSalaryEnabled',
+  salaries: 'projectionSalaries',
+  pieceEnabled: 'projectionPieceEnabled',
+  pieceWorkers: 'projectionPieceWorkers',
+  pieceRate: 'projectionPieceRate',
+  extraExpenses: 'projectionExtraExpenses',
+  addExpense: 'addProjectionExpenseBtn',
+  extraCosts: 'projectionExtraCosts',
+} as const;
 
-function amountField(id: string, label: string, value: string, suffix: string, hint = ''): string {
+/** The ids of the page's figures, by the name of the figure. */
+export const operationFigureIds = {
+  electricityPerKg: 'projectionElectricityPerKg',
+  suppliesPerKg: 'projectionSuppliesPerKg',
+  salaryPerKg: 'projectionSalaryPerKg',
+  pieceLaborPerKg: 'projectionPieceLaborPerKg',
+  laborPerKg: 'projectionLaborPerKg',
+  overheadPerKg: 'projectionOverheadPerKg',
+  monthlyKg: 'projectionMonthlyKg',
+  purchase: 'projectionPurchaseCost',
+  revenue: 'projectionMonthlyRevenue',
+  expenses: 'projectionFixedCosts',
+  gross: 'projectionGrossProfit',
+  grossMarkup: 'projectionGrossMarkup',
+  grossMargin: 'projectionGrossMargin',
+  operatingProfit: 'projectionOperatingProfit',
+  netMargin: 'projectionNetMargin',
+} as const;
+
+export type OperationFigure = keyof typeof operationFigureIds;
+
+/** The cells and boxes that turn red while their figure is below zero. */
+export const operationSignedCards: Readonly<Partial<Record<OperationFigure, string>>> = {
+  gross: 'projectionGrossProfitCard',
+  grossMarkup: 'projectionGrossMarkupCard',
+  grossMargin: 'projectionGrossMarginCard',
+  operatingProfit: 'projectionProfitCard',
+  netMargin: 'projectionNetMarginCard',
+};
+
+const ids = operationIds;
+const figures = operationFigureIds;
+const cards = operationSignedCards;
+
+// Every figure starts as "—" until the first computation; the inputs are filled from the working
+// standards when the page mounts. Everything here is locked outside edit mode.
+
+function amountField(id: string, label: string, suffix: string, hint = ''): string {
   return `<div class="field">
       <label class="field-label" for="${id}">${label}</label>
       <span class="input-with-suffix">
-        <input id="${id}" class="standard-input" type="text" inputmode="decimal" autocomplete="off" value="${value}" aria-invalid="false" disabled />
+        <input id="${id}" class="standard-input" type="text" inputmode="decimal" autocomplete="off" aria-invalid="false" disabled />
         <span class="input-suffix">${suffix}</span>
       </span>${hint === '' ? '' : `\n      <span class="field-hint">${hint}</span>`}
     </div>`;
@@ -23,51 +77,51 @@ const targetHint = 'Ay boyunca işlenecek toplam giriş miktarı';
 
 const targetsBody = `<div class="panel-body">
   <div class="edit-controls">
-    <span id="projectionEditModeStatus" class="edit-mode-status">Düzenleme aktif</span>
-    <button id="projectionEditModeBtn" class="button edit-mode-button" type="button" aria-pressed="false">Değerleri düzenle</button>
+    <span id="${ids.editStatus}" class="edit-mode-status">Düzenleme aktif</span>
+    <button id="${ids.editButton}" class="button edit-mode-button" type="button" aria-pressed="false">Değerleri düzenle</button>
   </div>
   <div class="field-grid grid-2">
     <fieldset class="target-group">
       <legend class="target-group-title">İri Piliç</legend>
-      ${amountField('projectionWholeTargetKg', 'Aylık hedeflenen iri piliç kilosu', '23356,65', 'kg', targetHint)}
+      ${amountField(ids.wholeTarget, 'Aylık hedeflenen iri piliç kilosu', 'kg', targetHint)}
     </fieldset>
     <fieldset class="target-group">
       <legend class="target-group-title">Sırtsız Göğüs</legend>
-      ${amountField('projectionBacklessTargetKg', 'Aylık hedeflenen sırtsız göğüs kilosu', '26155,96', 'kg', targetHint)}
+      ${amountField(ids.backlessTarget, 'Aylık hedeflenen sırtsız göğüs kilosu', 'kg', targetHint)}
     </fieldset>
   </div>
 </div>`;
 
 const expensesBody = `<div class="panel-body">
   <div class="field-grid grid-2">
-    ${amountField('projectionElectricity', 'Parçalama elektriği · aylık', '18000', 'TL')}
-    ${amountField('projectionSupplies', 'Sarf malzeme · aylık', '20000', 'TL')}
+    ${amountField(ids.electricity, 'Parçalama elektriği · aylık', 'TL')}
+    ${amountField(ids.supplies, 'Sarf malzeme · aylık', 'TL')}
   </div>
   <div class="labor-model">
     <h3 class="labor-model-title">İşçilik modeli</h3>
     <p class="labor-model-text">Maaşlı işçilik açıksa bir maaşlı çalışan kabul edilir; işlenen kilo, maaşlı ve kilo başı çalışanlardan oluşan ekip arasında eşit paylaşılır.</p>
     <div class="field-grid grid-2">
       <div id="salaryLaborOption" class="labor-option">
-        <label class="labor-option-toggle"><input id="projectionSalaryEnabled" type="checkbox" checked disabled /> <span>Aylık maaşlı işçilik</span></label>
-        ${amountField('projectionSalaries', 'Toplam aylık maaş gideri', '35000', 'TL')}
+        <label class="labor-option-toggle"><input id="${ids.salaryEnabled}" type="checkbox" disabled /> <span>Aylık maaşlı işçilik</span></label>
+        ${amountField(ids.salaries, 'Toplam aylık maaş gideri', 'TL')}
       </div>
       <div id="pieceLaborOption" class="labor-option">
-        <label class="labor-option-toggle"><input id="projectionPieceEnabled" type="checkbox" checked disabled /> <span>Kilo başı işçilik</span></label>
+        <label class="labor-option-toggle"><input id="${ids.pieceEnabled}" type="checkbox" disabled /> <span>Kilo başı işçilik</span></label>
         <div class="field-grid grid-2">
           <div class="field">
-            <label class="field-label" for="projectionPieceWorkers">Kilo başı çalışan sayısı</label>
+            <label class="field-label" for="${ids.pieceWorkers}">Kilo başı çalışan sayısı</label>
             <span class="input-with-suffix">
-              <input id="projectionPieceWorkers" class="standard-input" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="4" autocomplete="off" value="3" aria-invalid="false" disabled />
+              <input id="${ids.pieceWorkers}" class="standard-input" type="text" inputmode="numeric" pattern="[0-9]*" maxlength="4" autocomplete="off" aria-invalid="false" disabled />
               <span class="input-suffix">kişi</span>
             </span>
           </div>
-          ${amountField('projectionPieceRate', 'Çalışan başına ücret', '5', 'TL/kg')}
+          ${amountField(ids.pieceRate, 'Çalışan başına ücret', 'TL/kg')}
         </div>
       </div>
     </div>
   </div>
-  <div id="projectionExtraExpenses" class="extra-expenses"></div>
-  <button id="addProjectionExpenseBtn" class="button add-expense-button" type="button" disabled>+ Gider Ekle</button>
+  <div id="${ids.extraExpenses}" class="extra-expenses"></div>
+  <button id="${ids.addExpense}" class="button add-expense-button" type="button" disabled>+ Gider Ekle</button>
 </div>`;
 
 function loadCard(label: string, id: string): string {
@@ -76,13 +130,13 @@ function loadCard(label: string, id: string): string {
 
 const loadBody = `<div class="panel-body">
   <div class="projection-cost-grid">
-    ${loadCard('Elektrik', 'projectionElectricityPerKg')}
-    ${loadCard('Sarf malzeme', 'projectionSuppliesPerKg')}
-    ${loadCard('Maaşlı işçilik', 'projectionSalaryPerKg')}
-    ${loadCard('Kilo başı işçilik', 'projectionPieceLaborPerKg')}
-    ${loadCard('Toplam işçilik', 'projectionLaborPerKg')}
-    <div id="projectionExtraCosts" class="projection-extra-costs"></div>
-    <div class="projection-cost projection-cost-total"><span class="projection-cost-label">Toplam gider yükü</span><strong id="projectionOverheadPerKg" class="projection-cost-value">—</strong></div>
+    ${loadCard('Elektrik', figures.electricityPerKg)}
+    ${loadCard('Sarf malzeme', figures.suppliesPerKg)}
+    ${loadCard('Maaşlı işçilik', figures.salaryPerKg)}
+    ${loadCard('Kilo başı işçilik', figures.pieceLaborPerKg)}
+    ${loadCard('Toplam işçilik', figures.laborPerKg)}
+    <div id="${ids.extraCosts}" class="projection-extra-costs"></div>
+    <div class="projection-cost projection-cost-total"><span class="projection-cost-label">Toplam gider yükü</span><strong id="${figures.overheadPerKg}" class="projection-cost-value">—</strong></div>
   </div>
 </div>`;
 
@@ -98,20 +152,20 @@ const summaryBody = `<div class="panel-body">
       <thead><tr><th scope="col">Kalem</th><th scope="col">Sonuç</th></tr></thead>
       <tbody>
         <tr class="summary-group-row"><th colspan="2" scope="rowgroup">Aylık Üretim</th></tr>
-        ${summaryRow('Aylık işlenen toplam ürün', 'projectionMonthlyKg')}
+        ${summaryRow('Aylık işlenen toplam ürün', figures.monthlyKg)}
         <tr class="summary-group-row"><th colspan="2" scope="rowgroup">Finansal Sonuçlar</th></tr>
-        ${summaryRow('Aylık toplam alış', 'projectionPurchaseCost')}
-        ${summaryRow('Aylık toplam satış', 'projectionMonthlyRevenue', 'Kemik geliri dahil')}
+        ${summaryRow('Aylık toplam alış', figures.purchase)}
+        ${summaryRow('Aylık toplam satış', figures.revenue, 'Kemik geliri dahil')}
         <tr><th scope="row">Aylık brüt kâr<small class="summary-note">Satış − ürün alışları</small></th>
-          <td id="projectionGrossProfitCard" class="summary-result"><strong id="projectionGrossProfit">—</strong>
+          <td id="${cards.gross}" class="summary-result"><strong id="${figures.gross}">—</strong>
             <span class="rate-boxes">
-              <span id="projectionGrossMarkupCard" class="rate-box"><span class="rate-label">Brüt kâr oranı</span><strong id="projectionGrossMarkup">—</strong></span>
-              <span id="projectionGrossMarginCard" class="rate-box"><span class="rate-label">Brüt kâr marjı</span><strong id="projectionGrossMargin">—</strong></span>
+              <span id="${cards.grossMarkup}" class="rate-box"><span class="rate-label">Brüt kâr oranı</span><strong id="${figures.grossMarkup}">—</strong></span>
+              <span id="${cards.grossMargin}" class="rate-box"><span class="rate-label">Brüt kâr marjı</span><strong id="${figures.grossMargin}">—</strong></span>
             </span>
           </td></tr>
-        ${summaryRow('Toplam işletme gideri', 'projectionFixedCosts', 'Elektrik, Sarf Malzeme, İşçilik ve Ek giderler')}
-        ${summaryRow('Gider sonrası faaliyet kârı', 'projectionOperatingProfit', 'Brüt kâr − bütün işletme giderleri', 'projectionProfitCard')}
-        ${summaryRow('Net faaliyet marjı', 'projectionNetMargin', 'Faaliyet kârı ÷ satış', 'projectionNetMarginCard')}
+        ${summaryRow('Toplam işletme gideri', figures.expenses, 'Elektrik, Sarf Malzeme, İşçilik ve Ek giderler')}
+        ${summaryRow('Gider sonrası faaliyet kârı', figures.operatingProfit, 'Brüt kâr − bütün işletme giderleri', cards.operatingProfit)}
+        ${summaryRow('Net faaliyet marjı', figures.netMargin, 'Faaliyet kârı ÷ satış', cards.netMargin)}
       </tbody>
     </table>
   </div>
@@ -127,7 +181,7 @@ export const monthlyOperationTemplate = [
     toolbarLabel: 'Aylık operasyon işlemleri',
     commandBar: true,
   }),
-  errorLineMarkup('projectionError'),
+  errorLineMarkup(ids.error),
   stepPanelMarkup({
     id: 'projectionShippingPanel',
     step: 1,

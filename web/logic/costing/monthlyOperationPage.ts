@@ -1,11 +1,12 @@
 import type { AppContext, MountedPage } from '../app/context';
 import type Big from 'big.js';
-import { byId, requireById } from '../dom';
+import { byId, requireById, writeText } from '../dom';
 import { escapeHtml, formatKilograms, formatNumber, missingValue } from '../formats';
 import { backlessPrices } from './backlessBreast.model';
 import {
   computeOperation,
   loadColour,
+  type LoadColour,
   type OperationFigures,
   type OperationInput,
   type OperationProblem,
@@ -17,40 +18,48 @@ import {
   markInvalid,
   money,
   percent,
-  setFigure,
   showEditMode,
   showErrorLine,
   unreadableMessage,
   type EditModeParts,
 } from './pageKit';
+import { toneOf, type FigureView } from '../figureView';
+import {
+  operationFigureIds,
+  operationIds,
+  operationSignedCards,
+  type OperationFigure,
+} from './monthlyOperation.template';
 import type { OperationStandards, StandardsState } from './standards';
 import { wholeChickenPrices } from './wholeChicken.model';
 
 // The monthly operation plan: its own targets and expenses, with purchase and
 // sales per kilogram taken unrounded from the two other costing pages.
 
-const pageId = 'system3Content';
+const ids = operationIds;
 const maxExtras = 12;
 
 const editParts: EditModeParts = {
-  pageId,
-  buttonId: 'projectionEditModeBtn',
-  statusId: 'projectionEditModeStatus',
-  lockedIds: ['projectionSalaryEnabled', 'projectionPieceEnabled', 'addProjectionExpenseBtn'],
+  pageId: ids.page,
+  buttonId: ids.editButton,
+  statusId: ids.editStatus,
+  lockedIds: [ids.salaryEnabled, ids.pieceEnabled, ids.addExpense],
   lockedSelector: '.standard-input, .projection-extra-field input, .projection-extra-remove',
 };
 
 type TextField = Exclude<keyof OperationStandards, 'salaryEnabled' | 'pieceEnabled' | 'extras'>;
 
-const textFields: readonly { id: string; key: TextField }[] = [
-  { id: 'projectionWholeTargetKg', key: 'wholeTarget' },
-  { id: 'projectionBacklessTargetKg', key: 'backlessTarget' },
-  { id: 'projectionElectricity', key: 'electricity' },
-  { id: 'projectionSupplies', key: 'supplies' },
-  { id: 'projectionSalaries', key: 'salaries' },
-  { id: 'projectionPieceWorkers', key: 'pieceWorkers' },
-  { id: 'projectionPieceRate', key: 'pieceRate' },
-];
+const textFields: readonly { id: string; key: TextField }[] = (
+  [
+    'wholeTarget',
+    'backlessTarget',
+    'electricity',
+    'supplies',
+    'salaries',
+    'pieceWorkers',
+    'pieceRate',
+  ] as const
+).map((key) => ({ id: ids[key], key }));
 
 const colourClasses = ['cost-green', 'cost-yellow', 'cost-orange', 'cost-red', 'cost-dark-red'];
 
@@ -58,12 +67,50 @@ function perKg(value: Big | null): string {
   return value === null ? missingValue : `${formatNumber(value, 2)} TL / kg`;
 }
 
-function colourCard(valueElement: Element | null, value: Big | null): void {
+function colourCard(valueElement: Element | null, colour: LoadColour | null): void {
   const card = valueElement?.closest('.projection-cost');
   if (!card) return;
   card.classList.remove(...colourClasses);
-  const colour = loadColour(value);
   if (colour !== null) card.classList.add(colour);
+}
+
+/** A figure as shown; the per-kilogram loads also carry the colour of their band. */
+export interface OperationFigureView extends FigureView {
+  readonly load?: LoadColour | null;
+}
+
+function loadView(value: Big | null): OperationFigureView {
+  return { text: perKg(value), load: loadColour(value) };
+}
+
+/** The page's figures as shown, "—" while they cannot be formed; below zero reads negative. */
+export function operationView(
+  figures: OperationFigures | null,
+): Record<OperationFigure, OperationFigureView> {
+  const signed = (text: string, value: Big | null): OperationFigureView => ({
+    text,
+    tone: toneOf(value),
+  });
+  return {
+    electricityPerKg: loadView(figures?.perKg.electricity ?? null),
+    suppliesPerKg: loadView(figures?.perKg.supplies ?? null),
+    salaryPerKg: loadView(figures?.perKg.salary ?? null),
+    pieceLaborPerKg: loadView(figures?.perKg.pieceLabor ?? null),
+    laborPerKg: loadView(figures?.perKg.labor ?? null),
+    overheadPerKg: loadView(figures?.perKg.total ?? null),
+    monthlyKg: { text: figures === null ? missingValue : formatKilograms(figures.totalKg) },
+    purchase: { text: money(figures?.purchase ?? null) },
+    revenue: { text: money(figures?.sales ?? null) },
+    expenses: { text: money(figures?.expenses ?? null) },
+    gross: signed(money(figures?.gross ?? null), figures?.gross ?? null),
+    grossMarkup: signed(percent(figures?.grossMarkup ?? null), figures?.grossMarkup ?? null),
+    grossMargin: signed(percent(figures?.grossMargin ?? null), figures?.grossMargin ?? null),
+    operatingProfit: signed(
+      money(figures?.operatingProfit ?? null),
+      figures?.operatingProfit ?? null,
+    ),
+    netMargin: signed(percent(figures?.netMargin ?? null), figures?.netMargin ?? null),
+  };
 }
 
 /** What the page says about its calculation's problems; the figures stay on screen. */
@@ -107,18 +154,18 @@ export class MonthlyOperationPage {
       });
     }
     for (const [id, key] of [
-      ['projectionSalaryEnabled', 'salaryEnabled'],
-      ['projectionPieceEnabled', 'pieceEnabled'],
+      [ids.salaryEnabled, 'salaryEnabled'],
+      [ids.pieceEnabled, 'pieceEnabled'],
     ] as const) {
       const box = requireById(id, HTMLInputElement);
       box.addEventListener('change', () => {
         this.state.update('operation', (operation) => (operation[key] = box.checked));
       });
     }
-    requireById('addProjectionExpenseBtn').addEventListener('click', () => {
+    requireById(ids.addExpense).addEventListener('click', () => {
       this.addExtra();
     });
-    const extras = requireById('projectionExtraExpenses');
+    const extras = requireById(ids.extraExpenses);
     extras.addEventListener('input', (event) => {
       this.onExtraInput(event);
     });
@@ -127,7 +174,7 @@ export class MonthlyOperationPage {
       const id = button?.closest<HTMLElement>('[data-extra-id]')?.dataset.extraId;
       if (id !== undefined) this.removeExtra(id);
     });
-    requireById('projectionEditModeBtn').addEventListener('click', () => {
+    requireById(ids.editButton).addEventListener('click', () => {
       this.setEditing(!this.editing);
     });
 
@@ -148,7 +195,7 @@ export class MonthlyOperationPage {
   }
 
   private updateAddButton(): void {
-    const button = requireById('addProjectionExpenseBtn', HTMLButtonElement);
+    const button = requireById(ids.addExpense, HTMLButtonElement);
     const full = this.standards.extras.length >= maxExtras;
     button.disabled = !this.editing || full;
     button.title = full ? `En fazla ${maxExtras} ek gider eklenebilir.` : '';
@@ -159,14 +206,14 @@ export class MonthlyOperationPage {
     for (const field of textFields) {
       requireById(field.id, HTMLInputElement).value = operation[field.key];
     }
-    requireById('projectionSalaryEnabled', HTMLInputElement).checked = operation.salaryEnabled;
-    requireById('projectionPieceEnabled', HTMLInputElement).checked = operation.pieceEnabled;
+    requireById(ids.salaryEnabled, HTMLInputElement).checked = operation.salaryEnabled;
+    requireById(ids.pieceEnabled, HTMLInputElement).checked = operation.pieceEnabled;
     this.renderExtras();
   }
 
   private renderExtras(): void {
     const extras = this.standards.extras;
-    requireById('projectionExtraExpenses').innerHTML = extras
+    requireById(ids.extraExpenses).innerHTML = extras
       .map((extra, index) => {
         const id = escapeHtml(extra.id);
         const name = extra.name.trim() === '' ? `Ek gider ${index + 1}` : extra.name;
@@ -183,7 +230,7 @@ export class MonthlyOperationPage {
 </div>`;
       })
       .join('\n');
-    requireById('projectionExtraCosts').innerHTML = extras
+    requireById(ids.extraCosts).innerHTML = extras
       .map(
         (extra) =>
           `<div class="projection-cost" data-extra-id="${escapeHtml(extra.id)}"><span class="projection-cost-label"></span><strong class="projection-cost-value">—</strong></div>`,
@@ -210,7 +257,7 @@ export class MonthlyOperationPage {
     });
     this.renderExtras();
     this.recompute();
-    requireById('addProjectionExpenseBtn').focus();
+    requireById(ids.addExpense).focus();
   }
 
   private onExtraInput(event: Event): void {
@@ -251,77 +298,31 @@ export class MonthlyOperationPage {
     const figures =
       input === null ? null : judgeFigures(input, computeOperation(input), problemRules);
     if (figures !== null) messages.push(...figures.messages);
-    showErrorLine('projectionError', messages);
+    showErrorLine(ids.error, messages);
     this.showFigures(figures?.figures ?? null);
   }
 
   private showFigures(figures: OperationFigures | null): void {
-    const cards: [string, Big | null][] = [
-      ['projectionElectricityPerKg', figures?.perKg.electricity ?? null],
-      ['projectionSuppliesPerKg', figures?.perKg.supplies ?? null],
-      ['projectionSalaryPerKg', figures?.perKg.salary ?? null],
-      ['projectionPieceLaborPerKg', figures?.perKg.pieceLabor ?? null],
-      ['projectionLaborPerKg', figures?.perKg.labor ?? null],
-      ['projectionOverheadPerKg', figures?.perKg.total ?? null],
-    ];
-    for (const [id, value] of cards) {
-      setFigure(id, perKg(value));
-      colourCard(byId(id), value);
+    const views = operationView(figures);
+    for (const [name, view] of Object.entries(views) as [OperationFigure, OperationFigureView][]) {
+      const element = requireById(operationFigureIds[name]);
+      writeText(element, view.text);
+      if (view.load !== undefined) colourCard(element, view.load);
+      const card = operationSignedCards[name];
+      if (card !== undefined)
+        requireById(card).classList.toggle('negative', view.tone === 'negative');
     }
-    for (const card of requireById('projectionExtraCosts').querySelectorAll<HTMLElement>(
+    for (const card of requireById(ids.extraCosts).querySelectorAll<HTMLElement>(
       '[data-extra-id]',
     )) {
       const extra = figures?.perKg.extras.find((entry) => entry.id === card.dataset.extraId);
       const index = this.standards.extras.findIndex((entry) => entry.id === card.dataset.extraId);
       const label = card.querySelector('.projection-cost-label');
-      if (label) label.textContent = extra?.name ?? `Ek gider ${index + 1}`;
+      if (label) writeText(label, extra?.name ?? `Ek gider ${index + 1}`);
       const value = card.querySelector('.projection-cost-value');
-      if (value) value.textContent = perKg(extra?.perKg ?? null);
-      colourCard(value, extra?.perKg ?? null);
-    }
-
-    setFigure(
-      'projectionMonthlyKg',
-      figures === null ? missingValue : formatKilograms(figures.totalKg),
-    );
-    setFigure('projectionPurchaseCost', money(figures?.purchase ?? null));
-    setFigure('projectionMonthlyRevenue', money(figures?.sales ?? null));
-    setFigure('projectionFixedCosts', money(figures?.expenses ?? null));
-    const signed: [string, string, string, Big | null][] = [
-      [
-        'projectionGrossProfit',
-        'projectionGrossProfitCard',
-        money(figures?.gross ?? null),
-        figures?.gross ?? null,
-      ],
-      [
-        'projectionGrossMarkup',
-        'projectionGrossMarkupCard',
-        percent(figures?.grossMarkup ?? null),
-        figures?.grossMarkup ?? null,
-      ],
-      [
-        'projectionGrossMargin',
-        'projectionGrossMarginCard',
-        percent(figures?.grossMargin ?? null),
-        figures?.grossMargin ?? null,
-      ],
-      [
-        'projectionOperatingProfit',
-        'projectionProfitCard',
-        money(figures?.operatingProfit ?? null),
-        figures?.operatingProfit ?? null,
-      ],
-      [
-        'projectionNetMargin',
-        'projectionNetMarginCard',
-        percent(figures?.netMargin ?? null),
-        figures?.netMargin ?? null,
-      ],
-    ];
-    for (const [id, cardId, text, value] of signed) {
-      setFigure(id, text);
-      byId(cardId)?.classList.toggle('negative', value?.lt(0) === true);
+      const view = loadView(extra?.perKg ?? null);
+      if (value) writeText(value, view.text);
+      colourCard(value, view.load ?? null);
     }
   }
 }

@@ -1,6 +1,7 @@
 import Big from 'big.js';
 import { describe, expect, it } from 'vitest';
-import { judgeFigures, toneOf, type ProblemRules } from './pageKit';
+import { judgeFigures, type ProblemRules } from './pageKit';
+import { toneOf } from '../figureView';
 
 type Problem = 'tooHeavy' | 'partsHeavier' | 'countInvalid';
 interface Figures {

@@ -1,5 +1,6 @@
 import type Big from 'big.js';
 import type { ProfitFigures } from './profit';
+import { toneOf, type FigureView } from '../figureView';
 import { byId, requireById, setTextById, writeText } from '../dom';
 import {
   formatInputDecimal,
@@ -19,20 +20,6 @@ export function money(value: Big | null): string {
 /** Percent with two decimals straight after the number: "40,65%". */
 export function percent(value: Big | null): string {
   return value === null ? missingValue : `${formatNumber(value, 2)}%`;
-}
-
-/** How a figure reads: above zero, below zero, or neither (zero or not formed). */
-export type Tone = 'positive' | 'negative' | 'neutral';
-
-/** A figure as the page shows it; without a tone its colour is left as it is. */
-export interface FigureView {
-  readonly text: string;
-  readonly tone?: Tone;
-}
-
-export function toneOf(value: Big | null): Tone {
-  if (value?.gt(0) === true) return 'positive';
-  return value?.lt(0) === true ? 'negative' : 'neutral';
 }
 
 /** Writes a figure; a tone becomes the class `status-positive` or `status-danger`. */

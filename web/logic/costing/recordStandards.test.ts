@@ -23,7 +23,7 @@ describe('what a record takes from the standards', () => {
     expect(taken.loadPerKg?.toFixed(2)).toBe('5.22');
   });
 
-  it('follows the backless fire rate and form into the expected outputs', () => {
+  it('follows the backless loss rate and form into the expected outputs', () => {
     const standards = initialCostingStandards();
     standards.backless.mode = 'skinless';
     standards.backless.fireRates.skinless = '20';

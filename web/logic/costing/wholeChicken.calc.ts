@@ -101,7 +101,7 @@ export interface WholeChickenFigures extends ProfitFigures {
   /** "Miktar Toplamı": (all products + bone) × n, g; the bird weight × n unless parts are heavier. */
   quantityTotal: Big;
   /** "Toplam Fire": bone × n, g. */
-  fireTotal: Big;
+  lossTotal: Big;
   problems: WholeChickenProblem[];
 }
 
@@ -176,7 +176,7 @@ export function computeWholeChicken(input: WholeChickenInput): WholeChickenFigur
     quantityTotal: sum(rows.map(({ grams }) => grams))
       .plus(boneGrams)
       .times(birds),
-    fireTotal: boneGrams.times(birds),
+    lossTotal: boneGrams.times(birds),
     ...profitFigures(sales, weightKg.times(birds), input),
     problems,
   };

@@ -14,6 +14,7 @@ import {
 import { defaultQuantities, formLossGrams } from './formGrams';
 import { recipeFor, type CuttingRecipe } from './recipes';
 import type { WholeChickenStandards } from './standards';
+import { wholeIds } from './wholeChicken.template';
 import {
   computeWholeChicken,
   maxBirdWeightKg,
@@ -130,8 +131,8 @@ export interface ReadResult {
 export function readWholeChickenInput(standards: WholeChickenStandards, birds: number): ReadResult {
   const { read, unreadable } = fieldReader();
 
-  const buyPrice = read(standards.buyPrice, 'buyPrice', 'Alış fiyatı');
-  const weightKg = read(standards.weight, 'wholeWeight', 'Ortalama piliç ağırlığı');
+  const buyPrice = read(standards.buyPrice, wholeIds.buyPrice, 'Alış fiyatı');
+  const weightKg = read(standards.weight, wholeIds.weight, 'Ortalama piliç ağırlığı');
   const rows: WholeChickenRowInput[] = productRows(standards).map((row) => ({
     family: row.family,
     label: row.label,
@@ -143,8 +144,8 @@ export function readWholeChickenInput(standards: WholeChickenStandards, birds: n
     price: read(standards.prices[row.label], `price:${row.label}`, `${row.label} satış fiyatı`),
     boneSource: row.boneSource,
   }));
-  const bonePrice = read(standards.bonePrice, 'wholeBonePrice', 'Kemik satış fiyatı');
-  const laborPerKg = read(standards.laborPerKg, 'wholeLaborPerKg', 'İşçilik birim fiyatı');
+  const bonePrice = read(standards.bonePrice, wholeIds.bonePrice, 'Kemik satış fiyatı');
+  const laborPerKg = read(standards.laborPerKg, wholeIds.laborPerKg, 'İşçilik birim fiyatı');
 
   return {
     input:

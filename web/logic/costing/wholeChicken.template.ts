@@ -40,7 +40,7 @@ export const wholeFigureIds = {
   bonePercent: 'bonePercentValue',
   boneRevenue: 'boneRevenueFact',
   quantityTotal: 'wholeQuantityTotal',
-  fireTotal: 'totalFireValue',
+  lossTotal: 'totalFireValue',
   saleTotal: 'productSaleTotal',
   purchase: 'wholePurchaseFact',
   sales: 'wholeSalesFact',
@@ -77,7 +77,7 @@ const productsBody = `<div class="panel-body">
       <tfoot>
         <tr class="product-total-row">
           <td colspan="2"><span class="total-label">Miktar Toplamı</span> <strong id="${wholeFigureIds.quantityTotal}">—</strong></td>
-          <td><span class="total-label">Toplam Fire</span> <strong id="${wholeFigureIds.fireTotal}">—</strong></td>
+          <td><span class="total-label">Toplam Fire</span> <strong id="${wholeFigureIds.lossTotal}">—</strong></td>
           <td colspan="2" class="sale-total-cell"><span class="total-label">Satış Toplamı</span> <strong id="${wholeFigureIds.saleTotal}" class="positive-value">—</strong></td>
         </tr>
       </tfoot>

@@ -17,11 +17,11 @@ import {
   unreadableMessage,
   profitViews,
   purchaseFields,
-  type FigureView,
   type StandardField,
   wireStandardFields,
   type ProblemRules,
 } from './pageKit';
+import { type FigureView } from '../figureView';
 import { ScenarioPanel } from './scenarioPanel';
 import { scenarioStore } from './scenarioStore';
 import type { StandardsState, WholeChickenStandards } from './standards';
@@ -94,11 +94,11 @@ export function wholeChickenView(
     ) as Record<WholeFigure, FigureView>;
   }
   return {
-    boneWeight: { text: grams(many ? figures.fireTotal : figures.boneGrams) },
+    boneWeight: { text: grams(many ? figures.lossTotal : figures.boneGrams) },
     bonePercent: { text: percent(figures.bonePercent) },
     boneRevenue: { text: money(figures.boneRevenue) },
     quantityTotal: { text: grams(figures.quantityTotal) },
-    fireTotal: { text: grams(figures.fireTotal) },
+    lossTotal: { text: grams(figures.lossTotal) },
     saleTotal: { text: money(figures.sales) },
     ...profitViews(figures, laborRate),
     boneSourceCount: { text: `${figures.boneSources.length} kalem` },

@@ -1,5 +1,6 @@
-import { byId, setTextById, setValueById } from '../dom';
+import { requireById, writeText } from '../dom';
 import { localIsoDate } from './calendarGrid';
+import { monthlyFigureIds, monthlyReportIds, type MonthlyFigure } from './monthlyReport.ids';
 import {
   monthlyReportFigures,
   savedMonthFigures,
@@ -11,25 +12,8 @@ import type { RecordBook } from './recordBook';
 import { showsSample } from './sampleBanner';
 import { getMonth, getMonthYear, setMonth } from './selection';
 
-const monthFieldId = 'monthlyResultMonth';
-const rowsBodyId = 'monthlyResultsBody';
-const negativeFigureIds = [
-  'trackedOperationGross',
-  'trackedOperationMarkup',
-  'trackedOperationProfit',
-  'trackedOperationMargin',
-];
-
+const ids = monthlyReportIds;
 const emptyText = 'Bu ay için kaydedilmiş çalışma bulunmuyor.';
-
-// Created when the page is wired; renderMonthly shows each month it writes on its button.
-let monthPicker: MonthPicker | null = null;
-let book: RecordBook | null = null;
-// Each drawing takes a number; an answer that arrives after a newer request is dropped.
-let drawing = 0;
-
-/** Opens the records page on a shift of a yyyy-mm-dd date. */
-let openRecord: (date: string, id?: string) => void = () => undefined;
 
 function shiftRowElement(row: ShiftRow): HTMLTableRowElement {
   const tableRow = document.createElement('tr');
@@ -67,104 +51,99 @@ export function parseMonthValue(value: string): { year: number; month: number } 
   return month < 0 || month > 11 ? null : { year: Number(match[1]), month };
 }
 
-/** Wires the page's controls once, at start-up. */
-export function wireMonthlyReport(
-  records: RecordBook,
-  openRecordPage: (date: string, id?: string) => void,
-): void {
-  book = records;
-  openRecord = openRecordPage;
-  const field = byId(monthFieldId);
-  if (field !== null && byId('monthlyMonthPicker') !== null) {
-    monthPicker = new MonthPicker({
-      value: monthFieldId,
-      button: 'monthlyResultMonthButton',
-      text: 'monthlyResultMonthText',
-      picker: 'monthlyMonthPicker',
+/** The monthly report: the month's figures and its shifts, each row opening its record. */
+export class MonthlyReport {
+  private readonly field = requireById(ids.field, HTMLInputElement);
+  private readonly picker = new MonthPicker({
+    value: ids.field,
+    button: ids.button,
+    text: ids.text,
+    picker: ids.picker,
+  });
+  // Each drawing takes a number; an answer that arrives after a newer request is dropped.
+  private drawing = 0;
+
+  constructor(
+    private readonly records: RecordBook,
+    private readonly openRecord: (date: string, id?: string) => void,
+  ) {}
+
+  /** Wires the page's controls once, at start-up. */
+  mount(): void {
+    this.field.addEventListener('change', () => {
+      const chosen = parseMonthValue(this.field.value);
+      void this.records
+        .reportYears()
+        .catch(() => [] as number[])
+        .then((years) => {
+          // Only 2025 and years holding a saved shift; anything else snaps back.
+          if (chosen !== null && years.includes(chosen.year)) setMonth(chosen.month, chosen.year);
+          return this.render();
+        });
+    });
+
+    // One listener on the body serves every row that render draws later.
+    const body = requireById(ids.rows);
+    body.addEventListener('click', (event) => {
+      const row = rowOf(event);
+      if (row?.dataset.date !== undefined) this.openRecord(row.dataset.date, row.dataset.id);
+    });
+    body.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      const row = rowOf(event);
+      if (row?.dataset.date === undefined) return;
+      event.preventDefault();
+      this.openRecord(row.dataset.date, row.dataset.id);
+    });
+    this.records.onChange(() => {
+      void this.render();
     });
   }
-  field?.addEventListener('change', () => {
-    if (!(field instanceof HTMLInputElement)) return;
-    const chosen = parseMonthValue(field.value);
-    void records
-      .reportYears()
-      .catch(() => [] as number[])
-      .then((years) => {
-        // Only 2025 and years holding a saved shift; anything else snaps back.
-        if (chosen !== null && years.includes(chosen.year)) setMonth(chosen.month, chosen.year);
-        return renderMonthly();
-      });
-  });
 
-  // One listener on the body serves every row that renderMonthly draws later.
-  const body = byId(rowsBodyId);
-  body?.addEventListener('click', (event) => {
-    const row = rowOf(event);
-    if (row?.dataset.date !== undefined) openRecord(row.dataset.date, row.dataset.id);
-  });
-  body?.addEventListener('keydown', (event) => {
-    if (event.key !== 'Enter' && event.key !== ' ') return;
-    const row = rowOf(event);
-    if (row?.dataset.date === undefined) return;
-    event.preventDefault();
-    openRecord(row.dataset.date, row.dataset.id);
-  });
-  records.onChange(() => {
-    void renderMonthly();
-  });
-}
+  private draw(figures: MonthlyReportFigures): void {
+    this.field.value = figures.fieldValue;
+    this.picker.showValue();
+    for (const [name, view] of Object.entries(figures.figures) as [
+      MonthlyFigure,
+      MonthlyReportFigures['figures'][MonthlyFigure],
+    ][]) {
+      const element = requireById(monthlyFigureIds[name]);
+      writeText(element, view.text);
+      if (view.tone !== undefined) element.classList.toggle('negative', view.tone === 'negative');
+    }
+    requireById(ids.rows).replaceChildren(...figures.rows.map(shiftRowElement));
 
-function draw(figures: MonthlyReportFigures): void {
-  setValueById(monthFieldId, figures.fieldValue);
-  monthPicker?.showValue();
-  for (const [id, text] of Object.entries(figures.texts)) setTextById(id, text);
-  for (const id of negativeFigureIds) {
-    byId(id)?.classList.toggle('negative', figures.negative.includes(id));
-  }
-
-  const body = byId(rowsBodyId);
-  body?.replaceChildren(...figures.rows.map(shiftRowElement));
-
-  const empty = figures.rows.length === 0;
-  const emptyState = byId('monthlyResultEmpty');
-  if (emptyState !== null) {
+    const empty = figures.rows.length === 0;
+    const emptyState = requireById(ids.empty);
     emptyState.textContent = emptyText;
     emptyState.hidden = !empty;
+    requireById(ids.tableWrap).hidden = empty;
+    showsSample('monthly', figures.sample);
   }
-  const tableWrap = byId('monthlyResultTableWrap');
-  if (tableWrap !== null) tableWrap.hidden = empty;
-  showsSample('monthly', figures.sample);
-}
 
-/** Redraws the monthly view for the shared report month. */
-export async function renderMonthly(): Promise<void> {
-  const ticket = ++drawing;
-  const year = getMonthYear();
-  const month = getMonth();
-  if (book === null) {
-    draw(monthlyReportFigures(month));
-    return;
-  }
-  try {
-    // The sums come from storage with the shifts: a cold page adds up nothing itself.
-    const [entries, totals, years] = await Promise.all([
-      book.month(year, month),
-      book.monthTotals(year, month),
-      book.reportYears(),
-    ]);
-    if (ticket !== drawing) return;
-    const field = byId(monthFieldId);
-    field?.setAttribute('min', `${String(years[0] ?? year).padStart(4, '0')}-01`);
-    field?.setAttribute('max', `${String(years.at(-1) ?? year).padStart(4, '0')}-12`);
-    draw(
-      entries.source === 'sample'
-        ? monthlyReportFigures(month)
-        : savedMonthFigures(year, month, entries.entries, totals, localIsoDate(new Date())),
-    );
-  } catch (error) {
-    if (ticket !== drawing) return;
-    const emptyState = byId('monthlyResultEmpty');
-    if (emptyState !== null) {
+  /** Redraws the report for the shared report month. */
+  async render(): Promise<void> {
+    const ticket = ++this.drawing;
+    const year = getMonthYear();
+    const month = getMonth();
+    try {
+      // The sums come from storage with the shifts: a cold page adds up nothing itself.
+      const [entries, totals, years] = await Promise.all([
+        this.records.month(year, month),
+        this.records.monthTotals(year, month),
+        this.records.reportYears(),
+      ]);
+      if (ticket !== this.drawing) return;
+      this.field.min = `${String(years[0] ?? year).padStart(4, '0')}-01`;
+      this.field.max = `${String(years.at(-1) ?? year).padStart(4, '0')}-12`;
+      this.draw(
+        entries.source === 'sample'
+          ? monthlyReportFigures(month)
+          : savedMonthFigures(year, month, entries.entries, totals, localIsoDate(new Date())),
+      );
+    } catch (error) {
+      if (ticket !== this.drawing) return;
+      const emptyState = requireById(ids.empty);
       emptyState.textContent = `Kayıtlar okunamadı: ${error instanceof Error ? error.message : String(error)}`;
       emptyState.hidden = false;
     }

@@ -1,11 +1,17 @@
 import { describe, expect, it } from 'vitest';
 import { monthlyReportFigures, parseMonthField, shiftStatus } from './monthlyReportFigures';
+import { viewsById } from '../figureView';
+import { monthlyFigureIds } from './monthlyReport.ids';
+import type { MonthlyReportFigures } from './monthlyReportFigures';
+
+/** The figures as the page shows them, keyed by element id. */
+const shown = (figures: MonthlyReportFigures) => viewsById(figures.figures, monthlyFigureIds);
 
 describe('monthlyReportFigures', () => {
   it('shows the published October figures', () => {
     const october = monthlyReportFigures(9);
     expect(october.fieldValue).toBe('2025-10');
-    expect(october.texts).toEqual({
+    expect(shown(october).texts).toEqual({
       monthlyResultTitle: 'Ekim 2025',
       monthlyCalendarDays: '31',
       monthlyWorkedDays: '23',
@@ -35,7 +41,7 @@ describe('monthlyReportFigures', () => {
 
   it('shows January: no good shift, margin 10,0%, its first row', () => {
     const january = monthlyReportFigures(0);
-    expect(january.texts).toMatchObject({
+    expect(shown(january).texts).toMatchObject({
       monthlyResultTitle: 'Ocak 2025',
       monthlyWorkedDays: '23',
       monthlyGoodDays: '0',
@@ -56,7 +62,7 @@ describe('monthlyReportFigures', () => {
 
   it('never counts a sample shift as needing attention', () => {
     for (let month = 0; month < 12; month++) {
-      expect(monthlyReportFigures(month).texts.monthlyAttentionDays).toBe('0');
+      expect(shown(monthlyReportFigures(month)).texts.monthlyAttentionDays).toBe('0');
     }
   });
 });

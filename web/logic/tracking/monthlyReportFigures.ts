@@ -7,7 +7,9 @@ import {
   missingValue,
   monthNames,
 } from '../formats';
+import type { FigureView, Tone } from '../figureView';
 import { monthFinance } from './monthFinance';
+import type { MonthlyFigure } from './monthlyReport.ids';
 import { weightedScoreOf, type MonthTotals } from './monthTotals';
 import type { ShiftEntry } from './recordBook';
 import {
@@ -43,14 +45,13 @@ export interface ShiftRow {
   readonly good: boolean;
 }
 
-/** Everything the monthly view shows for one month: figure texts keyed by element id, and rows. */
+/** Everything the monthly view shows for one month: its figures, and rows. */
 export interface MonthlyReportFigures {
   /** The month field's value, yyyy-mm. */
   readonly fieldValue: string;
-  readonly texts: Readonly<Record<string, string>>;
+  /** Gross, markup, profit and margin carry a tone: below zero they read negative. */
+  readonly figures: Readonly<Record<MonthlyFigure, FigureView>>;
   readonly rows: readonly ShiftRow[];
-  /** Figures below zero, drawn in the negative colour. */
-  readonly negative: readonly string[];
   /** Whether the month shows sample shifts. */
   readonly sample: boolean;
 }
@@ -102,6 +103,27 @@ function shiftRow(record: ProductionRecord): ShiftRow {
   };
 }
 
+/** The figures as shown: gross and markup take `grossTone`, profit and margin `profitTone`. */
+function monthViews(
+  texts: Readonly<Record<MonthlyFigure, string>>,
+  grossTone: Tone,
+  profitTone: Tone,
+): Record<MonthlyFigure, FigureView> {
+  const tones: Partial<Record<MonthlyFigure, Tone>> = {
+    gross: grossTone,
+    markup: grossTone,
+    profit: profitTone,
+    margin: profitTone,
+  };
+  const entries = Object.entries(texts) as [MonthlyFigure, string][];
+  return Object.fromEntries(
+    entries.map(([name, text]) => {
+      const tone = tones[name];
+      return [name, tone === undefined ? { text } : { text, tone }];
+    }),
+  ) as Record<MonthlyFigure, FigureView>;
+}
+
 /** The figures of a 0-based month of the sample year; throws RangeError outside 0..11. */
 export function monthlyReportFigures(month: number): MonthlyReportFigures {
   const summary = monthSummary(month);
@@ -117,31 +139,34 @@ export function monthlyReportFigures(month: number): MonthlyReportFigures {
 
   return {
     fieldValue: monthFieldValue(month),
-    texts: {
-      monthlyResultTitle: `${monthNames[month] ?? ''} ${sampleYear}`,
-      monthlyCalendarDays: formatNumber(daysInMonth(month), 0),
-      monthlyWorkedDays: formatNumber(shifts, 0),
-      monthlyRemainingDays: formatNumber(remainingDays, 0),
-      monthlyProcessedKg: formatTonnes(summary.volume),
-      monthlyProductionScore: `${formatNumber(summary.score, 0)} / 100`,
-      monthlyGoodDays: formatNumber(good, 0),
-      monthlyAttentionDays: formatNumber(attention, 0),
-      trackedOperationShifts: formatNumber(shifts, 0),
-      trackedOperationWholeKg: formatWholeKg(wholeKg),
-      trackedOperationBacklessKg: formatWholeKg(roundHalfUp(kilograms) - wholeKg),
-      trackedOperationTotalKg: formatWholeKg(kilograms),
-      trackedOperationPurchase: formatMoney(finance.purchase),
-      trackedOperationRevenue: formatMoney(finance.revenue),
-      trackedOperationGross: formatMoney(finance.gross),
-      trackedOperationMarkup: formatPercent((finance.gross / finance.purchase) * 100),
-      trackedOperationFixed: formatMoney(finance.fixed),
-      trackedOperationLabor: formatMoney(finance.labor / kilograms),
-      trackedOperationOverhead: formatMoney(finance.fixed / kilograms),
-      trackedOperationProfit: formatMoney(finance.profit),
-      trackedOperationMargin: formatPercent((finance.profit / finance.revenue) * 100),
-    },
+    figures: monthViews(
+      {
+        title: `${monthNames[month] ?? ''} ${sampleYear}`,
+        calendarDays: formatNumber(daysInMonth(month), 0),
+        workedDays: formatNumber(shifts, 0),
+        remainingDays: formatNumber(remainingDays, 0),
+        processedKg: formatTonnes(summary.volume),
+        score: `${formatNumber(summary.score, 0)} / 100`,
+        goodDays: formatNumber(good, 0),
+        attentionDays: formatNumber(attention, 0),
+        shifts: formatNumber(shifts, 0),
+        wholeKg: formatWholeKg(wholeKg),
+        backlessKg: formatWholeKg(roundHalfUp(kilograms) - wholeKg),
+        totalKg: formatWholeKg(kilograms),
+        purchase: formatMoney(finance.purchase),
+        revenue: formatMoney(finance.revenue),
+        gross: formatMoney(finance.gross),
+        markup: formatPercent((finance.gross / finance.purchase) * 100),
+        fixed: formatMoney(finance.fixed),
+        labor: formatMoney(finance.labor / kilograms),
+        overhead: formatMoney(finance.fixed / kilograms),
+        profit: formatMoney(finance.profit),
+        margin: formatPercent((finance.profit / finance.revenue) * 100),
+      },
+      'neutral',
+      'neutral',
+    ),
     rows: monthRecords.map(shiftRow),
-    negative: [],
     sample: true,
   };
 }
@@ -193,36 +218,36 @@ export function savedMonthFigures(
   const attention = entries.filter(
     (entry) => entry.score !== null && entry.score < attentionScore,
   ).length;
-  const negative = [
-    gross.lt(0) ? ['trackedOperationGross', 'trackedOperationMarkup'] : [],
-    profit.lt(0) ? ['trackedOperationProfit', 'trackedOperationMargin'] : [],
-  ].flat();
 
   return {
     fieldValue: `${String(year).padStart(4, '0')}-${String(month + 1).padStart(2, '0')}`,
-    texts: {
-      monthlyResultTitle: `${monthNames[month] ?? ''} ${year}`,
-      monthlyCalendarDays: formatNumber(daysInMonth(month, year), 0),
-      monthlyWorkedDays: formatNumber(totals.workedDays, 0),
-      monthlyRemainingDays: formatNumber(remainingDays(year, month, today), 0),
-      monthlyProcessedKg: formatTonnes(kilograms.div(1000).toNumber()),
-      monthlyProductionScore: score === null ? missingValue : `${formatNumber(score, 0)} / 100`,
-      monthlyGoodDays: formatNumber(good, 0),
-      monthlyAttentionDays: formatNumber(attention, 0),
-      trackedOperationShifts: formatNumber(totals.shifts, 0),
-      trackedOperationWholeKg: formatWholeKg(Number(totals.wholeKg)),
-      trackedOperationBacklessKg: formatWholeKg(Number(totals.backlessKg)),
-      trackedOperationTotalKg: formatWholeKg(kilograms.toNumber()),
-      trackedOperationPurchase: formatMoney(purchase),
-      trackedOperationRevenue: formatMoney(revenue),
-      trackedOperationGross: formatMoney(gross),
-      trackedOperationMarkup: formatPercent(percent(gross, purchase)),
-      trackedOperationFixed: formatMoney(fixed),
-      trackedOperationLabor: formatMoney(perKg(labor)),
-      trackedOperationOverhead: formatMoney(perKg(fixed)),
-      trackedOperationProfit: formatMoney(profit),
-      trackedOperationMargin: formatPercent(percent(profit, revenue)),
-    },
+    figures: monthViews(
+      {
+        title: `${monthNames[month] ?? ''} ${year}`,
+        calendarDays: formatNumber(daysInMonth(month, year), 0),
+        workedDays: formatNumber(totals.workedDays, 0),
+        remainingDays: formatNumber(remainingDays(year, month, today), 0),
+        processedKg: formatTonnes(kilograms.div(1000).toNumber()),
+        score: score === null ? missingValue : `${formatNumber(score, 0)} / 100`,
+        goodDays: formatNumber(good, 0),
+        attentionDays: formatNumber(attention, 0),
+        shifts: formatNumber(totals.shifts, 0),
+        wholeKg: formatWholeKg(Number(totals.wholeKg)),
+        backlessKg: formatWholeKg(Number(totals.backlessKg)),
+        totalKg: formatWholeKg(kilograms.toNumber()),
+        purchase: formatMoney(purchase),
+        revenue: formatMoney(revenue),
+        gross: formatMoney(gross),
+        markup: formatPercent(percent(gross, purchase)),
+        fixed: formatMoney(fixed),
+        labor: formatMoney(perKg(labor)),
+        overhead: formatMoney(perKg(fixed)),
+        profit: formatMoney(profit),
+        margin: formatPercent(percent(profit, revenue)),
+      },
+      gross.lt(0) ? 'negative' : 'neutral',
+      profit.lt(0) ? 'negative' : 'neutral',
+    ),
     rows: entries.map((entry) => ({
       date: entry.date,
       id: entry.id,
@@ -234,7 +259,6 @@ export function savedMonthFigures(
       status: entryStatus(entry.score),
       good: entry.score !== null && entry.score >= goodScore,
     })),
-    negative,
     sample: false,
   };
 }

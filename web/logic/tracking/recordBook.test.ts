@@ -5,7 +5,16 @@ import { monthTotalsOf } from './monthTotals';
 import { RecordBook, type ShiftEntry } from './recordBook';
 import { localRecordStore } from './savedRecordStore';
 import type { ShiftSummary } from './savedShift';
-import { cardTexts, monthFacts, yearSums, yearTable } from './yearlyFigures';
+import { monthFacts, yearlyCardViews, yearSums, yearTable } from './yearlyFigures';
+import { viewsById } from '../figureView';
+import { monthlyFigureIds } from './monthlyReport.ids';
+import { yearlyCardIds } from './yearlyReport.ids';
+import type { MonthlyReportFigures } from './monthlyReportFigures';
+
+/** The figures as the page shows them, keyed by element id. */
+const shown = (figures: MonthlyReportFigures) => viewsById(figures.figures, monthlyFigureIds);
+const cardTexts = (sums: ReturnType<typeof yearSums>) =>
+  viewsById(yearlyCardViews(sums), yearlyCardIds).texts;
 
 let counter = 0;
 const nextId = (): string => `00000000-0000-4000-8000-${String(++counter).padStart(12, '0')}`;
@@ -190,7 +199,7 @@ describe('a month of saved shifts', () => {
 
   it('sums the stored results and weights the score by processed kilograms', () => {
     const figures = figuresOf(2026, 10, shifts, '2026-11-25');
-    expect(figures.texts).toMatchObject({
+    expect(shown(figures).texts).toMatchObject({
       monthlyResultTitle: 'Kasım 2026',
       monthlyCalendarDays: '30',
       monthlyWorkedDays: '2',
@@ -210,7 +219,7 @@ describe('a month of saved shifts', () => {
       trackedOperationFixed: '12.948,99 TL',
       trackedOperationProfit: '45.693,01 TL',
     });
-    expect(figures.negative).toEqual([]);
+    expect(shown(figures).negative).toEqual([]);
     expect(figures.rows.map((row) => [row.dateText, row.customer, row.input, row.status])).toEqual([
       ['2 Kasım 2026', 'Merkez Bayi', '1.000 kg', 'İyi · 96'],
       ['2 Kasım 2026', '—', '501 kg', 'Normal · 70'],
@@ -224,12 +233,12 @@ describe('a month of saved shifts', () => {
     ['2026-12-01', 0],
     ['2025-01-01', 30],
   ])('on %s leaves %d days of November 2026', (today, left) => {
-    expect(figuresOf(2026, 10, shifts, today).texts.monthlyRemainingDays).toBe(String(left));
+    expect(shown(figuresOf(2026, 10, shifts, today)).texts.monthlyRemainingDays).toBe(String(left));
   });
 
   it('marks a loss and shows an empty month without NaN', () => {
     const loss = figuresOf(2026, 10, shifts.slice(1, 2), '2027-01-01');
-    expect(loss.negative).toEqual([
+    expect(shown(loss).negative).toEqual([
       'trackedOperationGross',
       'trackedOperationMarkup',
       'trackedOperationProfit',
@@ -237,7 +246,7 @@ describe('a month of saved shifts', () => {
     ]);
     const empty = figuresOf(2026, 1, [], '2027-01-01');
     expect(empty.rows).toEqual([]);
-    expect(empty.texts).toMatchObject({
+    expect(shown(empty).texts).toMatchObject({
       monthlyProductionScore: '—',
       trackedOperationMargin: '—',
       trackedOperationLabor: '—',

@@ -1,18 +1,20 @@
 import type { AppContext, MountedPage } from '../app/context';
-import { renderMonthly, wireMonthlyReport } from './monthlyReport';
+import { MonthlyReport } from './monthlyReport';
 import { wireSampleBanner } from './sampleBanner';
-import { renderYearly, wireYearlyReport } from './yearlyReport';
+import { YearlyReport } from './yearlyReport';
 
 /** The reports page: the monthly and the yearly report, one shown at a time, and the sample banner. */
 export function mountReportsPage(app: AppContext): MountedPage {
   wireSampleBanner();
-  wireMonthlyReport(app.records, (date, id) => {
+  const monthly = new MonthlyReport(app.records, (date, id) => {
     app.openRecord(date, id);
   });
-  wireYearlyReport(app.records);
+  const yearly = new YearlyReport(app.records, monthly);
+  monthly.mount();
+  yearly.mount();
   return {
     start: async () => {
-      await Promise.all([renderMonthly(), renderYearly()]);
+      await Promise.all([monthly.render(), yearly.render()]);
     },
   };
 }

@@ -1,13 +1,19 @@
 import { describe, expect, it } from 'vitest';
 import {
   barHeightPercent,
-  cardTexts,
   chartColumns,
   sampleYearMonths,
   shortMoney,
   yearSums,
   yearTable,
+  yearlyCardViews,
 } from './yearlyFigures';
+import { viewsById } from '../figureView';
+import { yearlyCardIds } from './yearlyReport.ids';
+
+/** The cards' texts as the page shows them, keyed by element id. */
+const cardTexts = (sums: ReturnType<typeof yearSums>) =>
+  viewsById(yearlyCardViews(sums), yearlyCardIds).texts;
 
 const months = sampleYearMonths();
 

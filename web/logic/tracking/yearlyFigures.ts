@@ -2,6 +2,8 @@
  * The yearly report's figures without the DOM: year sums, card texts, chart columns and table
  * texts for one measure. Money stays in whole lira until a ratio is formatted.
  */
+import type { FigureView } from '../figureView';
+import type { YearlyCard } from './yearlyReport.ids';
 import Big from 'big.js';
 import { formatMoney, formatNumber, formatPercent, missingValue, monthNames } from '../formats';
 import { monthFinance, type MonthFinance } from './monthFinance';
@@ -133,23 +135,37 @@ const tonnes = (kilograms: number): string =>
   `${formatNumber(new Big(kilograms).div(1000), 1)} ton`;
 const wholeKilograms = (kilograms: number): string => `${formatNumber(kilograms)} kg`;
 
-/** Card element id → its text: the full amounts, always. */
-export function cardTexts(sums: YearSums): Record<string, string> {
+/** A card as shown: its full amount always, and the short form of a large money amount. */
+export interface YearlyCardView extends FigureView {
+  /** Null where the amount shows in full only. */
+  readonly short?: string | null;
+}
+
+/** The year's cards; gross and markup, profit and margin read negative below zero. */
+export function yearlyCardViews(sums: YearSums): Record<YearlyCard, YearlyCardView> {
   const gross = sums.revenue - sums.purchase;
+  const amount = (value: number): YearlyCardView => ({
+    text: formatMoney(value),
+    short: shortMoney(value),
+  });
+  const grossTone = gross < 0 ? 'negative' : 'neutral';
+  const profitTone = sums.profit < 0 ? 'negative' : 'neutral';
   return {
-    yearlyProcessedKg: tonnes(sums.volumeKg),
-    yearlyScore: Number.isNaN(sums.score) ? missingValue : `${formatNumber(sums.score, 1)} / 100`,
-    yearlyWorkedDays: formatNumber(sums.workedDays),
-    yearlyShifts: formatNumber(sums.shifts),
-    yearlyPurchase: formatMoney(sums.purchase),
-    yearlyRevenue: formatMoney(sums.revenue),
-    yearlyGross: formatMoney(gross),
-    yearlyMarkup: formatPercent(ratio(gross, sums.purchase, 100)),
-    yearlyFixed: formatMoney(sums.labor + sums.overhead),
-    yearlyLabor: formatMoney(ratio(sums.labor, sums.volumeKg)),
-    yearlyOverhead: formatMoney(ratio(sums.overhead, sums.volumeKg)),
-    yearlyProfit: formatMoney(sums.profit),
-    yearlyMargin: formatPercent(ratio(sums.profit, sums.revenue, 100)),
+    processedKg: { text: tonnes(sums.volumeKg) },
+    score: {
+      text: Number.isNaN(sums.score) ? missingValue : `${formatNumber(sums.score, 1)} / 100`,
+    },
+    workedDays: { text: formatNumber(sums.workedDays) },
+    shifts: { text: formatNumber(sums.shifts) },
+    purchase: amount(sums.purchase),
+    revenue: amount(sums.revenue),
+    gross: { ...amount(gross), tone: grossTone },
+    markup: { text: formatPercent(ratio(gross, sums.purchase, 100)), tone: grossTone },
+    fixed: amount(sums.labor + sums.overhead),
+    labor: { text: formatMoney(ratio(sums.labor, sums.volumeKg)) },
+    overhead: { text: formatMoney(ratio(sums.overhead, sums.volumeKg)) },
+    profit: { ...amount(sums.profit), tone: profitTone },
+    margin: { text: formatPercent(ratio(sums.profit, sums.revenue, 100)), tone: profitTone },
   };
 }
 

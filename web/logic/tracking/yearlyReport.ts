@@ -1,10 +1,9 @@
 /** The yearly report view: cards, the measure chart and the twelve-month table. */
-import { byId, setTextById, setValueById } from '../dom';
+import { requireById, writeText } from '../dom';
 import { onSectionShown, showSection } from '../frame/navigation';
-import { renderMonthly } from './monthlyReport';
+import type { MonthlyReport } from './monthlyReport';
 import type { RecordBook } from './recordBook';
 import { showsSample } from './sampleBanner';
-import { sampleYear } from './sampleYear';
 import {
   getMeasure,
   getYear,
@@ -14,108 +13,36 @@ import {
   type YearlyMeasure,
 } from './selection';
 import {
-  cardTexts,
   chartColumns,
   measureDefinitions,
   monthFacts,
-  sampleYearMonths,
-  shortMoney,
+  yearlyCardViews,
   yearSums,
   yearTable,
   type MonthFacts,
-  type YearSums,
+  type YearlyCardView,
 } from './yearlyFigures';
+import { yearlyCardIds, yearlyReportIds, type YearlyCard } from './yearlyReport.ids';
 
-let book: RecordBook | null = null;
-// Each drawing takes a number; an answer that arrives after a newer request is dropped.
-let drawing = 0;
-
+const ids = yearlyReportIds;
 const measureAttribute = 'data-yearly-measure';
-
-function setHiddenById(id: string, hidden: boolean): void {
-  const element = byId(id);
-  if (element !== null) element.hidden = hidden;
-}
 
 function isMeasure(value: string | undefined): value is YearlyMeasure {
   return value === 'volume' || value === 'efficiency' || value === 'profit';
 }
 
-function openMonth(month: number): void {
-  setMonth(month, getYear());
-  void renderMonthly();
-  showSection('trackingMonthlyContent', 'monthly');
-}
-
-/** Wires the measure buttons, the month rows and the year field once, at start-up. */
-export function wireYearlyReport(records: RecordBook): void {
-  book = records;
-  onSectionShown(() => {
-    if (stale && !viewHidden()) void renderYearly();
-  });
-  records.onChange(() => {
-    void renderYearly();
-  });
-  byId('yearlyMeasureSwitch')?.addEventListener('click', (event) => {
-    const button = (event.target as Element | null)?.closest(`[${measureAttribute}]`);
-    const measure = button?.getAttribute(measureAttribute) ?? undefined;
-    if (!isMeasure(measure)) return;
-    setMeasure(measure);
-    void renderYearly();
-  });
-
-  const body = byId('yearlyResultsBody');
-  const monthOfRow = (target: EventTarget | null): number | null => {
-    const row = (target as Element | null)?.closest('tr[data-month]');
-    const month = Number(row?.getAttribute('data-month'));
-    return row === null || row === undefined || !Number.isInteger(month) ? null : month;
-  };
-  body?.addEventListener('click', (event) => {
-    const month = monthOfRow(event.target);
-    if (month !== null) openMonth(month);
-  });
-  body?.addEventListener('keydown', (event) => {
-    if (event.key !== 'Enter' && event.key !== ' ') return;
-    const month = monthOfRow(event.target);
-    if (month === null) return;
-    event.preventDefault();
-    openMonth(month);
-  });
-
-  // Only 2025 and the years holding a saved shift: any other year snaps back.
-  const yearField = byId('yearlyResultYear');
-  yearField?.addEventListener('change', () => {
-    if (!(yearField instanceof HTMLInputElement)) return;
-    const typed = yearField.value.trim();
-    void records
-      .reportYears()
-      .catch(() => [] as number[])
-      .then((years) => {
-        const year = /^\d{4}$/.test(typed) ? Number(typed) : NaN;
-        if (years.includes(year)) setYear(year);
-        return renderYearly();
-      });
-  });
-}
-
-function renderCards(sums: YearSums): void {
-  for (const [id, text] of Object.entries(cardTexts(sums))) setTextById(id, text);
-  const amounts: Record<string, number> = {
-    yearlyPurchase: sums.purchase,
-    yearlyRevenue: sums.revenue,
-    yearlyGross: sums.revenue - sums.purchase,
-    yearlyFixed: sums.labor + sums.overhead,
-    yearlyProfit: sums.profit,
-  };
-  for (const [id, amount] of Object.entries(amounts)) {
-    const value = byId(id);
-    const card = value?.closest('.yearly-card');
-    if (value === null || !(card instanceof HTMLElement)) continue;
-    card.title = `${card.querySelector('.figure-label')?.textContent ?? ''}: ${value.textContent}`;
+function renderCards(views: Record<YearlyCard, YearlyCardView>): void {
+  for (const [name, view] of Object.entries(views) as [YearlyCard, YearlyCardView][]) {
+    const value = requireById(yearlyCardIds[name]);
+    writeText(value, view.text);
+    if (view.tone !== undefined) value.classList.toggle('negative', view.tone === 'negative');
+    if (view.short === undefined) continue;
+    const card = value.closest('.yearly-card');
+    if (!(card instanceof HTMLElement)) continue;
+    card.title = `${card.querySelector('.figure-label')?.textContent ?? ''}: ${view.text}`;
     // The short form is a visual stand-in only; the full amount stays the element's text.
     let short = card.querySelector<HTMLElement>('.yearly-card-short');
-    const shortText = shortMoney(amount);
-    if (shortText === null) {
+    if (view.short === null) {
       short?.remove();
       card.classList.remove('has-short');
       continue;
@@ -126,24 +53,23 @@ function renderCards(sums: YearSums): void {
       short.setAttribute('aria-hidden', 'true');
       value.after(short);
     }
-    short.textContent = shortText;
+    short.textContent = view.short;
     card.classList.add('has-short');
   }
 }
 
 function renderMeasureTexts(measure: YearlyMeasure): void {
   const definition = measureDefinitions[measure];
-  setTextById('yearlyChartTitle', definition.title);
-  setTextById('yearlyChartDescription', definition.description);
-  setTextById('yearlyChartLegend', definition.legend);
-  for (const button of document.querySelectorAll(`#yearlyMeasureSwitch [${measureAttribute}]`)) {
+  writeText(requireById(ids.chartTitle), definition.title);
+  writeText(requireById(ids.chartDescription), definition.description);
+  writeText(requireById(ids.chartLegend), definition.legend);
+  for (const button of requireById(ids.measureSwitch).querySelectorAll(`[${measureAttribute}]`)) {
     button.setAttribute('aria-pressed', String(button.getAttribute(measureAttribute) === measure));
   }
 }
 
 function renderChart(measure: YearlyMeasure, months: readonly MonthFacts[]): void {
-  const chart = byId('yearlyProductionChart');
-  if (chart === null) return;
+  const chart = requireById(ids.chart);
   const columns = chartColumns(measure, months).map((column) => {
     const element = document.createElement('div');
     element.className = 'yearly-chart-column';
@@ -180,11 +106,11 @@ function cell(tag: 'th' | 'td', text: string, scope?: string): HTMLTableCellElem
 
 function renderTable(measure: YearlyMeasure, months: readonly MonthFacts[]): void {
   const table = yearTable(measure, months);
-  setTextById('yearlyTableTitle', table.title);
+  writeText(requireById(ids.tableTitle), table.title);
 
   const headRow = document.createElement('tr');
   headRow.append(...table.head.map((heading) => cell('th', heading, 'col')));
-  byId('yearlyResultsHead')?.replaceChildren(headRow);
+  requireById(ids.head).replaceChildren(headRow);
 
   const rows = table.rows.map((texts, month) => {
     const row = document.createElement('tr');
@@ -196,76 +122,129 @@ function renderTable(measure: YearlyMeasure, months: readonly MonthFacts[]): voi
     row.append(cell('th', name, 'row'), ...values.map((text) => cell('td', text)));
     return row;
   });
-  byId('yearlyResultsBody')?.replaceChildren(...rows);
+  requireById(ids.body).replaceChildren(...rows);
 
   const totalsRow = document.createElement('tr');
   totalsRow.className = 'yearly-totals-row';
   const [totalName = '', ...totals] = table.totals;
   totalsRow.append(cell('th', totalName, 'row'), ...totals.map((text) => cell('td', text)));
-  byId('yearlyResultsFoot')?.replaceChildren(totalsRow);
+  requireById(ids.foot).replaceChildren(totalsRow);
 }
 
-function draw(year: number, measure: YearlyMeasure, months: readonly MonthFacts[]): void {
-  setValueById('yearlyResultYear', year);
-  byId('yearlyResultYear')?.removeAttribute('aria-invalid');
-  setTextById('yearlyResultTitle', `${year} Yıllık Rapor`);
+/** The yearly report: the year's cards, the chart of one measure and the month table. */
+export class YearlyReport {
+  private readonly field = requireById(ids.field, HTMLInputElement);
+  // Each drawing takes a number; an answer that arrives after a newer request is dropped.
+  private drawing = 0;
+  // A hidden view is drawn when it is next shown: a year of saved shifts is not read for nothing.
+  private stale = false;
 
-  const sums = yearSums(months);
-  renderCards(sums);
-  renderMeasureTexts(measure);
-  renderChart(measure, months);
-  renderTable(measure, months);
-  for (const id of ['yearlyGross', 'yearlyMarkup']) {
-    byId(id)?.classList.toggle('negative', sums.revenue < sums.purchase);
+  constructor(
+    private readonly records: RecordBook,
+    private readonly monthly: MonthlyReport,
+  ) {}
+
+  /** Wires the measure buttons, the month rows and the year field once, at start-up. */
+  mount(): void {
+    onSectionShown(() => {
+      if (this.stale && !this.hidden()) void this.render();
+    });
+    this.records.onChange(() => {
+      void this.render();
+    });
+    requireById(ids.measureSwitch).addEventListener('click', (event) => {
+      const button = (event.target as Element | null)?.closest(`[${measureAttribute}]`);
+      const measure = button?.getAttribute(measureAttribute) ?? undefined;
+      if (!isMeasure(measure)) return;
+      setMeasure(measure);
+      void this.render();
+    });
+
+    const body = requireById(ids.body);
+    const monthOfRow = (target: EventTarget | null): number | null => {
+      const row = (target as Element | null)?.closest('tr[data-month]');
+      const month = Number(row?.getAttribute('data-month'));
+      return row === null || row === undefined || !Number.isInteger(month) ? null : month;
+    };
+    body.addEventListener('click', (event) => {
+      const month = monthOfRow(event.target);
+      if (month !== null) this.openMonth(month);
+    });
+    body.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' && event.key !== ' ') return;
+      const month = monthOfRow(event.target);
+      if (month === null) return;
+      event.preventDefault();
+      this.openMonth(month);
+    });
+
+    // Only 2025 and the years holding a saved shift: any other year snaps back.
+    this.field.addEventListener('change', () => {
+      const typed = this.field.value.trim();
+      void this.records
+        .reportYears()
+        .catch(() => [] as number[])
+        .then((years) => {
+          const year = /^\d{4}$/.test(typed) ? Number(typed) : NaN;
+          if (years.includes(year)) setYear(year);
+          return this.render();
+        });
+    });
   }
-  for (const id of ['yearlyProfit', 'yearlyMargin']) {
-    byId(id)?.classList.toggle('negative', sums.profit < 0);
+
+  private openMonth(month: number): void {
+    setMonth(month, getYear());
+    void this.monthly.render();
+    showSection('trackingMonthlyContent', 'monthly');
   }
 
-  const empty = !months.some((month) => month.hasData);
-  setTextById('yearlyResultEmpty', 'Bu yıl için kaydedilmiş çalışma bulunmuyor.');
-  setHiddenById('yearlyResultEmpty', !empty);
-  setHiddenById('yearlyResultTableWrap', empty);
-  setHiddenById('yearlyFinancialNote', empty);
-  showsSample(
-    'yearly',
-    months.some((month) => month.sample),
-  );
-}
-
-// A hidden view is drawn when it is next shown: a year of saved shifts is not read for nothing.
-let stale = false;
-
-function viewHidden(): boolean {
-  return byId('yearlyReportView')?.hidden !== false;
-}
-
-/** Redraws the whole view for the shared year and measure; a year not accepted snaps back. */
-export async function renderYearly(): Promise<void> {
-  if (book !== null && viewHidden()) {
-    stale = true;
-    return;
+  private hidden(): boolean {
+    return requireById(ids.view).hidden !== false;
   }
-  stale = false;
-  const ticket = ++drawing;
-  const measure = getMeasure();
-  const year = getYear();
-  if (book === null) {
-    draw(sampleYear, measure, sampleYearMonths());
-    return;
+
+  private draw(year: number, measure: YearlyMeasure, months: readonly MonthFacts[]): void {
+    this.field.value = String(year);
+    this.field.removeAttribute('aria-invalid');
+    writeText(requireById(ids.title), `${year} Yıllık Rapor`);
+
+    renderCards(yearlyCardViews(yearSums(months)));
+    renderMeasureTexts(measure);
+    renderChart(measure, months);
+    renderTable(measure, months);
+
+    const empty = !months.some((month) => month.hasData);
+    const emptyState = requireById(ids.empty);
+    writeText(emptyState, 'Bu yıl için kaydedilmiş çalışma bulunmuyor.');
+    emptyState.hidden = !empty;
+    requireById(ids.tableWrap).hidden = empty;
+    requireById(ids.financialNote).hidden = empty;
+    showsSample(
+      'yearly',
+      months.some((month) => month.sample),
+    );
   }
-  try {
-    const months = monthFacts(await book.year(year));
-    if (ticket !== drawing) return;
-    draw(year, measure, months);
-  } catch (error) {
-    if (ticket !== drawing) return;
-    setValueById('yearlyResultYear', year);
-    const empty = byId('yearlyResultEmpty');
-    if (empty !== null) {
+
+  /** Redraws the whole view for the shared year and measure; a year not accepted snaps back. */
+  async render(): Promise<void> {
+    if (this.hidden()) {
+      this.stale = true;
+      return;
+    }
+    this.stale = false;
+    const ticket = ++this.drawing;
+    const measure = getMeasure();
+    const year = getYear();
+    try {
+      const months = monthFacts(await this.records.year(year));
+      if (ticket !== this.drawing) return;
+      this.draw(year, measure, months);
+    } catch (error) {
+      if (ticket !== this.drawing) return;
+      this.field.value = String(year);
+      const empty = requireById(ids.empty);
       empty.textContent = `Kayıtlar okunamadı: ${error instanceof Error ? error.message : String(error)}`;
       empty.hidden = false;
+      requireById(ids.tableWrap).hidden = true;
     }
-    setHiddenById('yearlyResultTableWrap', true);
   }
 }

@@ -1,0 +1,20 @@
+import { describe, expect, it } from 'vitest';
+import { monthlyFigureIds, monthlyReportIds } from './monthlyReport.ids';
+import { yearlyCardIds, yearlyReportIds } from './yearlyReport.ids';
+import monthlyMarkup from '../../pages/monthly-report.html?partial';
+import yearlyMarkup from '../../pages/yearly-report.html?partial';
+
+// The report markup is plain HTML, so a mistyped id would only show as a figure left at "—".
+function idsIn(markup: string): string[] {
+  return [...markup.matchAll(/\sid="([^"]+)"/g)].map((match) => match[1] ?? '');
+}
+
+describe.each([
+  ['monthly-report.html', monthlyMarkup, { ...monthlyReportIds, ...monthlyFigureIds }],
+  ['yearly-report.html', yearlyMarkup, { ...yearlyReportIds, ...yearlyCardIds }],
+])('%s', (_page, markup, ids) => {
+  const defined = idsIn(markup);
+  it.each(Object.entries(ids))('defines %s once as #%s', (_name, id) => {
+    expect(defined.filter((entry) => entry === id)).toHaveLength(1);
+  });
+});
