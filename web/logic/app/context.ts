@@ -1,14 +1,14 @@
 import type { StandardsState } from '../costing/standards';
 import type { StandardEditWarning } from '../costing/standardWarning';
 import type { ReportView } from '../frame/sections';
-import type { KeyValueStore } from '../store';
+import type { KeptValues } from '../keptValues';
 import type { RecordBook } from '../tracking/recordBook';
 import type { PageId } from './pages';
 
 /** What the application root hands each page: the shared state and the ways to other pages. */
 export interface AppContext {
   /** The page's kept values and settings. */
-  readonly store: KeyValueStore;
+  readonly keptValues: KeptValues;
   readonly standards: StandardsState;
   /** Asks once per edit session before a standard production value changes. */
   readonly standardWarning: StandardEditWarning;

@@ -24,7 +24,7 @@ import { backupChannel } from '../settings/backupChannel';
 import { Onboarding } from '../settings/onboarding';
 import { preferenceKeys, readLastSection, startSection } from '../settings/preferences';
 import { SettingsDialog } from '../settings/settingsDialog';
-import { pageStore } from '../store';
+import { pageKeptValues } from '../keptValues';
 import { wireConfirmDialog } from '../tracking/confirmDialog';
 import { RecordBook } from '../tracking/recordBook';
 import { showRecordForDate } from '../tracking/recordsPage';
@@ -116,11 +116,11 @@ export async function runStartup(): Promise<void> {
     placeManagementActions(firstManagementPage.id);
   }
 
-  const store = pageStore();
-  const standards = new StandardsState(initialCostingStandards(), store);
-  const standardWarning = new StandardEditWarning(store);
+  const keptValues = pageKeptValues();
+  const standards = new StandardsState(initialCostingStandards(), keptValues);
+  const standardWarning = new StandardEditWarning(keptValues);
   const app: AppContext = {
-    store,
+    keptValues,
     standards,
     standardWarning,
     records: recordBook(),
@@ -131,7 +131,7 @@ export async function runStartup(): Promise<void> {
     },
   };
 
-  const onboarding = new Onboarding(store);
+  const onboarding = new Onboarding(keptValues);
   installUserGuide({
     currentTopic: currentHelpTopic,
     pages: pageList,
@@ -142,7 +142,7 @@ export async function runStartup(): Promise<void> {
 
   wireSideNavigation();
   wireHeaderDialogs();
-  const settings = new SettingsDialog(store, standards, pageList);
+  const settings = new SettingsDialog(keptValues, standards, pageList);
   settings.wire();
   new BackupPanel(backupChannel()).wire();
   onboarding.wire();
@@ -163,7 +163,7 @@ export async function runStartup(): Promise<void> {
 
   // The settings come first so the page is drawn at the chosen size and zoom from the start.
   const [lastSection] = await Promise.all([
-    store.get(preferenceKeys.lastSection).catch(() => null),
+    keptValues.get(preferenceKeys.lastSection).catch(() => null),
     settings.load(),
     onboarding.load(),
   ]);
@@ -176,7 +176,9 @@ export async function runStartup(): Promise<void> {
   const start = startSection(settings.preferences, readLastSection(lastSection));
   showSection(start.sectionId, start.reportView);
   onSectionShown((sectionId, reportView) => {
-    void store.put(preferenceKeys.lastSection, { sectionId, reportView }).catch(() => undefined);
+    void keptValues
+      .put(preferenceKeys.lastSection, { sectionId, reportView })
+      .catch(() => undefined);
   });
   if (onboarding.showsAtStart) onboarding.openAfterSplash();
 

@@ -1,10 +1,10 @@
 import { currentHost, type VerimoraHost } from '../host';
-import { pageStore, type KeyValueStore } from '../store';
+import { pageKeptValues, type KeptValues } from '../keptValues';
 import { isScenarioName, type Scenario } from '../settings/backupDocument';
 
 /**
  * Where saved calculations are kept. Inside the host: its `scenarios` table. Outside it: one
- * entry of the page's key-value store, with the same rules and refusals.
+ * entry of the page's kept values, with the same rules and refusals.
  */
 export interface ScenarioStore {
   /** Every scenario, by name. */
@@ -38,13 +38,13 @@ function hostScenarioStore(host: VerimoraHost): ScenarioStore {
   };
 }
 
-/** Scenarios kept as one list in a key-value store; for pages that run without the host. */
+/** Scenarios kept as one list among the page's kept values; for pages that run without the host. */
 export function localScenarioStore(
-  store: KeyValueStore,
+  keptValues: KeptValues,
   now: () => Date = () => new Date(),
 ): ScenarioStore {
   const read = async (): Promise<Scenario[]> => {
-    const kept = await store.get<unknown>(localScenarioKey);
+    const kept = await keptValues.get<unknown>(localScenarioKey);
     return Array.isArray(kept) ? (kept as Scenario[]) : [];
   };
   return {
@@ -63,21 +63,24 @@ export function localScenarioStore(
         updatedAt: now().toISOString(),
         payload: JSON.parse(JSON.stringify(payload)) as object,
       };
-      await store.put(localScenarioKey, [...scenarios.filter((kept) => kept.id !== id), saved]);
+      await keptValues.put(localScenarioKey, [
+        ...scenarios.filter((kept) => kept.id !== id),
+        saved,
+      ]);
       return saved;
     },
     async remove(id) {
       const scenarios = await read();
       const rest = scenarios.filter((kept) => kept.id !== id);
       if (rest.length === scenarios.length) return false;
-      await store.put(localScenarioKey, rest);
+      await keptValues.put(localScenarioKey, rest);
       return true;
     },
   };
 }
 
-/** The scenarios of this page: the host's when there is a bridge, else the page store's. */
+/** The scenarios of this page: the host's when there is a bridge, else the page's kept values. */
 export function scenarioStore(): ScenarioStore {
   const host = currentHost();
-  return host !== null ? hostScenarioStore(host) : localScenarioStore(pageStore());
+  return host !== null ? hostScenarioStore(host) : localScenarioStore(pageKeptValues());
 }

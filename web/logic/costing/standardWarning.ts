@@ -1,6 +1,6 @@
 import { requireById } from '../dom';
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
-import type { KeyValueStore } from '../store';
+import type { KeptValues } from '../keptValues';
 import { storageKeys } from './standards';
 
 const overlayId = 'standardEditWarningOverlay';
@@ -15,11 +15,11 @@ export class StandardEditWarning {
   private acknowledged = false;
   private answer: ((proceed: boolean) => void) | null = null;
 
-  constructor(private readonly store: KeyValueStore) {}
+  constructor(private readonly keptValues: KeptValues) {}
 
   async load(): Promise<void> {
     this.hidden =
-      (await this.store.get<boolean>(storageKeys.warningHidden).catch(() => null)) === true;
+      (await this.keptValues.get<boolean>(storageKeys.warningHidden).catch(() => null)) === true;
   }
 
   wire(): void {
@@ -63,7 +63,7 @@ export class StandardEditWarning {
       this.acknowledged = true;
       if (dismiss) {
         this.hidden = true;
-        void this.store.put(storageKeys.warningHidden, true).catch(() => undefined);
+        void this.keptValues.put(storageKeys.warningHidden, true).catch(() => undefined);
       }
     }
     closeDialog(overlayId);

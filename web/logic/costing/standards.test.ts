@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { memoryStore, type KeyValueStore } from '../store';
+import { memoryKeptValues, type KeptValues } from '../keptValues';
 import { mergeStandards, StandardsState, storageKeys, type CostingStandards } from './standards';
 import { initialCostingStandards } from './initialStandards';
 
@@ -8,9 +8,9 @@ function initial(): CostingStandards {
 }
 
 describe('standards layers', () => {
-  let store: KeyValueStore;
+  let store: KeptValues;
   beforeEach(() => {
-    store = memoryStore();
+    store = memoryKeptValues();
     vi.useFakeTimers();
   });
   afterEach(() => {
@@ -86,7 +86,7 @@ describe('standards layers', () => {
   });
 
   it('reports a failed write instead of losing it silently', async () => {
-    const failing: KeyValueStore = { ...store, put: () => Promise.reject(new Error('disk full')) };
+    const failing: KeptValues = { ...store, put: () => Promise.reject(new Error('disk full')) };
     const state = new StandardsState(initial(), failing, 10);
     await state.load();
     const failures: unknown[] = [];
@@ -99,7 +99,7 @@ describe('standards layers', () => {
 
   it('retries refused sets until the store takes them, and then reports the recovery', async () => {
     let refusing = true;
-    const locking: KeyValueStore = {
+    const locking: KeptValues = {
       ...store,
       put: (key, value) =>
         refusing ? Promise.reject(new Error('database is locked')) : store.put(key, value),

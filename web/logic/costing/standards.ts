@@ -1,5 +1,5 @@
 import { Keeper } from '../keeper';
-import type { KeyValueStore } from '../store';
+import type { KeptValues } from '../keptValues';
 
 // The standard values of the costing pages as one set, in three layers: the
 // initial values the program starts with, the set saved with "Standartları
@@ -245,13 +245,13 @@ export class StandardsState {
 
   constructor(
     private readonly initial: CostingStandards,
-    private readonly store: KeyValueStore,
+    private readonly keptValues: KeptValues,
     retryDelayMs = 1000,
   ) {
     this.working = cloneStandards(initial);
     this.workingKeeper = new Keeper(
       () =>
-        this.store.put(storageKeys.working, {
+        this.keptValues.put(storageKeys.working, {
           version: storageVersion,
           values: cloneStandards(this.working),
         }),
@@ -259,7 +259,7 @@ export class StandardsState {
     );
     this.savedKeeper = new Keeper(
       () =>
-        this.store.put(storageKeys.saved, {
+        this.keptValues.put(storageKeys.saved, {
           version: storageVersion,
           values: this.saved === null ? null : cloneStandards(this.saved),
         }),
@@ -278,8 +278,8 @@ export class StandardsState {
   /** Loads the saved and working sets; what cannot be read is left at the initial values. */
   async load(): Promise<void> {
     const [saved, working] = await Promise.all([
-      this.store.get<StoredStandards>(storageKeys.saved).catch(() => null),
-      this.store.get<StoredStandards>(storageKeys.working).catch(() => null),
+      this.keptValues.get<StoredStandards>(storageKeys.saved).catch(() => null),
+      this.keptValues.get<StoredStandards>(storageKeys.working).catch(() => null),
     ]);
     this.saved = isRecord(saved) ? mergeStandards(saved.values, this.initial) : null;
     this.working = isRecord(working)

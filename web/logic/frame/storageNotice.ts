@@ -1,9 +1,9 @@
 import { byId, requireById } from '../dom';
-import { hostStoreStatus, type StoreStatus } from '../store';
+import { hostDatabaseStatus, type DatabaseStatus } from '../keptValues';
 
 let shown = false;
 
-function noticeText(status: StoreStatus): string {
+function noticeText(status: DatabaseStatus): string {
   if (status.keptDatabase) {
     const what = status.reason || 'Veri dosyasının yanında ona ait olmayan bir dosya bulundu.';
     return `${what} Dosya silinmedi, “${status.setAsidePath}” adıyla kenara alındı; veri dosyanız olduğu gibi açıldı.`;
@@ -36,7 +36,7 @@ export function showPageNotice(text: string): void {
   }
 }
 
-function show(status: StoreStatus): void {
+function show(status: DatabaseStatus): void {
   if (shown) return;
   shown = true;
   showPageNotice(noticeText(status));
@@ -44,7 +44,7 @@ function show(status: StoreStatus): void {
 
 /** Tells the user when the host had to set a damaged database aside at start. */
 export async function showStorageNotice(): Promise<void> {
-  const status = await hostStoreStatus();
+  const status = await hostDatabaseStatus();
   if (status?.recovered) show(status);
 }
 
@@ -54,7 +54,7 @@ export async function showStorageNotice(): Promise<void> {
  * what they read from the old one.
  */
 export async function checkWholeStore(onReplaced: () => void): Promise<void> {
-  const status = await hostStoreStatus(true);
+  const status = await hostDatabaseStatus(true);
   if (!status?.recovered) return;
   const alreadyKnown = shown;
   show(status);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import shared from '../../../host/tests/data/backup_files.json';
-import { memoryStore } from '../store';
+import { memoryKeptValues } from '../keptValues';
 import { localChannel, maxBackupBytes } from './backupChannel';
 
 const now = () => new Date('2026-12-14T08:30:15Z');
@@ -14,7 +14,7 @@ const localRecord = {
 };
 
 async function seeded() {
-  const store = memoryStore();
+  const store = memoryKeptValues();
   await store.put('standards.working', { values: { whole: { buyPrice: '70,00' } } });
   await store.put('standards.saved', { values: { whole: { buyPrice: '69,00' } } });
   await store.put('records.saved', [localRecord]);
@@ -24,7 +24,7 @@ async function seeded() {
 const file = (text: string, name = 'yedek.json') => new File([text], name);
 
 describe('backups of a page without the host', () => {
-  it('replace writes exactly the file into the page store, once per preview', async () => {
+  it('replace writes exactly the file into the kept values, once per preview', async () => {
     const store = await seeded();
     const channel = localChannel(store, now);
     const shown = await channel.inspect(file(JSON.stringify(shared.valid)));

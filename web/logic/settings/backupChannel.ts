@@ -1,6 +1,6 @@
 import { APP_VERSION } from '../config';
 import { currentHost, type VerimoraHost } from '../host';
-import { pageStore, type KeyValueStore } from '../store';
+import { pageKeptValues, type KeptValues } from '../keptValues';
 import { localScenarioKey } from '../costing/scenarioStore';
 import type { StoredRecord } from '../tracking/savedRecordStore';
 import {
@@ -138,14 +138,14 @@ function servedChannel(host: FileInspectingHost, now: () => Date): BackupChannel
 
 const localRecordKey = 'records.saved';
 
-async function localData(store: KeyValueStore): Promise<BackedUpData> {
+async function localData(keptValues: KeptValues): Promise<BackedUpData> {
   const values: Record<string, object> = {};
   for (const key of backupValueKeys) {
-    const value = await store.get<unknown>(key);
+    const value = await keptValues.get<unknown>(key);
     if (typeof value === 'object' && value !== null) values[key] = value;
   }
-  const scenarios = await store.get<unknown>(localScenarioKey);
-  const records = await store.get<unknown>(localRecordKey);
+  const scenarios = await keptValues.get<unknown>(localScenarioKey);
+  const records = await keptValues.get<unknown>(localRecordKey);
   return {
     values,
     scenarios: Array.isArray(scenarios) ? (scenarios as Scenario[]) : [],
@@ -153,15 +153,18 @@ async function localData(store: KeyValueStore): Promise<BackedUpData> {
   };
 }
 
-/** A page without the host keeps everything in its key-value store and does the same work itself. */
-export function localChannel(store: KeyValueStore, now: () => Date): BackupChannel {
+/** A page without the host keeps everything among its kept values and does the same work itself. */
+export function localChannel(keptValues: KeptValues, now: () => Date): BackupChannel {
   let shown: { token: string; contents: BackupContents } | null = null;
   return {
     ownDialogs: false,
     opensFolders: false,
     async export() {
       const fileName = suggestedBackupName(now());
-      download(backupDocument(await localData(store), APP_VERSION, now().toISOString()), fileName);
+      download(
+        backupDocument(await localData(keptValues), APP_VERSION, now().toISOString()),
+        fileName,
+      );
       return { kind: 'downloaded', fileName };
     },
     choose: noDialogs,
@@ -185,13 +188,13 @@ export function localChannel(store: KeyValueStore, now: () => Date): BackupChann
       }
       const { contents } = shown;
       shown = null;
-      const { data, outcome } = restoredData(await localData(store), contents, mode);
+      const { data, outcome } = restoredData(await localData(keptValues), contents, mode);
       for (const key of backupValueKeys) {
         const value = data.values[key];
-        await (value === undefined ? store.remove(key) : store.put(key, value));
+        await (value === undefined ? keptValues.remove(key) : keptValues.put(key, value));
       }
-      await store.put(localScenarioKey, data.scenarios);
-      await store.put(localRecordKey, data.records);
+      await keptValues.put(localScenarioKey, data.scenarios);
+      await keptValues.put(localRecordKey, data.records);
       return outcome;
     },
     async discard() {
@@ -205,7 +208,7 @@ export function localChannel(store: KeyValueStore, now: () => Date): BackupChann
 /** The channel of this page, chosen by what the host offers. */
 export async function backupChannel(now: () => Date = () => new Date()): Promise<BackupChannel> {
   const host = currentHost();
-  if (host === null) return localChannel(pageStore(), now);
+  if (host === null) return localChannel(pageKeptValues(), now);
   if (typeof (host as Partial<FileInspectingHost>).inspectBackupFile === 'function') {
     return servedChannel(host as FileInspectingHost, now);
   }

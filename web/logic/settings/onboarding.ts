@@ -1,6 +1,6 @@
 import { byId, requireById } from '../dom';
 import { closeDialog, isDialogOpen, onDismiss, openDialog } from '../frame/dialogs';
-import type { KeyValueStore } from '../store';
+import type { KeptValues } from '../keptValues';
 import { onboardingSteps } from './onboardingSteps';
 import { preferenceKeys } from './preferences';
 
@@ -34,11 +34,12 @@ export class Onboarding {
   private step = 0;
   private hidden = false;
 
-  constructor(private readonly store: KeyValueStore) {}
+  constructor(private readonly keptValues: KeptValues) {}
 
   async load(): Promise<void> {
     this.hidden =
-      (await this.store.get<boolean>(preferenceKeys.onboardingHidden).catch(() => null)) === true;
+      (await this.keptValues.get<boolean>(preferenceKeys.onboardingHidden).catch(() => null)) ===
+      true;
   }
 
   /** Whether start-up should show the guide by itself. */
@@ -85,7 +86,7 @@ export class Onboarding {
     if (!isDialogOpen(overlayId)) return;
     this.hidden = requireById('onboardingDoNotShow', HTMLInputElement).checked;
     closeDialog(overlayId);
-    void this.store.put(preferenceKeys.onboardingHidden, this.hidden).catch(() => undefined);
+    void this.keptValues.put(preferenceKeys.onboardingHidden, this.hidden).catch(() => undefined);
   }
 
   private show(index: number): void {

@@ -3,7 +3,7 @@ import type { StandardsState } from '../costing/standards';
 import { requireById } from '../dom';
 import { closeDialog, onDismiss, openDialog, setDialogHooks } from '../frame/dialogs';
 import { Keeper } from '../keeper';
-import type { KeyValueStore } from '../store';
+import type { KeptValues } from '../keptValues';
 import {
   defaultPreferences,
   fontScaleFactors,
@@ -79,7 +79,7 @@ export class SettingsDialog {
   private readonly keeper: Keeper;
 
   constructor(
-    private readonly store: KeyValueStore,
+    private readonly keptValues: KeptValues,
     private readonly standards: StandardsState,
     pages: readonly PageEntry[],
   ) {
@@ -88,7 +88,7 @@ export class SettingsDialog {
       if (!('startChoice' in page)) continue;
       this.startModule.add(new Option(page.startChoice.text, page.startChoice.value));
     }
-    this.keeper = new Keeper(() => this.store.put(preferenceKeys.settings, { ...this.saved }));
+    this.keeper = new Keeper(() => this.keptValues.put(preferenceKeys.settings, { ...this.saved }));
     // Refused settings are retried; once they are kept the notice is no longer true.
     this.keeper.onRecovery(() => {
       if (this.status !== 'notKept') return;
@@ -103,7 +103,7 @@ export class SettingsDialog {
 
   /** Reads the kept settings and puts them into force; unreadable settings leave the defaults. */
   async load(): Promise<void> {
-    const stored = await this.store.get(preferenceKeys.settings).catch(() => null);
+    const stored = await this.keptValues.get(preferenceKeys.settings).catch(() => null);
     this.saved = readPreferences(stored);
     applyPreferences(this.saved);
   }

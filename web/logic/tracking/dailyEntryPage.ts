@@ -7,7 +7,7 @@ import { byId, requireById, setTextById } from '../dom';
 import { escapeHtml, formatKilograms, formatLongDate, missingValue } from '../formats';
 import { Keeper } from '../keeper';
 import { onBeforeClose } from '../lifecycle';
-import type { KeyValueStore } from '../store';
+import type { KeptValues } from '../keptValues';
 import type { StandardsState } from '../costing/standards';
 import type { AppContext, MountedPage } from '../app/context';
 import { localIsoDate, parseIsoDate } from './calendarGrid';
@@ -135,7 +135,7 @@ class DailyEntryPage {
   private lastSaved: { date: string; id: string } | null = null;
   private list: ExpectedProduct[] | null = null;
   private totalInput: number | null = null;
-  private readonly keeper = new Keeper(() => this.store.put(storeKey, this.snapshot()));
+  private readonly keeper = new Keeper(() => this.keptValues.put(storeKey, this.snapshot()));
   private readonly initialValues = new Map<KeptFieldId, string>();
   private readonly dateField = new DateField({
     value: 'dailyDate',
@@ -148,7 +148,7 @@ class DailyEntryPage {
     private readonly book: RecordBook,
     private readonly openRecord: OpenRecord,
     private readonly standards: StandardsState,
-    private readonly store: KeyValueStore,
+    private readonly keptValues: KeptValues,
   ) {}
 
   mount(): void {
@@ -206,7 +206,7 @@ class DailyEntryPage {
 
   async load(): Promise<void> {
     // A value that cannot be read leaves the initial day.
-    const kept = await this.store.get<unknown>(storeKey).catch(() => null);
+    const kept = await this.keptValues.get<unknown>(storeKey).catch(() => null);
     if (isRecord(kept)) {
       const fields = stringEntries(kept.fields);
       for (const id of keptFieldIds) {
@@ -489,7 +489,7 @@ export function mountDailyEntryPage(app: AppContext): MountedPage {
           app.openRecord(date, id);
         },
         app.standards,
-        app.store,
+        app.keptValues,
       );
       page.mount();
       await page.load();

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { memoryStore } from '../store';
+import { memoryKeptValues } from '../keptValues';
 import Big from 'big.js';
 import { monthTotalsOf, weightedScoreOf, type MonthTotals } from './monthTotals';
 import { RecordBook } from './recordBook';
@@ -22,7 +22,7 @@ const listed = (records: typeof fixture.records): ListedRecord[] =>
   }));
 
 async function bookOfFixture(): Promise<RecordBook> {
-  const book = new RecordBook(localRecordStore(memoryStore()));
+  const book = new RecordBook(localRecordStore(memoryKeptValues()));
   for (const record of listed(fixture.records)) {
     await book.save({ ...record, summary: record.summary as never, payload: {} as never });
   }
@@ -31,7 +31,7 @@ async function bookOfFixture(): Promise<RecordBook> {
 
 describe('month totals of saved shifts', () => {
   it('are the exact sums the host gives for the shared cases', async () => {
-    const store = localRecordStore(memoryStore());
+    const store = localRecordStore(memoryKeptValues());
     for (const record of listed(fixture.records)) await store.save({ ...record, payload: {} });
     expect(await store.monthTotals(fixture.year)).toEqual(fixture.totals);
   });

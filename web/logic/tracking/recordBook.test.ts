@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { memoryStore } from '../store';
+import { memoryKeptValues } from '../keptValues';
 import { savedMonthFigures } from './monthlyReportFigures';
 import { monthTotalsOf } from './monthTotals';
 import { RecordBook, type ShiftEntry } from './recordBook';
@@ -41,7 +41,7 @@ function summary(change: Partial<ShiftSummary> = {}): ShiftSummary {
 async function bookWith(
   shifts: readonly [date: string, shift: 'Gündüz' | 'Akşam', change?: Partial<ShiftSummary>][],
 ): Promise<{ book: RecordBook; ids: string[] }> {
-  const book = new RecordBook(localRecordStore(memoryStore()));
+  const book = new RecordBook(localRecordStore(memoryKeptValues()));
   const ids: string[] = [];
   for (const [date, shift, change] of shifts) {
     const id = nextId();
@@ -97,7 +97,7 @@ describe('how the sample year and saved shifts combine', () => {
   });
 
   it('reads again after a change, so a second book sees the first one’s save', async () => {
-    const store = localRecordStore(memoryStore());
+    const store = localRecordStore(memoryKeptValues());
     const reader = new RecordBook(store);
     const writer = new RecordBook(store);
     expect((await reader.month(2026, 10)).entries).toEqual([]);
@@ -137,7 +137,7 @@ const entry = (date: string, change: Partial<ShiftSummary> = {}): ShiftEntry => 
 
 describe('reading only what is shown', () => {
   it('reads a month as its shifts and a year as its sums, and nothing twice', async () => {
-    const store = localRecordStore(memoryStore());
+    const store = localRecordStore(memoryKeptValues());
     const reads: string[] = [];
     const book = new RecordBook({
       ...store,

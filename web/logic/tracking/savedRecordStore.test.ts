@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { memoryStore } from '../store';
+import { memoryKeptValues } from '../keptValues';
 import { isIsoDate, localRecordStore, type NewRecord } from './savedRecordStore';
 
 const first = '3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b';
@@ -18,7 +18,7 @@ function record(id: string, date: string, n: number): NewRecord<{ n: number }, {
 
 describe('records kept without the host', () => {
   it('round-trips a record and refuses a second one with the same id', async () => {
-    const records = localRecordStore(memoryStore(), ticking());
+    const records = localRecordStore(memoryKeptValues(), ticking());
     const payload = { amounts: { 'Kalçalı But': '284,5' }, result: { sales: '4862000.00' } };
     const summary = { inputKg: '1000' };
     const saved = await records.save({
@@ -45,7 +45,7 @@ describe('records kept without the host', () => {
   });
 
   it('lists an inclusive range by date, then by saving order, without payloads', async () => {
-    const records = localRecordStore(memoryStore(), ticking());
+    const records = localRecordStore(memoryKeptValues(), ticking());
     await Promise.all([
       records.save(record(second, '2026-11-12', 2)),
       records.save(record(first, '2026-11-11', 1)),
@@ -64,7 +64,7 @@ describe('records kept without the host', () => {
   });
 
   it('adds purchase corrections to the payload, replaces the summary and removes once', async () => {
-    const records = localRecordStore(memoryStore(), ticking());
+    const records = localRecordStore(memoryKeptValues(), ticking());
     await records.save(record(first, '2026-11-11', 1));
     await records.correctPurchase(first, { purchase: '90' }, { n: 2 });
     const corrected = await records.correctPurchase(first, { purchase: '95' }, { n: 3 });
@@ -90,7 +90,7 @@ describe('records kept without the host', () => {
       'Vardiya ("shift") Gündüz, Akşam, Gece veya Diğer olmalı',
     ],
   ])('refuses %o and keeps nothing', async (bad, message) => {
-    const records = localRecordStore(memoryStore(), ticking());
+    const records = localRecordStore(memoryKeptValues(), ticking());
     await expect(records.save(bad)).rejects.toThrow(message);
     expect(await records.list('0001-01-01', '9999-12-31')).toEqual([]);
   });

@@ -1,5 +1,5 @@
 import { currentHost, type VerimoraHost } from '../host';
-import { pageStore, type KeyValueStore } from '../store';
+import { pageKeptValues, type KeptValues } from '../keptValues';
 import { monthTotalsOf, type MonthTotals } from './monthTotals';
 
 /**
@@ -135,13 +135,13 @@ function yearRange(year: number): [from: string, to: string] {
   return [`${padded}-01-01`, `${padded}-12-31`];
 }
 
-/** Records kept as one list in a key-value store; for pages that run without the host. */
+/** Records kept as one list among the page's kept values; for pages that run without the host. */
 export function localRecordStore(
-  store: KeyValueStore,
+  keptValues: KeptValues,
   now: () => Date = () => new Date(),
 ): SavedRecordStore {
   const read = async (): Promise<StoredRecord[]> => {
-    const kept = await store.get<unknown>(localKey);
+    const kept = await keptValues.get<unknown>(localKey);
     return Array.isArray(kept) ? (kept as StoredRecord[]) : [];
   };
   // Writes are chained so that two quick saves never overwrite each other's list.
@@ -150,7 +150,7 @@ export function localRecordStore(
     const next = writing.then(async () => {
       const records = await read();
       const result = apply(records);
-      await store.put(localKey, records);
+      await keptValues.put(localKey, records);
       return result;
     });
     writing = next.catch(() => undefined);
@@ -249,7 +249,7 @@ let activeRecordStore: SavedRecordStore | null = null;
 export function savedRecordStore(): SavedRecordStore {
   if (activeRecordStore !== null) return activeRecordStore;
   const host = currentHost();
-  activeRecordStore = host !== null ? hostRecordStore(host) : localRecordStore(pageStore());
+  activeRecordStore = host !== null ? hostRecordStore(host) : localRecordStore(pageKeptValues());
   return activeRecordStore;
 }
 

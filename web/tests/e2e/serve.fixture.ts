@@ -33,7 +33,7 @@ export async function typeInto(page: Page, selector: string, text: string): Prom
   else await field.pressSequentially(text);
 }
 
-/** What the page's store holds under `key`, read through the page's own bridge. */
+/** What the page's kept values hold under `key`, read through the page's own bridge. */
 export function storedValue(page: Page, key: string): Promise<unknown> {
   return page.evaluate((storeKey) => {
     const host = (window as { verimoraHost?: { invoke: (...args: unknown[]) => unknown } })

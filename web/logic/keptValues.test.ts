@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { pageStore, usePageStore } from './store';
+import { pageKeptValues, usePageKeptValues } from './keptValues';
 
 class MemoryStorage {
   readonly items = new Map<string, string>();
@@ -19,10 +19,10 @@ const scope = globalThis as Record<string, unknown>;
 afterEach(() => {
   delete scope.verimoraHost;
   delete scope.localStorage;
-  usePageStore(null);
+  usePageKeptValues(null);
 });
 
-describe('page store', () => {
+describe('kept values', () => {
   it('goes through the host when there is a bridge', async () => {
     const calls: [string, unknown][] = [];
     scope.verimoraHost = {
@@ -31,7 +31,7 @@ describe('page store', () => {
         return Promise.resolve(name === 'store_get' ? { a: 1 } : null);
       },
     };
-    const store = pageStore();
+    const store = pageKeptValues();
     await store.put('k', { a: 1 });
     expect(await store.get('k')).toEqual({ a: 1 });
     await store.remove('k');
@@ -45,7 +45,7 @@ describe('page store', () => {
   it('falls back to localStorage, under its own prefix, and ignores what it cannot read', async () => {
     const storage = new MemoryStorage();
     scope.localStorage = storage;
-    const store = pageStore();
+    const store = pageKeptValues();
     await store.put('standards.working', { version: 1 });
     expect(storage.getItem('verimora:standards.working')).toBe('{"version":1}');
     expect(await store.get('standards.working')).toEqual({ version: 1 });
@@ -62,7 +62,7 @@ describe('page store', () => {
         throw new Error('denied');
       },
     });
-    const store = pageStore();
+    const store = pageKeptValues();
     await store.put('x', [1, 2]);
     expect(await store.get('x')).toEqual([1, 2]);
   });

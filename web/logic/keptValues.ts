@@ -5,7 +5,7 @@ import { currentHost, type VerimoraHost } from './host';
  * the host's database; opened outside the host (a plain browser, a file) the
  * same keys go to localStorage, so every page works everywhere.
  */
-export interface KeyValueStore {
+export interface KeptValues {
   /** The stored value, or null when the key holds nothing. */
   get<T>(key: string): Promise<T | null>;
   put(key: string, value: unknown): Promise<void>;
@@ -13,7 +13,7 @@ export interface KeyValueStore {
 }
 
 /** What the host found when it opened its database and, once asked, checked all of it. */
-export interface StoreStatus {
+export interface DatabaseStatus {
   path: string;
   recovered: boolean;
   setAsidePath: string;
@@ -26,7 +26,7 @@ export interface StoreStatus {
 
 const localPrefix = 'verimora:';
 
-function hostStore(host: VerimoraHost): KeyValueStore {
+function hostKeptValues(host: VerimoraHost): KeptValues {
   return {
     async get<T>(key: string): Promise<T | null> {
       return (await host.invoke('store_get', { key })) as T | null;
@@ -40,7 +40,7 @@ function hostStore(host: VerimoraHost): KeyValueStore {
   };
 }
 
-function browserStore(storage: Storage): KeyValueStore {
+function browserKeptValues(storage: Storage): KeptValues {
   return {
     get<T>(key: string): Promise<T | null> {
       const text = storage.getItem(localPrefix + key);
@@ -63,7 +63,7 @@ function browserStore(storage: Storage): KeyValueStore {
   };
 }
 
-function memoryStore(): KeyValueStore {
+function memoryKeptValues(): KeptValues {
   const values = new Map<string, string>();
   return {
     get<T>(key: string): Promise<T | null> {
@@ -82,45 +82,45 @@ function memoryStore(): KeyValueStore {
 }
 
 // localStorage can be missing or refuse access (private modes, sandboxed frames).
-function browserStorage(): KeyValueStore | null {
+function browserStorage(): KeptValues | null {
   try {
     const storage = globalThis.localStorage;
-    return browserStore(storage);
+    return browserKeptValues(storage);
   } catch {
     return null;
   }
 }
 
-let activeStore: KeyValueStore | null = null;
+let active: KeptValues | null = null;
 
-/** The store for this page: the host's when there is a bridge, else localStorage, else memory. */
-export function pageStore(): KeyValueStore {
-  if (activeStore !== null) return activeStore;
+/** The kept values of this page: the host's when there is a bridge, else localStorage, else memory. */
+export function pageKeptValues(): KeptValues {
+  if (active !== null) return active;
   const host = currentHost();
   if (host !== null) {
-    activeStore = hostStore(host);
+    active = hostKeptValues(host);
   } else {
-    activeStore = browserStorage() ?? memoryStore();
+    active = browserStorage() ?? memoryKeptValues();
   }
-  return activeStore;
+  return active;
 }
 
-/** Replaces the page's store (null: choose again on next use); for tests and tools. */
-export function usePageStore(store: KeyValueStore | null): void {
-  activeStore = store;
+/** Replaces the page's kept values (null: choose again on next use); for tests and tools. */
+export function usePageKeptValues(store: KeptValues | null): void {
+  active = store;
 }
 
-export { memoryStore };
+export { memoryKeptValues };
 
 /**
  * The host's report on its database, or null outside the host or when it cannot tell.
  * `wholeFile` has the host first check the parts opening left unchecked, which reads the whole file.
  */
-export async function hostStoreStatus(wholeFile = false): Promise<StoreStatus | null> {
+export async function hostDatabaseStatus(wholeFile = false): Promise<DatabaseStatus | null> {
   const host = currentHost();
   if (host === null) return null;
   try {
-    return (await host.invoke(wholeFile ? 'store_check' : 'store_status')) as StoreStatus;
+    return (await host.invoke(wholeFile ? 'store_check' : 'store_status')) as DatabaseStatus;
   } catch {
     return null;
   }
