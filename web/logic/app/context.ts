@@ -16,6 +16,8 @@ export interface AppContext {
   showPage(pageId: PageId, reportView?: ReportView): void;
   /** Shows one saved shift of a day on the records page. */
   openRecord(date: string, id?: string): void;
+  /** How the records page shows a shift when another page asks for one. */
+  answerRecordRequests(show: (date: string, id?: string) => Promise<void>): void;
 }
 
 /** A mounted page; `start` fills it once the standards are loaded. */

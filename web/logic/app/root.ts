@@ -27,7 +27,6 @@ import { SettingsDialog } from '../settings/settingsDialog';
 import { pageKeptValues } from '../keptValues';
 import { wireConfirmDialog } from '../tracking/confirmDialog';
 import { RecordBook } from '../tracking/recordBook';
-import { showRecordForDate } from '../tracking/recordsPage';
 import { savedRecordStore } from '../tracking/savedRecordStore';
 import type { AppContext, MountedPage } from './context';
 import { pageList } from './pages';
@@ -117,6 +116,7 @@ export async function runStartup(): Promise<void> {
   }
 
   const keptValues = pageKeptValues();
+  let showRecord: ((date: string, id?: string) => Promise<void>) | null = null;
   const standards = new StandardsState(initialCostingStandards(), keptValues);
   const standardWarning = new StandardEditWarning(keptValues);
   const app: AppContext = {
@@ -126,8 +126,11 @@ export async function runStartup(): Promise<void> {
     records: recordBook(),
     showPage: showSection,
     openRecord: (date, id) => {
-      void showRecordForDate(date, id);
+      void showRecord?.(date, id);
       showSection('trackingResultsContent');
+    },
+    answerRecordRequests: (show) => {
+      showRecord = show;
     },
   };
 

@@ -10,7 +10,7 @@ import {
 import { MonthPicker } from './monthPicker';
 import type { RecordBook } from './recordBook';
 import { showsSample } from './sampleBanner';
-import { getMonth, getMonthYear, setMonth } from './selection';
+import type { ReportSelection } from './selection';
 
 const ids = monthlyReportIds;
 const emptyText = 'Bu ay için kaydedilmiş çalışma bulunmuyor.';
@@ -65,6 +65,7 @@ export class MonthlyReport {
 
   constructor(
     private readonly records: RecordBook,
+    private readonly selection: ReportSelection,
     private readonly openRecord: (date: string, id?: string) => void,
   ) {}
 
@@ -77,7 +78,8 @@ export class MonthlyReport {
         .catch(() => [] as number[])
         .then((years) => {
           // Only 2025 and years holding a saved shift; anything else snaps back.
-          if (chosen !== null && years.includes(chosen.year)) setMonth(chosen.month, chosen.year);
+          if (chosen !== null && years.includes(chosen.year))
+            this.selection.setMonth(chosen.month, chosen.year);
           return this.render();
         });
     });
@@ -124,8 +126,8 @@ export class MonthlyReport {
   /** Redraws the report for the shared report month. */
   async render(): Promise<void> {
     const ticket = ++this.drawing;
-    const year = getMonthYear();
-    const month = getMonth();
+    const year = this.selection.monthYear();
+    const month = this.selection.month();
     try {
       // The sums come from storage with the shifts: a cold page adds up nothing itself.
       const [entries, totals, years] = await Promise.all([

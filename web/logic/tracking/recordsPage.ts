@@ -16,6 +16,7 @@ import { localIsoDate, parseIsoDate, shortNumericDate, type CalendarMonth } from
 import { DayCalendar } from './dayCalendar';
 import type { RecordBook, SavedRecord, ShiftEntry } from './recordBook';
 import { referenceMonth, sampleYear } from './sampleYear';
+import { initialRecord, type RecordChoice } from './selection';
 import {
   backlessModeLabel,
   correctPurchase,
@@ -26,20 +27,12 @@ import {
   withCorrection,
   type SavedShift,
 } from './savedShift';
-import { getRecord, setRecord } from './selection';
 
 // "Bugün" on this calendar is the sample year's reference month, whatever the machine's date.
 const referenceCalendarMonth: CalendarMonth = { year: sampleYear, month: referenceMonth };
 
 const sampleCustomerAndCrew = 'Örnek Bayi · Örnek Ekip';
 const noShiftText = 'Kayıtlı vardiya yok';
-
-let book: RecordBook | null = null;
-// The saved shift on screen, which the two record actions work on.
-let shownRecord: SavedRecord | null = null;
-// Each drawing takes a number; an answer that arrives after a newer request is dropped.
-let drawing = 0;
-const recordedDates = new Set<string>();
 
 function selectedDate(): string {
   const field = byId('dailyResultDate');
@@ -107,12 +100,6 @@ function showReport(visible: boolean): void {
   if (report !== null) report.hidden = !visible;
 }
 
-function setActions(record: SavedRecord | null): void {
-  shownRecord = record;
-  requireById('correctPurchasePriceBtn', HTMLButtonElement).disabled = record === null;
-  requireById('deleteDailyRecordBtn', HTMLButtonElement).disabled = record === null;
-}
-
 function assessmentItems(items: readonly { text: string; className: string }[]): HTMLElement[] {
   return items.map(({ text, className }) => {
     const item = document.createElement('li');
@@ -176,7 +163,6 @@ function drawSample(entry: ShiftEntry): void {
     ]),
   );
   drawNote('Temsili üretim günü.');
-  setActions(null);
 }
 
 const kilogramsOrMissing = (value: number | null): string =>
@@ -254,7 +240,6 @@ function drawSaved(record: SavedRecord): void {
     ...assessmentItems([...result.assessment, ...savedFacts(shift, record.createdAt)]),
   );
   drawNote(shift.note === '' ? 'Not girilmedi.' : shift.note);
-  setActions(record);
 }
 
 function drawEmpty(date: string, sampleMonth: boolean, message?: string): void {
@@ -268,79 +253,6 @@ function drawEmpty(date: string, sampleMonth: boolean, message?: string): void {
   );
   setTextById('dailyResultDateText', shortNumericDate(date));
   fillShiftChoice([], null);
-  setActions(null);
-}
-
-/** Draws the current shift of the shared selection into the page. */
-export function renderRecord(): Promise<void> {
-  const { date, id } = getRecord();
-  return showRecordForDate(date, id);
-}
-
-/**
- * Shows a shift of a yyyy-mm-dd date (the one with `id` when given, else the day's first), or
- * the empty state when the date has none.
- */
-export async function showRecordForDate(date: string, id?: string): Promise<void> {
-  const ticket = ++drawing;
-  setValueById('dailyResultDate', date);
-  if (book === null) return;
-  const parsed = parseIsoDate(date);
-  try {
-    const month = parsed === null ? null : await book.month(parsed.month.year, parsed.month.month);
-    if (ticket !== drawing) return;
-    const entries = month?.entries.filter((entry) => entry.date === date) ?? [];
-    const entry = entries.find((candidate) => candidate.id === id) ?? entries[0];
-    if (entry === undefined) {
-      drawEmpty(date, month?.source === 'sample');
-      return;
-    }
-    setRecord({ date, id: entry.id });
-    fillShiftChoice(entries, entry.id);
-    if (entry.source === 'sample') {
-      drawSample(entry);
-    } else {
-      const record = await book.record(entry.id);
-      if (ticket !== drawing) return;
-      if (record === null) {
-        drawEmpty(date, false, 'Bu kayıt artık bulunmuyor; silinmiş olabilir.');
-        return;
-      }
-      drawSaved(record);
-    }
-    showReport(true);
-  } catch (error) {
-    if (ticket !== drawing) return;
-    drawEmpty(date, false, `Kayıtlar okunamadı: ${messageOf(error)}`);
-  }
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
-
-async function markMonth(month: CalendarMonth): Promise<void> {
-  if (book === null) return;
-  const entries = await book.month(month.year, month.month);
-  const prefix = `${month.year}-${String(month.month + 1).padStart(2, '0')}-`;
-  for (const date of [...recordedDates]) if (date.startsWith(prefix)) recordedDates.delete(date);
-  for (const entry of entries.entries) recordedDates.add(entry.date);
-}
-
-async function deleteShown(opener: HTMLElement): Promise<void> {
-  const record = shownRecord;
-  if (record === null || book === null) return;
-  const accepted = await askToConfirm(
-    `${formatLongDate(record.date)} · ${record.shift} kaydı silinecek. Bu işlem geri alınamaz; silinen vardiya raporlardan da çıkar.`,
-    opener,
-  );
-  if (!accepted) return;
-  try {
-    await book.remove(record.id);
-    await showRecordForDate(record.date);
-  } catch (error) {
-    setTextById('dailyResultTitle', `Kayıt silinemedi: ${messageOf(error)}`);
-  }
 }
 
 /** The purchase correction dialog of the shown saved shift. */
@@ -350,6 +262,11 @@ class PurchaseCorrectionDialog {
   private readonly backless = requireById('purchaseCorrectionBackless', HTMLInputElement);
   private readonly saveButton = requireById('purchaseCorrectionSaveBtn', HTMLButtonElement);
   private readonly error = requireById('purchaseCorrectionError');
+
+  constructor(
+    private readonly book: RecordBook,
+    private readonly corrected: (record: SavedRecord) => Promise<void>,
+  ) {}
 
   wire(): void {
     const overlay = requireById('purchaseCorrectionOverlay');
@@ -427,7 +344,7 @@ class PurchaseCorrectionDialog {
   private async save(): Promise<void> {
     const record = this.record;
     const outcome = this.outcome();
-    if (record === null || outcome === null || book === null) return;
+    if (record === null || outcome === null) return;
     if (!outcome.ok) {
       this.showError(outcome.message);
       return;
@@ -435,9 +352,9 @@ class PurchaseCorrectionDialog {
     this.saveButton.disabled = true;
     try {
       const summary = shiftSummary(withCorrection(record.payload, outcome.correction));
-      await book.correctPurchase(record.id, outcome.correction, summary);
+      await this.book.correctPurchase(record.id, outcome.correction, summary);
       closeDialog('purchaseCorrectionOverlay', { force: true });
-      await showRecordForDate(record.date, record.id);
+      await this.corrected(record);
     } catch (error) {
       this.showError(`Düzeltme saklanamadı: ${messageOf(error)}`);
       this.saveButton.disabled = false;
@@ -445,49 +362,149 @@ class PurchaseCorrectionDialog {
   }
 }
 
-/** Wires the date field, the calendar, the shift list and the record actions; once, at start-up. */
-export function wireRecordsPage(records: RecordBook): void {
-  book = records;
-  const trigger = byId('dailyResultDateButton');
-  if (trigger === null || byId('recordCalendar') === null) return;
-  new DayCalendar({
-    id: 'recordCalendar',
-    trigger,
-    field: trigger.closest<HTMLElement>('.record-date-field') ?? trigger,
-    initialMonth: referenceCalendarMonth,
-    todayMonth: () => referenceCalendarMonth,
-    selectedDate,
-    isRecorded: (date) => recordedDates.has(date),
-    prepareMonth: markMonth,
-    onPick: (date) => {
-      setValueById('dailyResultDate', date);
-      void showRecordForDate(date);
-    },
-  });
+/** The records page: the shift on screen, its calendar with the recorded days, its actions. */
+class RecordsPage {
+  // The shift on screen; the first October record until another is chosen.
+  private chosen: RecordChoice = initialRecord();
+  // The saved shift on screen, which the two record actions work on.
+  private shownRecord: SavedRecord | null = null;
+  // Each drawing takes a number; an answer that arrives after a newer request is dropped.
+  private drawing = 0;
+  private readonly recordedDates = new Set<string>();
 
-  const shiftChoice = requireById('dailyResultShift', HTMLSelectElement);
-  shiftChoice.addEventListener('change', () => {
-    void showRecordForDate(selectedDate(), shiftChoice.selectedOptions[0]?.dataset.id);
-  });
+  constructor(private readonly book: RecordBook) {}
 
-  const correction = new PurchaseCorrectionDialog();
-  correction.wire();
-  const correctButton = requireById('correctPurchasePriceBtn');
-  correctButton.addEventListener('click', () => {
-    if (shownRecord !== null) correction.open(shownRecord, correctButton);
-  });
-  const deleteButton = requireById('deleteDailyRecordBtn');
-  deleteButton.addEventListener('click', () => {
-    void deleteShown(deleteButton);
-  });
+  /** Wires the date field, the calendar, the shift list and the record actions; once, at start-up. */
+  mount(): void {
+    const trigger = requireById('dailyResultDateButton');
+    new DayCalendar({
+      id: 'recordCalendar',
+      trigger,
+      field: trigger.closest<HTMLElement>('.record-date-field') ?? trigger,
+      initialMonth: referenceCalendarMonth,
+      todayMonth: () => referenceCalendarMonth,
+      selectedDate,
+      isRecorded: (date) => this.recordedDates.has(date),
+      prepareMonth: (month) => this.markMonth(month),
+      onPick: (date) => {
+        setValueById('dailyResultDate', date);
+        void this.show(date);
+      },
+    });
 
-  // A save, a correction or a deletion anywhere may change the dots and the shift shown.
-  records.onChange(() => {
-    recordedDates.clear();
-  });
+    const shiftChoice = requireById('dailyResultShift', HTMLSelectElement);
+    shiftChoice.addEventListener('change', () => {
+      void this.show(selectedDate(), shiftChoice.selectedOptions[0]?.dataset.id);
+    });
+
+    const correction = new PurchaseCorrectionDialog(this.book, (record) =>
+      this.show(record.date, record.id),
+    );
+    correction.wire();
+    const correctButton = requireById('correctPurchasePriceBtn');
+    correctButton.addEventListener('click', () => {
+      if (this.shownRecord !== null) correction.open(this.shownRecord, correctButton);
+    });
+    const deleteButton = requireById('deleteDailyRecordBtn');
+    deleteButton.addEventListener('click', () => {
+      void this.deleteShown(deleteButton);
+    });
+
+    // A save, a correction or a deletion anywhere may change the dots and the shift shown.
+    this.book.onChange(() => {
+      this.recordedDates.clear();
+    });
+  }
+
+  /** Draws the chosen shift into the page. */
+  render(): Promise<void> {
+    return this.show(this.chosen.date, this.chosen.id);
+  }
+
+  private setActions(record: SavedRecord | null): void {
+    this.shownRecord = record;
+    requireById('correctPurchasePriceBtn', HTMLButtonElement).disabled = record === null;
+    requireById('deleteDailyRecordBtn', HTMLButtonElement).disabled = record === null;
+  }
+
+  private showEmpty(date: string, sampleMonth: boolean, message?: string): void {
+    drawEmpty(date, sampleMonth, message);
+    this.setActions(null);
+  }
+
+  /**
+   * Shows a shift of a yyyy-mm-dd date (the one with `id` when given, else the day's first), or
+   * the empty state when the date has none.
+   */
+  async show(date: string, id?: string): Promise<void> {
+    const ticket = ++this.drawing;
+    setValueById('dailyResultDate', date);
+    const parsed = parseIsoDate(date);
+    try {
+      const month =
+        parsed === null ? null : await this.book.month(parsed.month.year, parsed.month.month);
+      if (ticket !== this.drawing) return;
+      const entries = month?.entries.filter((entry) => entry.date === date) ?? [];
+      const entry = entries.find((candidate) => candidate.id === id) ?? entries[0];
+      if (entry === undefined) {
+        this.showEmpty(date, month?.source === 'sample');
+        return;
+      }
+      this.chosen = { date, id: entry.id };
+      fillShiftChoice(entries, entry.id);
+      if (entry.source === 'sample') {
+        drawSample(entry);
+        this.setActions(null);
+      } else {
+        const record = await this.book.record(entry.id);
+        if (ticket !== this.drawing) return;
+        if (record === null) {
+          this.showEmpty(date, false, 'Bu kayıt artık bulunmuyor; silinmiş olabilir.');
+          return;
+        }
+        drawSaved(record);
+        this.setActions(record);
+      }
+      showReport(true);
+    } catch (error) {
+      if (ticket !== this.drawing) return;
+      this.showEmpty(date, false, `Kayıtlar okunamadı: ${messageOf(error)}`);
+    }
+  }
+
+  private async markMonth(month: CalendarMonth): Promise<void> {
+    const entries = await this.book.month(month.year, month.month);
+    const prefix = `${month.year}-${String(month.month + 1).padStart(2, '0')}-`;
+    for (const date of [...this.recordedDates]) {
+      if (date.startsWith(prefix)) this.recordedDates.delete(date);
+    }
+    for (const entry of entries.entries) this.recordedDates.add(entry.date);
+  }
+
+  private async deleteShown(opener: HTMLElement): Promise<void> {
+    const record = this.shownRecord;
+    if (record === null) return;
+    const accepted = await askToConfirm(
+      `${formatLongDate(record.date)} · ${record.shift} kaydı silinecek. Bu işlem geri alınamaz; silinen vardiya raporlardan da çıkar.`,
+      opener,
+    );
+    if (!accepted) return;
+    try {
+      await this.book.remove(record.id);
+      await this.show(record.date);
+    } catch (error) {
+      setTextById('dailyResultTitle', `Kayıt silinemedi: ${messageOf(error)}`);
+    }
+  }
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error);
 }
 
 export function mountRecordsPage(app: AppContext): MountedPage {
-  wireRecordsPage(app.records);
-  return { start: renderRecord };
+  const page = new RecordsPage(app.records);
+  page.mount();
+  app.answerRecordRequests((date, id) => page.show(date, id));
+  return { start: () => page.render() };
 }

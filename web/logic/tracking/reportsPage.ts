@@ -1,15 +1,17 @@
 import type { AppContext, MountedPage } from '../app/context';
 import { MonthlyReport } from './monthlyReport';
 import { wireSampleBanner } from './sampleBanner';
+import { ReportSelection } from './selection';
 import { YearlyReport } from './yearlyReport';
 
 /** The reports page: the monthly and the yearly report, one shown at a time, and the sample banner. */
 export function mountReportsPage(app: AppContext): MountedPage {
   wireSampleBanner();
-  const monthly = new MonthlyReport(app.records, (date, id) => {
+  const selection = new ReportSelection();
+  const monthly = new MonthlyReport(app.records, selection, (date, id) => {
     app.openRecord(date, id);
   });
-  const yearly = new YearlyReport(app.records, monthly);
+  const yearly = new YearlyReport(app.records, selection, monthly);
   monthly.mount();
   yearly.mount();
   return {

@@ -1,46 +1,33 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import {
-  getMeasure,
-  getMonth,
-  getMonthYear,
-  getRecord,
-  getYear,
-  resetSelection,
-  setMeasure,
-  setMonth,
-  setRecord,
-  setYear,
-  type YearlyMeasure,
-} from './selection';
+import { initialRecord, ReportSelection, type YearlyMeasure } from './selection';
 
 describe('tracking selection', () => {
-  beforeEach(resetSelection);
-
-  it('starts on the first October record, October and the volume measure', () => {
-    expect(getRecord()).toEqual({ date: '2025-10-01', id: 'sample:2025-10-01' });
-    expect([getMonthYear(), getMonth(), getYear()]).toEqual([2025, 9, 2025]);
-    expect(getMeasure()).toBe('volume');
+  let selection = new ReportSelection();
+  beforeEach(() => {
+    selection = new ReportSelection();
   });
 
-  it('keeps what the setters give and forgets it on reset', () => {
-    const saved = { date: '2026-11-11', id: '3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b' };
-    setRecord(saved);
-    setMonth(0, 2026);
-    setYear(2027);
-    setMeasure('profit');
-    expect([getRecord(), getMonthYear(), getMonth(), getYear(), getMeasure()]).toEqual([
-      saved,
-      2026,
-      0,
-      2027,
-      'profit',
-    ]);
-    setMonth(5, 0);
-    setYear(10000);
-    expect([getMonthYear(), getMonth(), getYear()]).toEqual([2026, 0, 2027]);
-    resetSelection();
-    expect([getRecord().date, getMonthYear(), getMonth(), getMeasure()]).toEqual([
-      '2025-10-01',
+  it('starts on the first October record, October and the volume measure', () => {
+    expect(initialRecord()).toEqual({ date: '2025-10-01', id: 'sample:2025-10-01' });
+    expect([selection.monthYear(), selection.month(), selection.year()]).toEqual([2025, 9, 2025]);
+    expect(selection.measure()).toBe('volume');
+  });
+
+  it('keeps what the setters give, and a new selection starts afresh', () => {
+    selection.setMonth(0, 2026);
+    selection.setYear(2027);
+    selection.setMeasure('profit');
+    expect([
+      selection.monthYear(),
+      selection.month(),
+      selection.year(),
+      selection.measure(),
+    ]).toEqual([2026, 0, 2027, 'profit']);
+    selection.setMonth(5, 0);
+    selection.setYear(10000);
+    expect([selection.monthYear(), selection.month(), selection.year()]).toEqual([2026, 0, 2027]);
+    selection = new ReportSelection();
+    expect([selection.monthYear(), selection.month(), selection.measure()]).toEqual([
       2025,
       9,
       'volume',
@@ -55,8 +42,8 @@ describe('tracking selection', () => {
     [2.5, 9],
     [Number.NaN, 9],
   ])('setMonth(%s) leaves the report month at %s', (month, expected) => {
-    setMonth(month);
-    expect(getMonth()).toBe(expected);
+    selection.setMonth(month);
+    expect(selection.month()).toBe(expected);
   });
 
   it.each<[string, YearlyMeasure]>([
@@ -64,7 +51,7 @@ describe('tracking selection', () => {
     ['profit', 'profit'],
     ['turnover', 'volume'],
   ])('setMeasure(%j) leaves the measure at %j', (measure, expected) => {
-    setMeasure(measure as YearlyMeasure);
-    expect(getMeasure()).toBe(expected);
+    selection.setMeasure(measure as YearlyMeasure);
+    expect(selection.measure()).toBe(expected);
   });
 });

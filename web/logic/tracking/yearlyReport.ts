@@ -4,14 +4,7 @@ import { onSectionShown, showSection } from '../frame/navigation';
 import type { MonthlyReport } from './monthlyReport';
 import type { RecordBook } from './recordBook';
 import { showsSample } from './sampleBanner';
-import {
-  getMeasure,
-  getYear,
-  setMeasure,
-  setMonth,
-  setYear,
-  type YearlyMeasure,
-} from './selection';
+import type { ReportSelection, YearlyMeasure } from './selection';
 import {
   chartColumns,
   measureDefinitions,
@@ -141,6 +134,7 @@ export class YearlyReport {
 
   constructor(
     private readonly records: RecordBook,
+    private readonly selection: ReportSelection,
     private readonly monthly: MonthlyReport,
   ) {}
 
@@ -156,7 +150,7 @@ export class YearlyReport {
       const button = (event.target as Element | null)?.closest(`[${measureAttribute}]`);
       const measure = button?.getAttribute(measureAttribute) ?? undefined;
       if (!isMeasure(measure)) return;
-      setMeasure(measure);
+      this.selection.setMeasure(measure);
       void this.render();
     });
 
@@ -186,14 +180,14 @@ export class YearlyReport {
         .catch(() => [] as number[])
         .then((years) => {
           const year = /^\d{4}$/.test(typed) ? Number(typed) : NaN;
-          if (years.includes(year)) setYear(year);
+          if (years.includes(year)) this.selection.setYear(year);
           return this.render();
         });
     });
   }
 
   private openMonth(month: number): void {
-    setMonth(month, getYear());
+    this.selection.setMonth(month, this.selection.year());
     void this.monthly.render();
     showSection('trackingMonthlyContent', 'monthly');
   }
@@ -232,8 +226,8 @@ export class YearlyReport {
     }
     this.stale = false;
     const ticket = ++this.drawing;
-    const measure = getMeasure();
-    const year = getYear();
+    const measure = this.selection.measure();
+    const year = this.selection.year();
     try {
       const months = monthFacts(await this.records.year(year));
       if (ticket !== this.drawing) return;
