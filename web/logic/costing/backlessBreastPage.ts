@@ -20,6 +20,7 @@ import {
   profitViews,
   purchaseFields,
   type StandardField,
+  wireScope,
   wireStandardFields,
   showEditMode,
   showErrorLine,
@@ -178,22 +179,19 @@ export class BacklessBreastPage {
       this.writeInputs();
       this.recompute();
     });
-    for (const radio of requireById(pageId).querySelectorAll<HTMLInputElement>(
-      'input[name="backlessScope"]',
-    )) {
-      radio.addEventListener('change', () => {
-        if (!radio.checked) return;
-        this.carton = radio.value === 'carton';
-        requireById(backlessIds.cartonFields).hidden = !this.carton;
-        requireById(pageId).classList.toggle('batch-mode', this.carton);
+    wireScope(
+      {
+        pageId,
+        name: 'backlessScope',
+        cartonFieldsId: backlessIds.cartonFields,
+        countId: backlessIds.cartonCount,
+        perCartonId: backlessIds.perCarton,
+      },
+      (carton) => {
+        this.carton = carton;
         this.recompute();
-      });
-    }
-    for (const id of [backlessIds.cartonCount, backlessIds.perCarton]) {
-      requireById(id).addEventListener('input', () => {
-        this.recompute();
-      });
-    }
+      },
+    );
     requireById(backlessIds.editButton).addEventListener('click', () => {
       this.setEditing(!this.editing);
     });

@@ -131,6 +131,38 @@ export function countPieces(carton: boolean, fields: CartonFields): number | nul
   return valid ? cartons * perCarton : null;
 }
 
+export interface ScopeParts {
+  pageId: string;
+  /** Name of the two radio buttons. */
+  name: string;
+  cartonFieldsId: string;
+  countId: string;
+  perCartonId: string;
+}
+
+/**
+ * Wires the "Hesaplama miktarı" choice: the carton fields show for cartons, the page takes its
+ * batch look, and `changed` runs with the choice and on every typed carton count.
+ */
+export function wireScope(parts: ScopeParts, changed: (carton: boolean) => void): void {
+  const page = requireById(parts.pageId);
+  let carton = false;
+  for (const radio of page.querySelectorAll<HTMLInputElement>(`input[name="${parts.name}"]`)) {
+    radio.addEventListener('change', () => {
+      if (!radio.checked) return;
+      carton = radio.value === 'carton';
+      requireById(parts.cartonFieldsId).hidden = !carton;
+      page.classList.toggle('batch-mode', carton);
+      changed(carton);
+    });
+  }
+  for (const id of [parts.countId, parts.perCartonId]) {
+    requireById(id).addEventListener('input', () => {
+      changed(carton);
+    });
+  }
+}
+
 export interface EditModeParts {
   pageId: string;
   buttonId: string;

@@ -18,6 +18,7 @@ import {
   profitViews,
   purchaseFields,
   type StandardField,
+  wireScope,
   wireStandardFields,
   type ProblemRules,
 } from './pageKit';
@@ -122,23 +123,25 @@ export class WholeChickenPage {
 
   /** Wires the page once its markup is mounted. */
   mount(): void {
-    const page = requireById(wholeIds.page);
     wireStandardFields(standardFields, (field, text) => {
       this.state.update('whole', (whole) => {
         field.set(whole, text);
       });
     });
 
-    for (const radio of page.querySelectorAll<HTMLInputElement>('input[name="wholeScope"]')) {
-      radio.addEventListener('change', () => {
-        if (radio.checked) this.setCarton(radio.value === 'carton');
-      });
-    }
-    for (const id of [wholeIds.cartonCount, wholeIds.perCarton]) {
-      requireById(id).addEventListener('input', () => {
+    wireScope(
+      {
+        pageId: wholeIds.page,
+        name: 'wholeScope',
+        cartonFieldsId: wholeIds.cartonFields,
+        countId: wholeIds.cartonCount,
+        perCartonId: wholeIds.perCarton,
+      },
+      (carton) => {
+        this.carton = carton;
         this.recompute();
-      });
-    }
+      },
+    );
     requireById(wholeIds.editButton).addEventListener('click', () => {
       this.setEditing(!this.editing);
     });
@@ -177,13 +180,6 @@ export class WholeChickenPage {
     }
     showHints(standardFields, this.state.reference.whole);
     this.renderTable();
-    this.recompute();
-  }
-
-  private setCarton(carton: boolean): void {
-    this.carton = carton;
-    requireById(wholeIds.cartonFields).hidden = !carton;
-    requireById(wholeIds.page).classList.toggle('batch-mode', carton);
     this.recompute();
   }
 
