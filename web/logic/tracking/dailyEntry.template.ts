@@ -8,6 +8,44 @@ import {
 import { shortNumericDate } from './calendarGrid';
 import { calendarIconMarkup, dayCalendarMarkup } from './dayCalendar.template';
 
+/** The ids this markup defines, for the page logic. */
+export const dailyIds = {
+  dateText: 'dailyDateText',
+  date: 'dailyDate',
+  dateButton: 'dailyDateButton',
+  dateCalendar: 'dailyDateCalendar',
+  customer: 'dailyCustomer',
+  team: 'dailyTeam',
+  shift: 'dailyShift',
+  wholeKg: 'dailyWholeKg',
+  backlessKg: 'dailyBacklessKg',
+  notes: 'dailyNotes',
+  productList: 'dailyProductList',
+  outputsBody: 'dailyOutputsBody',
+  totalInput: 'dailyTotalInput',
+  expectedTotal: 'dailyExpectedTotal',
+  totalOutput: 'dailyTotalOutput',
+  balance: 'dailyBalance',
+  balanceCard: 'dailyBalanceCard',
+  overall: 'dailyOverall',
+  overallCard: 'dailyOverallCard',
+  score: 'dailyScore',
+  scoreCard: 'dailyScoreCard',
+  assessment: 'dailyAssessment',
+  noteLine: 'dailyNoteLine',
+  newRecord: 'newDailyRecordBtn',
+  saveRecord: 'saveDailyRecordBtn',
+  error: 'dailyError',
+  keepError: 'dailyKeepError',
+  savedNotice: 'dailySavedNotice',
+  savedText: 'dailySavedText',
+  savedOpenBtn: 'dailySavedOpenBtn',
+  saveMessage: 'dailySaveMessage',
+  printBtn: 'dailyPrintBtn',
+} as const;
+
+const ids = dailyIds;
+
 // The form holds the initial day; the product list, the table and the figures
 // are drawn by the page logic once it starts.
 
@@ -17,15 +55,15 @@ const initialDate = '2026-11-11';
 // hidden field holds it as yyyy-mm-dd for the page logic.
 const dateFieldMarkup = `<div class="field daily-date-field">
       <label class="field-label" for="dailyDateText">Çalışma Tarihi</label>
-      <input id="dailyDate" type="hidden" value="${initialDate}" />
+      <input id="${ids.date}" type="hidden" value="${initialDate}" />
       <div class="picker-anchor">
         <span class="input-with-suffix date-input">
-          <input id="dailyDateText" type="text" autocomplete="off" maxlength="10" placeholder="gg.aa.yyyy" value="${shortNumericDate(initialDate)}" aria-invalid="false" />
-          <button id="dailyDateButton" class="date-input-button" type="button" aria-label="Takvimi aç" title="Takvimi aç" aria-haspopup="dialog" aria-expanded="false" aria-controls="dailyDateCalendar">
+          <input id="${ids.dateText}" type="text" autocomplete="off" maxlength="10" placeholder="gg.aa.yyyy" value="${shortNumericDate(initialDate)}" aria-invalid="false" />
+          <button id="${ids.dateButton}" class="date-input-button" type="button" aria-label="Takvimi aç" title="Takvimi aç" aria-haspopup="dialog" aria-expanded="false" aria-controls="dailyDateCalendar">
             ${calendarIconMarkup}
           </button>
         </span>
-        ${dayCalendarMarkup({ id: 'dailyDateCalendar', label: 'Çalışma tarihini seç' })}
+        ${dayCalendarMarkup({ id: ids.dateCalendar, label: 'Çalışma tarihini seç' })}
       </div>
     </div>`;
 
@@ -47,15 +85,15 @@ const entryFormBody = `<div class="panel-body daily-form">
     ${dateFieldMarkup}
     <div class="field daily-private-field">
       <label class="field-label" for="dailyCustomer">Bayi / Kişi</label>
-      <input id="dailyCustomer" type="text" maxlength="80" autocomplete="off" placeholder="Örn. Merkez Bayi" />
+      <input id="${ids.customer}" type="text" maxlength="80" autocomplete="off" placeholder="Örn. Merkez Bayi" />
     </div>
     <div class="field daily-private-field">
       <label class="field-label" for="dailyTeam">Çalışan Ekip</label>
-      <input id="dailyTeam" type="text" maxlength="120" autocomplete="off" placeholder="Ekip veya çalışan adları" />
+      <input id="${ids.team}" type="text" maxlength="120" autocomplete="off" placeholder="Ekip veya çalışan adları" />
     </div>
     <div class="field">
       <label class="field-label" for="dailyShift">Vardiya</label>
-      <select id="dailyShift">
+      <select id="${ids.shift}">
         <option value="Gündüz" selected>Gündüz</option>
         <option value="Akşam">Akşam</option>
         <option value="Gece">Gece</option>
@@ -64,17 +102,17 @@ const entryFormBody = `<div class="panel-body daily-form">
     </div>
   </div>
   <div class="daily-input-groups">
-    ${weightGroup('İri Piliç Girişi', 'dailyWholeKg', '700')}
-    ${weightGroup('Sırtsız Göğüs Girişi', 'dailyBacklessKg', '300')}
+    ${weightGroup('İri Piliç Girişi', ids.wholeKg, '700')}
+    ${weightGroup('Sırtsız Göğüs Girişi', ids.backlessKg, '300')}
   </div>
   <div class="field daily-notes-field">
     <label class="field-label" for="dailyNotes">Günlük Not</label>
-    <textarea id="dailyNotes" rows="3" maxlength="1000" placeholder="Ürün yapısı, tartı, ekip veya gün içindeki özel durumlarla ilgili not ekleyin."></textarea>
+    <textarea id="${ids.notes}" rows="3" maxlength="1000" placeholder="Ürün yapısı, tartı, ekip veya gün içindeki özel durumlarla ilgili not ekleyin."></textarea>
   </div>
 </div>`;
 
 const productListBody = `<div class="panel-body">
-  <div id="dailyProductList" class="daily-product-list"></div>
+  <div id="${ids.productList}" class="daily-product-list"></div>
 </div>`;
 
 const comparisonBody = `<div class="panel-body">
@@ -83,7 +121,7 @@ const comparisonBody = `<div class="panel-body">
       <thead>
         <tr><th scope="col">Ürün Grubu</th><th scope="col">Ürün Çıkışı</th><th scope="col" class="amount">Beklenen</th><th scope="col" class="amount">Gerçek</th><th scope="col" class="amount">Fark</th><th scope="col">Durum</th></tr>
       </thead>
-      <tbody id="dailyOutputsBody"></tbody>
+      <tbody id="${ids.outputsBody}"></tbody>
     </table>
   </div>
   <p class="explain"><strong>İşçilik değerlendirmesi:</strong> Beklenenin %5 ve üzerindeki değer “Çok iyi işçilik”, %2,5–5 arası “İyi işçilik”, -%2,5 ile +%2,5 arası “Orta işçilik” olarak gösterilir. Yemeklik ve kemik/fire ters yönde değerlendirilir; but yağı puanlamaya katılmaz.</p>
@@ -96,17 +134,17 @@ function figure(label: string, id: string, cardId = '', cardClass = ''): string 
 
 const dayEndBody = `<div class="panel-body">
   <div class="figure-grid grid-3">
-    ${figure('Toplam Giriş', 'dailyTotalInput')}
-    ${figure('Beklenen Toplam Çıkış', 'dailyExpectedTotal')}
-    ${figure('Kaydedilen Çıkış', 'dailyTotalOutput')}
+    ${figure('Toplam Giriş', ids.totalInput)}
+    ${figure('Beklenen Toplam Çıkış', ids.expectedTotal)}
+    ${figure('Kaydedilen Çıkış', ids.totalOutput)}
   </div>
   <div class="figure-grid grid-3">
-    ${figure('Kayıt Farkı', 'dailyBalance', 'dailyBalanceCard', 'daily-status-card')}
-    ${figure('Genel Durum', 'dailyOverall', 'dailyOverallCard', 'daily-status-card')}
-    ${figure('Günlük Üretim Puanı', 'dailyScore', 'dailyScoreCard', 'daily-score-card')}
+    ${figure('Kayıt Farkı', ids.balance, ids.balanceCard, 'daily-status-card')}
+    ${figure('Genel Durum', ids.overall, ids.overallCard, 'daily-status-card')}
+    ${figure('Günlük Üretim Puanı', ids.score, ids.scoreCard, 'daily-score-card')}
   </div>
-  <ul id="dailyAssessment" class="daily-assessment" aria-label="Gün sonu değerlendirmesi"></ul>
-  <p id="dailyNoteLine" class="table-note"></p>
+  <ul id="${ids.assessment}" class="daily-assessment" aria-label="Gün sonu değerlendirmesi"></ul>
+  <p id="${ids.noteLine}" class="table-note"></p>
 </div>`;
 
 /** Markup of the daily entry page (`trackingEntryContent`), mounted at start-up. */
@@ -117,12 +155,12 @@ export const dailyEntryTemplate = [
     lead: 'Günlük ham madde girişini ve gerçek ürün çıkışlarını kaydet; mevcut üretim standartlarıyla karşılaştırarak verimi, fireyi ve kayıt dengesini gör.',
     toolbarLabel: 'Günlük kayıt işlemleri',
     toolbar:
-      '<button id="newDailyRecordBtn" class="button" type="button">Yeni Kayıt</button>' +
-      '<button id="saveDailyRecordBtn" class="button primary" type="button">Günlük Kaydı Kaydet</button>',
+      `<button id="${ids.newRecord}" class="button" type="button">Yeni Kayıt</button>` +
+      `<button id="${ids.saveRecord}" class="button primary" type="button">Günlük Kaydı Kaydet</button>`,
   }),
-  errorLineMarkup('dailyError'),
-  errorLineMarkup('dailyKeepError'),
-  '<div id="dailySavedNotice" class="daily-saved-notice" role="status" hidden><span id="dailySavedText"></span><button id="dailySavedOpenBtn" class="button" type="button">Kaydı Aç</button></div>',
+  errorLineMarkup(ids.error),
+  errorLineMarkup(ids.keepError),
+  `<div id="${ids.savedNotice}" class="daily-saved-notice" role="status" hidden><span id="${ids.savedText}"></span><button id="${ids.savedOpenBtn}" class="button" type="button">Kaydı Aç</button></div>`,
   stepPanelMarkup({
     step: 1,
     role: 'input',
@@ -151,9 +189,9 @@ export const dailyEntryTemplate = [
     lead: 'Ürün verimleri, kemik/fire kaydı ve giriş-çıkış dengesi birlikte değerlendirilir.',
     body: dayEndBody,
   }),
-  '<p id="dailySaveMessage" class="save-status">Girdiğiniz günlük çalışma bu cihazda otomatik saklanır.</p>',
+  `<p id="${ids.saveMessage}" class="save-status">Girdiğiniz günlük çalışma bu cihazda otomatik saklanır.</p>`,
   footerNoteMarkup(
     'Performans değerlendirmesi çalışanı tek başına sorumlu tutmaz; ürün yapısı, tartı doğruluğu ve eksik kayıtlar sonucu etkileyebilir.',
   ),
-  bottomBarMarkup('dailyPrintBtn'),
+  bottomBarMarkup(ids.printBtn),
 ].join('\n');

@@ -1,4 +1,5 @@
 import Big from 'big.js';
+import { dailyIds } from './dailyEntry.template';
 import { APP_VERSION } from '../config';
 import { productGroups } from '../costing/catalogue';
 import { initialCostingStandards } from '../costing/initialStandards';
@@ -50,23 +51,23 @@ function messageOf(error: unknown): string {
 
 /** The form fields that are kept, in the order the form shows them. */
 const keptFieldIds = [
-  'dailyDate',
-  'dailyCustomer',
-  'dailyTeam',
-  'dailyShift',
-  'dailyWholeKg',
-  'dailyBacklessKg',
-  'dailyNotes',
+  dailyIds.date,
+  dailyIds.customer,
+  dailyIds.team,
+  dailyIds.shift,
+  dailyIds.wholeKg,
+  dailyIds.backlessKg,
+  dailyIds.notes,
 ] as const;
 type KeptFieldId = (typeof keptFieldIds)[number];
 
 /** Fields "Yeni Kayıt" empties; the shift stays as chosen. */
 const clearedOnNewDay: readonly KeptFieldId[] = [
-  'dailyWholeKg',
-  'dailyBacklessKg',
-  'dailyCustomer',
-  'dailyTeam',
-  'dailyNotes',
+  dailyIds.wholeKg,
+  dailyIds.backlessKg,
+  dailyIds.customer,
+  dailyIds.team,
+  dailyIds.notes,
 ];
 
 /** What is kept on the device for the day being entered. */
@@ -106,7 +107,7 @@ function stringEntries(value: unknown): Record<string, string> {
 /** A kept value the form cannot show leaves the initial one: an unknown shift, a broken date. */
 function refusesKept(id: KeptFieldId, field: FormField, text: string): boolean {
   if (field.value !== text) return true;
-  return id === 'dailyDate' && text !== '' && parseIsoDate(text) === null;
+  return id === dailyIds.date && text !== '' && parseIsoDate(text) === null;
 }
 
 function productFieldMarkup(product: ExpectedProduct, text: string): string {
@@ -138,10 +139,10 @@ class DailyEntryPage {
   private readonly keeper = new Keeper(() => this.keptValues.put(storeKey, this.snapshot()));
   private readonly initialValues = new Map<KeptFieldId, string>();
   private readonly dateField = new DateField({
-    value: 'dailyDate',
-    text: 'dailyDateText',
-    button: 'dailyDateButton',
-    calendar: 'dailyDateCalendar',
+    value: dailyIds.date,
+    text: dailyIds.dateText,
+    button: dailyIds.dateButton,
+    calendar: dailyIds.dateCalendar,
   });
 
   constructor(
@@ -162,7 +163,7 @@ class DailyEntryPage {
       this.initialValues.set(id, formField(id).value);
       const field = formField(id);
       field.addEventListener('input', () => {
-        if (id === 'dailyWholeKg' || id === 'dailyBacklessKg') this.rebuild();
+        if (id === dailyIds.wholeKg || id === dailyIds.backlessKg) this.rebuild();
         this.scheduleKeep();
       });
       // A choice may only report a change.
@@ -171,7 +172,7 @@ class DailyEntryPage {
       });
     }
 
-    const productList = requireById('dailyProductList');
+    const productList = requireById(dailyIds.productList);
     productList.addEventListener('input', (event) => {
       const input = event.target;
       if (!(input instanceof HTMLInputElement)) return;
@@ -182,16 +183,16 @@ class DailyEntryPage {
       this.scheduleKeep();
     });
 
-    requireById('newDailyRecordBtn').addEventListener('click', () => {
+    requireById(dailyIds.newRecord).addEventListener('click', () => {
       this.showError('');
       this.showSaved(null);
       this.startNewDay();
     });
-    const saveButton = requireById('saveDailyRecordBtn', HTMLButtonElement);
+    const saveButton = requireById(dailyIds.saveRecord, HTMLButtonElement);
     saveButton.addEventListener('click', () => {
       void this.save(saveButton);
     });
-    requireById('dailySavedOpenBtn').addEventListener('click', () => {
+    requireById(dailyIds.savedOpenBtn).addEventListener('click', () => {
       if (this.lastSaved !== null) this.openRecord(this.lastSaved.date, this.lastSaved.id);
     });
 
@@ -231,8 +232,8 @@ class DailyEntryPage {
   rebuild(options: { keepUnchanged?: boolean } = {}): void {
     const previous = this.list;
     const weights = readInputWeights(
-      formField('dailyWholeKg').value,
-      formField('dailyBacklessKg').value,
+      formField(dailyIds.wholeKg).value,
+      formField(dailyIds.backlessKg).value,
     );
     if (weights === null) {
       this.list = null;
@@ -252,7 +253,7 @@ class DailyEntryPage {
   }
 
   private drawProductList(): void {
-    const container = requireById('dailyProductList');
+    const container = requireById(dailyIds.productList);
     const list = this.list;
     if (list === null) {
       container.innerHTML = `<p class="daily-list-note">${escapeHtml(unreadableWeightNote)}</p>`;
@@ -275,7 +276,7 @@ class DailyEntryPage {
   /** Draws the comparison table and the day-end figures from the list and the typed amounts. */
   private compare(): void {
     const judgement = judgeDay(this.list, Object.fromEntries(this.amounts), this.totalInput);
-    for (const input of requireById('dailyProductList').querySelectorAll<HTMLInputElement>(
+    for (const input of requireById(dailyIds.productList).querySelectorAll<HTMLInputElement>(
       'input[data-product]',
     )) {
       const row = judgement.rows.find((candidate) => candidate.label === input.dataset.product);
@@ -286,7 +287,7 @@ class DailyEntryPage {
   }
 
   private drawRows(judgement: DayJudgement): void {
-    requireById('dailyOutputsBody').innerHTML = judgement.rows
+    requireById(dailyIds.outputsBody).innerHTML = judgement.rows
       .map((row) => {
         const verdict =
           row.verdict === null
@@ -305,56 +306,59 @@ class DailyEntryPage {
   }
 
   private drawFigures(judgement: DayJudgement): void {
-    setTextById('dailyTotalInput', kilogramsOrMissing(judgement.totalInput));
-    setTextById('dailyExpectedTotal', kilogramsOrMissing(judgement.expectedTotal));
-    setTextById('dailyTotalOutput', formatKilograms(judgement.enteredOutput));
+    setTextById(dailyIds.totalInput, kilogramsOrMissing(judgement.totalInput));
+    setTextById(dailyIds.expectedTotal, kilogramsOrMissing(judgement.expectedTotal));
+    setTextById(dailyIds.totalOutput, formatKilograms(judgement.enteredOutput));
     setStatusCard(
-      'dailyBalance',
-      'dailyBalanceCard',
+      dailyIds.balance,
+      dailyIds.balanceCard,
       judgement.balance?.text ?? missingValue,
       judgement.balance?.className ?? 'missing',
     );
     setStatusCard(
-      'dailyOverall',
-      'dailyOverallCard',
+      dailyIds.overall,
+      dailyIds.overallCard,
       judgement.overall.text,
       judgement.overall.className,
     );
-    setTextById('dailyScore', judgement.score === null ? missingValue : `${judgement.score} / 100`);
-    requireById('dailyAssessment').innerHTML = judgement.assessment
+    setTextById(
+      dailyIds.score,
+      judgement.score === null ? missingValue : `${judgement.score} / 100`,
+    );
+    requireById(dailyIds.assessment).innerHTML = judgement.assessment
       .map((item) => `<li class="${escapeHtml(item.className)}">${escapeHtml(item.text)}</li>`)
       .join('');
-    setTextById('dailyNoteLine', judgement.noteLine);
+    setTextById(dailyIds.noteLine, judgement.noteLine);
   }
 
   private dayEntry(): DayEntry {
     return {
-      date: formField('dailyDate').value,
-      shift: formField('dailyShift').value,
-      customer: formField('dailyCustomer').value,
-      crew: formField('dailyTeam').value,
-      note: formField('dailyNotes').value,
-      wholeText: formField('dailyWholeKg').value,
-      backlessText: formField('dailyBacklessKg').value,
+      date: formField(dailyIds.date).value,
+      shift: formField(dailyIds.shift).value,
+      customer: formField(dailyIds.customer).value,
+      crew: formField(dailyIds.team).value,
+      note: formField(dailyIds.notes).value,
+      wholeText: formField(dailyIds.wholeKg).value,
+      backlessText: formField(dailyIds.backlessKg).value,
       amounts: Object.fromEntries(this.amounts),
     };
   }
 
   private showError(text: string): void {
-    const banner = requireById('dailyError');
+    const banner = requireById(dailyIds.error);
     banner.textContent = text;
     banner.classList.toggle('show', text !== '');
   }
 
   private showNotKept(failing: boolean): void {
-    const line = requireById('dailyKeepError');
+    const line = requireById(dailyIds.keepError);
     line.textContent = failing ? notKeptText : '';
     line.classList.toggle('show', failing);
   }
 
   private showSaved(text: string | null): void {
-    requireById('dailySavedNotice').hidden = text === null;
-    setTextById('dailySavedText', text ?? '');
+    requireById(dailyIds.savedNotice).hidden = text === null;
+    setTextById(dailyIds.savedText, text ?? '');
   }
 
   /**
@@ -426,7 +430,7 @@ class DailyEntryPage {
   private startNewDay(): void {
     this.amounts.clear();
     for (const id of clearedOnNewDay) formField(id).value = '';
-    formField('dailyDate').value = localIsoDate(new Date());
+    formField(dailyIds.date).value = localIsoDate(new Date());
     this.dateField.showValue();
     this.rebuild();
     this.scheduleKeep();

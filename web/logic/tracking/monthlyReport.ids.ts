@@ -1,5 +1,5 @@
 // The ids the monthly report's markup defines (pages/monthly-report.html), for the page logic;
-// reportIds.test.ts checks that the markup holds every one of them.
+// pageIds.test.ts checks that the markup holds every one of them.
 
 export const monthlyReportIds = {
   view: 'monthlyReportView',

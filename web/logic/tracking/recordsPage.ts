@@ -16,6 +16,7 @@ import { localIsoDate, parseIsoDate, shortNumericDate, type CalendarMonth } from
 import { DayCalendar } from './dayCalendar';
 import type { RecordBook, SavedRecord, ShiftEntry } from './recordBook';
 import { referenceMonth, sampleYear } from './sampleYear';
+import { correctionIds as correction, recordsIds as ids } from './records.ids';
 import { initialRecord, type RecordChoice } from './selection';
 import {
   backlessModeLabel,
@@ -35,13 +36,13 @@ const sampleCustomerAndCrew = 'Örnek Bayi · Örnek Ekip';
 const noShiftText = 'Kayıtlı vardiya yok';
 
 function selectedDate(): string {
-  const field = byId('dailyResultDate');
+  const field = byId(ids.date);
   return field instanceof HTMLInputElement ? field.value : '';
 }
 
 /** The day's shifts as choices; a shift name that repeats is numbered in saving order. */
 function fillShiftChoice(entries: readonly ShiftEntry[], chosenId: string | null): void {
-  const select = byId('dailyResultShift');
+  const select = byId(ids.shiftChoice);
   if (!(select instanceof HTMLSelectElement)) return;
   if (entries.length === 0) {
     const option = document.createElement('option');
@@ -94,8 +95,8 @@ function verdictChip(text: string, tone: 'success' | 'pending' | 'danger' | ''):
 }
 
 function showReport(visible: boolean): void {
-  const empty = byId('dailyResultEmpty');
-  const report = byId('dailyResultReport');
+  const empty = byId(ids.empty);
+  const report = byId(ids.report);
   if (empty !== null) empty.hidden = visible;
   if (report !== null) report.hidden = !visible;
 }
@@ -112,31 +113,31 @@ function assessmentItems(items: readonly { text: string; className: string }[]):
 function drawNote(text: string): void {
   const label = document.createElement('strong');
   label.textContent = 'Günlük not:';
-  byId('resultNotes')?.replaceChildren(label, ` ${text}`);
+  byId(ids.notes)?.replaceChildren(label, ` ${text}`);
 }
 
 function drawHeader(date: string, shift: string, meta: string): void {
   const longDate = formatLongDate(date);
-  setTextById('dailyResultDateText', longDate);
-  setValueById('dailyResultDate', date);
-  setTextById('dailyResultTitle', `${longDate} · ${shift}`);
-  setTextById('dailyResultHeading', longDate);
-  setTextById('dailyResultMeta', meta);
-  setTextById('resultShift', shift);
+  setTextById(ids.dateText, longDate);
+  setValueById(ids.date, date);
+  setTextById(ids.title, `${longDate} · ${shift}`);
+  setTextById(ids.heading, longDate);
+  setTextById(ids.meta, meta);
+  setTextById(ids.shift, shift);
 }
 
 function drawOverall(text: string, positive: boolean, score: number | null): void {
-  setTextById('resultOverall', text);
-  byId('resultOverall')?.classList.toggle('status-positive', positive);
-  setTextById('resultScore', score === null ? missingValue : `${score} / 100`);
+  setTextById(ids.overall, text);
+  byId(ids.overall)?.classList.toggle('status-positive', positive);
+  setTextById(ids.score, score === null ? missingValue : `${score} / 100`);
 }
 
 function drawSample(entry: ShiftEntry): void {
   drawHeader(entry.date, entry.shift, `${entry.shift} vardiyası · ${sampleCustomerAndCrew}`);
-  setTextById('resultWholeInput', formatWholeKg(entry.wholeKg));
-  setTextById('resultBacklessInput', formatWholeKg(entry.backlessKg));
-  setTextById('resultTotalInput', formatWholeKg(entry.inputKg));
-  byId('resultOutputsBody')?.replaceChildren(
+  setTextById(ids.wholeInput, formatWholeKg(entry.wholeKg));
+  setTextById(ids.backlessInput, formatWholeKg(entry.backlessKg));
+  setTextById(ids.totalInput, formatWholeKg(entry.inputKg));
+  byId(ids.outputsBody)?.replaceChildren(
     ...comparisonRows(entry.inputKg).map((row) => {
       const tr = tableRow(
         [
@@ -154,7 +155,7 @@ function drawSample(entry: ShiftEntry): void {
   );
   const verdict = overallVerdict(entry.score ?? 0);
   drawOverall(verdict, verdict === 'İyi işçilik', entry.score);
-  byId('resultAssessment')?.replaceChildren(
+  byId(ids.assessment)?.replaceChildren(
     ...assessmentItems([
       {
         text: 'Örnek kayıt; üretim puanı ve çıkışlar temsili olarak hazırlanmıştır.',
@@ -210,10 +211,10 @@ function drawSaved(record: SavedRecord): void {
     shift.crew === '' ? 'Ekip belirtilmedi' : shift.crew,
   ];
   drawHeader(record.date, record.shift, parts.join(' · '));
-  setTextById('resultWholeInput', formatKilograms(new Big(result.wholeKg)));
-  setTextById('resultBacklessInput', formatKilograms(new Big(result.backlessKg)));
-  setTextById('resultTotalInput', formatKilograms(new Big(result.inputKg)));
-  byId('resultOutputsBody')?.replaceChildren(
+  setTextById(ids.wholeInput, formatKilograms(new Big(result.wholeKg)));
+  setTextById(ids.backlessInput, formatKilograms(new Big(result.backlessKg)));
+  setTextById(ids.totalInput, formatKilograms(new Big(result.inputKg)));
+  byId(ids.outputsBody)?.replaceChildren(
     ...result.rows.map((row) => {
       const tr = tableRow(
         [
@@ -236,7 +237,7 @@ function drawSaved(record: SavedRecord): void {
     result.overall.className === 'good' || result.overall.className === 'good-light',
     result.score,
   );
-  byId('resultAssessment')?.replaceChildren(
+  byId(ids.assessment)?.replaceChildren(
     ...assessmentItems([...result.assessment, ...savedFacts(shift, record.createdAt)]),
   );
   drawNote(shift.note === '' ? 'Not girilmedi.' : shift.note);
@@ -245,23 +246,23 @@ function drawSaved(record: SavedRecord): void {
 function drawEmpty(date: string, sampleMonth: boolean, message?: string): void {
   showReport(false);
   setTextById(
-    'dailyResultTitle',
+    ids.title,
     message ??
       (sampleMonth
         ? 'Bu gün için örnek kayıt bulunmuyor.'
         : 'Bu gün için kaydedilmiş vardiya bulunmuyor.'),
   );
-  setTextById('dailyResultDateText', shortNumericDate(date));
+  setTextById(ids.dateText, shortNumericDate(date));
   fillShiftChoice([], null);
 }
 
 /** The purchase correction dialog of the shown saved shift. */
 class PurchaseCorrectionDialog {
   private record: SavedRecord | null = null;
-  private readonly whole = requireById('purchaseCorrectionWhole', HTMLInputElement);
-  private readonly backless = requireById('purchaseCorrectionBackless', HTMLInputElement);
-  private readonly saveButton = requireById('purchaseCorrectionSaveBtn', HTMLButtonElement);
-  private readonly error = requireById('purchaseCorrectionError');
+  private readonly whole = requireById(correction.whole, HTMLInputElement);
+  private readonly backless = requireById(correction.backless, HTMLInputElement);
+  private readonly saveButton = requireById(correction.save, HTMLButtonElement);
+  private readonly error = requireById(correction.error);
 
   constructor(
     private readonly book: RecordBook,
@@ -269,20 +270,20 @@ class PurchaseCorrectionDialog {
   ) {}
 
   wire(): void {
-    const overlay = requireById('purchaseCorrectionOverlay');
+    const overlay = requireById(correction.overlay);
     document.body.append(overlay);
     for (const field of [this.whole, this.backless]) {
       field.addEventListener('input', () => {
         this.preview();
       });
     }
-    for (const id of ['purchaseCorrectionCloseBtn', 'purchaseCorrectionCancelBtn']) {
+    for (const id of [correction.close, correction.cancel]) {
       requireById(id).addEventListener('click', () => {
-        closeDialog('purchaseCorrectionOverlay');
+        closeDialog(correction.overlay);
       });
     }
-    onDismiss('purchaseCorrectionOverlay', () => {
-      closeDialog('purchaseCorrectionOverlay');
+    onDismiss(correction.overlay, () => {
+      closeDialog(correction.overlay);
     });
     this.saveButton.addEventListener('click', () => {
       void this.save();
@@ -296,11 +297,11 @@ class PurchaseCorrectionDialog {
     this.backless.value = formatInputDecimal(new Big(prices.backless), 2);
     const { result } = record.payload;
     setTextById(
-      'purchaseCorrectionDescription',
+      correction.description,
       `${formatLongDate(record.date)} · ${record.shift}: ${formatKilograms(new Big(result.wholeKg))} iri piliç, ${formatKilograms(new Big(result.backlessKg))} sırtsız göğüs. Kayıttaki ilk fiyatlar: ${pricePerKgText(result.prices.wholePurchasePerKg)} ve ${pricePerKgText(result.prices.backlessPurchasePerKg)}.`,
     );
     this.preview();
-    openDialog('purchaseCorrectionOverlay', 'purchaseCorrectionCloseBtn', opener);
+    openDialog(correction.overlay, correction.close, opener);
     this.whole.focus();
     this.whole.select();
   }
@@ -320,23 +321,20 @@ class PurchaseCorrectionDialog {
     const record = this.record;
     if (record === null) return;
     const before = currentFinance(record.payload);
-    setTextById('purchaseCorrectionOldPurchase', formatMoney(new Big(before.purchase)));
+    setTextById(correction.oldPurchase, formatMoney(new Big(before.purchase)));
     const outcome = this.outcome();
     if (outcome === null) return;
     if (!outcome.ok) {
-      setTextById('purchaseCorrectionNewPurchase', missingValue);
-      setTextById('purchaseCorrectionProfitChange', missingValue);
+      setTextById(correction.newPurchase, missingValue);
+      setTextById(correction.profitChange, missingValue);
       this.saveButton.disabled = true;
       // The unchanged prices are where the dialog starts: no error for that.
       this.showError(outcome.unchanged ? '' : outcome.message);
       return;
     }
     const change = new Big(outcome.profitChange);
-    setTextById('purchaseCorrectionNewPurchase', formatMoney(new Big(outcome.correction.purchase)));
-    setTextById(
-      'purchaseCorrectionProfitChange',
-      `${change.gt(0) ? '+' : ''}${formatMoney(change)}`,
-    );
+    setTextById(correction.newPurchase, formatMoney(new Big(outcome.correction.purchase)));
+    setTextById(correction.profitChange, `${change.gt(0) ? '+' : ''}${formatMoney(change)}`);
     this.saveButton.disabled = false;
     this.showError('');
   }
@@ -353,7 +351,7 @@ class PurchaseCorrectionDialog {
     try {
       const summary = shiftSummary(withCorrection(record.payload, outcome.correction));
       await this.book.correctPurchase(record.id, outcome.correction, summary);
-      closeDialog('purchaseCorrectionOverlay', { force: true });
+      closeDialog(correction.overlay, { force: true });
       await this.corrected(record);
     } catch (error) {
       this.showError(`Düzeltme saklanamadı: ${messageOf(error)}`);
@@ -376,9 +374,9 @@ class RecordsPage {
 
   /** Wires the date field, the calendar, the shift list and the record actions; once, at start-up. */
   mount(): void {
-    const trigger = requireById('dailyResultDateButton');
+    const trigger = requireById(ids.dateButton);
     new DayCalendar({
-      id: 'recordCalendar',
+      id: ids.calendar,
       trigger,
       field: trigger.closest<HTMLElement>('.record-date-field') ?? trigger,
       initialMonth: referenceCalendarMonth,
@@ -387,12 +385,12 @@ class RecordsPage {
       isRecorded: (date) => this.recordedDates.has(date),
       prepareMonth: (month) => this.markMonth(month),
       onPick: (date) => {
-        setValueById('dailyResultDate', date);
+        setValueById(ids.date, date);
         void this.show(date);
       },
     });
 
-    const shiftChoice = requireById('dailyResultShift', HTMLSelectElement);
+    const shiftChoice = requireById(ids.shiftChoice, HTMLSelectElement);
     shiftChoice.addEventListener('change', () => {
       void this.show(selectedDate(), shiftChoice.selectedOptions[0]?.dataset.id);
     });
@@ -401,11 +399,11 @@ class RecordsPage {
       this.show(record.date, record.id),
     );
     correction.wire();
-    const correctButton = requireById('correctPurchasePriceBtn');
+    const correctButton = requireById(ids.correctButton);
     correctButton.addEventListener('click', () => {
       if (this.shownRecord !== null) correction.open(this.shownRecord, correctButton);
     });
-    const deleteButton = requireById('deleteDailyRecordBtn');
+    const deleteButton = requireById(ids.deleteButton);
     deleteButton.addEventListener('click', () => {
       void this.deleteShown(deleteButton);
     });
@@ -423,8 +421,8 @@ class RecordsPage {
 
   private setActions(record: SavedRecord | null): void {
     this.shownRecord = record;
-    requireById('correctPurchasePriceBtn', HTMLButtonElement).disabled = record === null;
-    requireById('deleteDailyRecordBtn', HTMLButtonElement).disabled = record === null;
+    requireById(ids.correctButton, HTMLButtonElement).disabled = record === null;
+    requireById(ids.deleteButton, HTMLButtonElement).disabled = record === null;
   }
 
   private showEmpty(date: string, sampleMonth: boolean, message?: string): void {
@@ -438,7 +436,7 @@ class RecordsPage {
    */
   async show(date: string, id?: string): Promise<void> {
     const ticket = ++this.drawing;
-    setValueById('dailyResultDate', date);
+    setValueById(ids.date, date);
     const parsed = parseIsoDate(date);
     try {
       const month =
@@ -493,7 +491,7 @@ class RecordsPage {
       await this.book.remove(record.id);
       await this.show(record.date);
     } catch (error) {
-      setTextById('dailyResultTitle', `Kayıt silinemedi: ${messageOf(error)}`);
+      setTextById(ids.title, `Kayıt silinemedi: ${messageOf(error)}`);
     }
   }
 }

@@ -1,5 +1,5 @@
 // The ids the yearly report's markup defines (pages/yearly-report.html), for the page logic;
-// reportIds.test.ts checks that the markup holds every one of them.
+// pageIds.test.ts checks that the markup holds every one of them.
 
 export const yearlyReportIds = {
   view: 'yearlyReportView',
