@@ -5,6 +5,7 @@ import {
   heroMarkup,
   stepPanelMarkup,
 } from '../frame/anatomy';
+import { editControlsMarkup } from './panels.template';
 
 /** The ids this markup defines, for the page logic. */
 export const operationIds = {
@@ -76,10 +77,7 @@ function amountField(id: string, label: string, suffix: string, hint = ''): stri
 const targetHint = 'Ay boyunca işlenecek toplam giriş miktarı';
 
 const targetsBody = `<div class="panel-body">
-  <div class="edit-controls">
-    <span id="${ids.editStatus}" class="edit-mode-status">Düzenleme aktif</span>
-    <button id="${ids.editButton}" class="button edit-mode-button" type="button" aria-pressed="false">Değerleri düzenle</button>
-  </div>
+  ${editControlsMarkup(ids.editStatus, ids.editButton)}
   <div class="field-grid grid-2">
     <fieldset class="target-group">
       <legend class="target-group-title">İri Piliç</legend>

@@ -12,6 +12,14 @@ function standardInputMarkup(id: string, ariaLabel: string, suffix: string): str
       </span>`;
 }
 
+/** The edit mode switch of a costing page: its state line and its button. */
+export function editControlsMarkup(statusId: string, buttonId: string): string {
+  return `<div class="edit-controls">
+    <span id="${statusId}" class="edit-mode-status">Düzenleme aktif</span>
+    <button id="${buttonId}" class="button edit-mode-button" type="button" aria-pressed="false">Değerleri düzenle</button>
+  </div>`;
+}
+
 export interface PurchaseBodyOptions {
   ids: {
     editStatus: string;
@@ -35,10 +43,7 @@ export interface PurchaseBodyOptions {
 export function purchaseBodyMarkup(options: PurchaseBodyOptions): string {
   const ids = options.ids;
   return `<div class="panel-body">
-  <div class="edit-controls">
-    <span id="${ids.editStatus}" class="edit-mode-status">Düzenleme aktif</span>
-    <button id="${ids.editButton}" class="button edit-mode-button" type="button" aria-pressed="false">Değerleri düzenle</button>
-  </div>
+  ${editControlsMarkup(ids.editStatus, ids.editButton)}
   <div class="field-grid grid-2">
     <div class="field">
       <label class="field-label" for="${ids.buyPrice}">Alış fiyatı · TL/kg</label>
