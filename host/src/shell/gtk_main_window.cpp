@@ -117,6 +117,12 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
   webkit_settings_set_javascript_can_open_windows_automatically(settings_.get(), FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings_.get(), FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings_.get(), FALSE);
+  // One page of forms and tables that never navigates: composited layers cost a GL context and
+  // its buffers (under Mesa's software renderer on machines without a GPU, well over 100 MiB) and
+  // buy nothing here; the back/forward cache and a browser's memory cache keep what never returns.
+  webkit_settings_set_hardware_acceleration_policy(settings_.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_page_cache(settings_.get(), FALSE);
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   const auto& settings = config_.window;
@@ -195,7 +201,7 @@ void MainWindow::requestClose() {
   if (window_ == nullptr) return;
   // Held while answering: a dialog answered here may be destroyed by its owner at once.
   GList* toplevels = gtk_window_list_toplevels();
-  g_list_foreach(toplevels, reinterpret_cast<GFunc>(g_object_ref), nullptr);
+  for (GList* item = toplevels; item != nullptr; item = item->next) g_object_ref(item->data);
   for (GList* item = toplevels; item != nullptr; item = item->next) {
     auto* widget = GTK_WIDGET(item->data);
     if (widget != window_ && GTK_IS_DIALOG(widget) && gtk_widget_get_visible(widget)) {
