@@ -34,7 +34,26 @@ function splashGone(): Promise<void> {
   });
 }
 
+/**
+ * Resolves once the browser has had a frame to paint what is parsed so far, the splash above all:
+ * building the pages takes long enough that, done first, the window would stay dark until it ends.
+ * A page that gets no frames (a hidden window) goes on after a short wait.
+ */
+function afterFirstFrame(): Promise<void> {
+  return new Promise((resolve) => {
+    const fallback = setTimeout(resolve, 200);
+    requestAnimationFrame(() => {
+      // A task queued from the frame callback runs after that frame has been painted.
+      setTimeout(() => {
+        clearTimeout(fallback);
+        resolve();
+      }, 0);
+    });
+  });
+}
+
 async function start(): Promise<void> {
+  await afterFirstFrame();
   await runStartup();
   showReloadNotice();
   showRestoredNotice();
