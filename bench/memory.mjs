@@ -167,18 +167,23 @@ async function measureFloor() {
   }
 }
 
+/** Memory once the window has settled, then after every page has been shown. */
+async function startedAndVisited(child, label) {
+  const window = windowOf(child.pid);
+  await sleep(settleSeconds * 1000);
+  const started = treeMemory(child.pid);
+  // The start-up guide of a first start closes with Escape.
+  xdotool('windowfocus', '--sync', window);
+  xdotool('key', 'Escape');
+  await visitPages(window, label);
+  return { started, visited: treeMemory(child.pid) };
+}
+
 async function measureProgram() {
   const { home, env } = freshHome();
   const child = spawn('build/verimora-pro', [], { env, stdio: 'ignore' });
   try {
-    const window = windowOf(child.pid);
-    await sleep(settleSeconds * 1000);
-    const started = treeMemory(child.pid);
-    // The start-up guide of a first start closes with Escape.
-    xdotool('windowfocus', '--sync', window);
-    xdotool('key', 'Escape');
-    await visitPages(window, 'verimora-pro');
-    return { started, visited: treeMemory(child.pid) };
+    return await startedAndVisited(child, 'verimora-pro');
   } finally {
     await stopped(child);
     rmSync(home, { recursive: true, force: true });
@@ -214,13 +219,7 @@ async function measureChromium() {
       ],
       { env, stdio: 'ignore' },
     );
-    const window = windowOf(child.pid);
-    await sleep(settleSeconds * 1000);
-    const started = treeMemory(child.pid);
-    xdotool('windowfocus', '--sync', window);
-    xdotool('key', 'Escape');
-    await visitPages(window, 'chromium');
-    return { started, visited: treeMemory(child.pid) };
+    return await startedAndVisited(child, 'chromium');
   } finally {
     if (child !== null) await stopped(child);
     await stopped(serve);
