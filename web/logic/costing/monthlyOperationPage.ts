@@ -23,7 +23,7 @@ import {
   unreadableMessage,
   type EditModeParts,
 } from './pageKit';
-import { toneOf, type FigureView } from '../figureView';
+import { figureElements, toneOf, writeToned, type FigureView } from '../figureView';
 import {
   operationFigureIds,
   operationIds,
@@ -139,6 +139,11 @@ const problemRules: ProblemRules<OperationProblem, OperationInput, OperationFigu
 
 export class MonthlyOperationPage {
   private editing = false;
+  // Looked up once: every typed value on the costing pages redraws these.
+  private readonly figureElements = figureElements(operationFigureIds);
+  private readonly signedCards: Partial<Record<OperationFigure, HTMLElement>> = Object.fromEntries(
+    Object.entries(operationSignedCards).map(([name, id]) => [name, requireById(id)]),
+  );
 
   constructor(private readonly state: StandardsState) {}
 
@@ -305,12 +310,9 @@ export class MonthlyOperationPage {
   private showFigures(figures: OperationFigures | null): void {
     const views = operationView(figures);
     for (const [name, view] of Object.entries(views) as [OperationFigure, OperationFigureView][]) {
-      const element = requireById(operationFigureIds[name]);
-      writeText(element, view.text);
+      const element = this.figureElements[name];
+      writeToned(element, view, this.signedCards[name] ?? element);
       if (view.load !== undefined) colourCard(element, view.load);
-      const card = operationSignedCards[name];
-      if (card !== undefined)
-        requireById(card).classList.toggle('negative', view.tone === 'negative');
     }
     for (const card of requireById(ids.extraCosts).querySelectorAll<HTMLElement>(
       '[data-extra-id]',

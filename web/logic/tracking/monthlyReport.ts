@@ -1,4 +1,5 @@
-import { requireById, writeText } from '../dom';
+import { requireById } from '../dom';
+import { writeToned, type FigureView } from '../figureView';
 import { localIsoDate } from './calendarGrid';
 import { monthlyFigureIds, monthlyReportIds, type MonthlyFigure } from './monthlyReport.ids';
 import {
@@ -105,13 +106,8 @@ export class MonthlyReport {
   private draw(figures: MonthlyReportFigures): void {
     this.field.value = figures.fieldValue;
     this.picker.showValue();
-    for (const [name, view] of Object.entries(figures.figures) as [
-      MonthlyFigure,
-      MonthlyReportFigures['figures'][MonthlyFigure],
-    ][]) {
-      const element = requireById(monthlyFigureIds[name]);
-      writeText(element, view.text);
-      if (view.tone !== undefined) element.classList.toggle('negative', view.tone === 'negative');
+    for (const [name, view] of Object.entries(figures.figures) as [MonthlyFigure, FigureView][]) {
+      writeToned(requireById(monthlyFigureIds[name]), view);
     }
     requireById(ids.rows).replaceChildren(...figures.rows.map(shiftRowElement));
 

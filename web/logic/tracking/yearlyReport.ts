@@ -1,5 +1,6 @@
 /** The yearly report view: cards, the measure chart and the twelve-month table. */
 import { requireById, writeText } from '../dom';
+import { writeToned } from '../figureView';
 import { onSectionShown, showSection } from '../frame/navigation';
 import type { MonthlyReport } from './monthlyReport';
 import type { RecordBook } from './recordBook';
@@ -27,8 +28,7 @@ function isMeasure(value: string | undefined): value is YearlyMeasure {
 function renderCards(views: Record<YearlyCard, YearlyCardView>): void {
   for (const [name, view] of Object.entries(views) as [YearlyCard, YearlyCardView][]) {
     const value = requireById(yearlyCardIds[name]);
-    writeText(value, view.text);
-    if (view.tone !== undefined) value.classList.toggle('negative', view.tone === 'negative');
+    writeToned(value, view);
     if (view.short === undefined) continue;
     const card = value.closest('.yearly-card');
     if (!(card instanceof HTMLElement)) continue;
