@@ -17,18 +17,6 @@ export function toneOf(value: Big | number | null): Tone {
   return sign < 0 ? 'negative' : 'neutral';
 }
 
-/** Views keyed by element id, as the page shows them: their texts, and the ids that read negative. */
-export function viewsById<Name extends string>(
-  views: Readonly<Record<Name, FigureView>>,
-  ids: Readonly<Record<Name, string>>,
-): { texts: Record<string, string>; negative: string[] } {
-  const entries = Object.entries(views) as [Name, FigureView][];
-  return {
-    texts: Object.fromEntries(entries.map(([name, view]) => [ids[name], view.text])),
-    negative: entries.filter(([, view]) => view.tone === 'negative').map(([name]) => ids[name]),
-  };
-}
-
 /** The elements of a page's figures, looked up once; a missing one is a build fault and throws. */
 export function figureElements<Name extends string>(
   ids: Readonly<Record<Name, string>>,

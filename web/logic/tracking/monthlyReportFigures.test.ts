@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { monthlyReportFigures, parseMonthField, shiftStatus } from './monthlyReportFigures';
-import { viewsById } from '../figureView';
+import { viewsById } from '../../tests/shownFigures';
 import { monthlyFigureIds } from './monthlyReport.ids';
 import type { MonthlyReportFigures } from './monthlyReportFigures';
 

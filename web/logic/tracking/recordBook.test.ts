@@ -6,7 +6,7 @@ import { RecordBook, type ShiftEntry } from './recordBook';
 import { localRecordStore } from './savedRecordStore';
 import type { ShiftSummary } from './savedShift';
 import { monthFacts, yearlyCardViews, yearSums, yearTable } from './yearlyFigures';
-import { viewsById } from '../figureView';
+import { viewsById } from '../../tests/shownFigures';
 import { monthlyFigureIds } from './monthlyReport.ids';
 import { yearlyCardIds } from './yearlyReport.ids';
 import type { MonthlyReportFigures } from './monthlyReportFigures';

@@ -8,7 +8,7 @@ import {
   yearTable,
   yearlyCardViews,
 } from './yearlyFigures';
-import { viewsById } from '../figureView';
+import { viewsById } from '../../tests/shownFigures';
 import { yearlyCardIds } from './yearlyReport.ids';
 
 /** The cards' texts as the page shows them, keyed by element id. */
