@@ -8,9 +8,10 @@ file(GLOB_RECURSE PAGE_SOURCES CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/web/*.html
   ${CMAKE_SOURCE_DIR}/web/pages/*.html
   ${CMAKE_SOURCE_DIR}/web/*.ts
+  ${CMAKE_SOURCE_DIR}/web/*.js
   ${CMAKE_SOURCE_DIR}/web/*.css
   ${CMAKE_SOURCE_DIR}/web/assets/*)
-list(FILTER PAGE_SOURCES EXCLUDE REGEX "/web/tests/|\\.test\\.ts$")
+list(FILTER PAGE_SOURCES EXCLUDE REGEX "/web/tests/|/node_modules/|\\.test\\.ts$")
 
 add_custom_command(
   OUTPUT ${PAGE_BUILD_STAMP}
