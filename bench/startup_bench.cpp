@@ -4,7 +4,8 @@
 // page script running (the page reports through the bridge), and to the first
 // frame the engine painted, read from the window's pixels. With MINIBROWSER,
 // the same first-frame figure for WebKitGTK's MiniBrowser opening a one-line
-// local page (the engine's floor), and the ratio of the two.
+// local page (the engine's floor), started in turn with the program, and the
+// ratio of the two.
 
 #include "process_probe.hpp"
 #include "x11_probe.hpp"
@@ -117,28 +118,25 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = argc > 2 ? std::stoi(argv[2]) : 10;
+  const bool withFloor = argc > 3;
   const x11::Connection x;
 
-  std::printf("%s\n", argv[1]);
-  Figures figures;
-  for (int run = 0; run < runs; ++run) {
-    if (!measureProgram(x, argv[1], figures)) {
-      std::fprintf(stderr, "run %d: the program did not show a painted page within 60 s\n", run + 1);
-      return 1;
-    }
-  }
-  const double programPaint = median(figures.painted);
-  std::printf(
-      "median of %d: exec -> window mapped %.1f ms; exec -> page script running %.1f ms; exec -> first page frame "
-      "%.1f ms\n",
-      runs, median(figures.mapped), median(figures.scriptRunning), programPaint);
-  if (argc < 4) return 0;
-
   const fs::path page = fs::temp_directory_path() / ("verimora-floor-" + std::to_string(getpid()) + ".html");
-  std::ofstream(page) << "<!doctype html><body style=\"margin:0;background:#1f6f8b;color:#fff\">Verimora</body>\n";
-  std::printf("%s (one-line local page)\n", argv[3]);
+  if (withFloor) {
+    std::ofstream(page) << "<!doctype html><body style=\"margin:0;background:#1f6f8b;color:#fff\">Verimora</body>\n";
+  }
+  // The two alternate, so a machine that slows down or warms up mid-run moves both figures alike.
+  Figures figures;
   std::vector<double> floor;
   for (int run = 0; run < runs; ++run) {
+    std::printf("run %d\n  %s\n", run + 1, argv[1]);
+    if (!measureProgram(x, argv[1], figures)) {
+      std::fprintf(stderr, "run %d: the program did not show a painted page within 60 s\n", run + 1);
+      if (withFloor) fs::remove(page);
+      return 1;
+    }
+    if (!withFloor) continue;
+    std::printf("  %s (one-line local page)\n", argv[3]);
     const auto painted = measureFloor(x, argv[3], page);
     if (!painted) {
       std::fprintf(stderr, "run %d: MiniBrowser did not paint its page within 60 s\n", run + 1);
@@ -147,6 +145,12 @@ int main(int argc, char** argv) {
     }
     floor.push_back(*painted);
   }
+  const double programPaint = median(figures.painted);
+  std::printf(
+      "median of %d: exec -> window mapped %.1f ms; exec -> page script running %.1f ms; exec -> first page frame "
+      "%.1f ms\n",
+      runs, median(figures.mapped), median(figures.scriptRunning), programPaint);
+  if (!withFloor) return 0;
   fs::remove(page);
   const double floorPaint = median(floor);
   std::printf("median of %d: exec -> first page frame %.1f ms (floor); program / floor = %.2f\n", runs, floorPaint,
