@@ -54,6 +54,7 @@ function afterFirstFrame(): Promise<void> {
 
 async function start(): Promise<void> {
   await afterFirstFrame();
+  document.documentElement.classList.remove('page-starting');
   await runStartup();
   showReloadNotice();
   showRestoredNotice();
