@@ -128,6 +128,11 @@
     splash.classList.add('closing');
     setTimeout(function () {
       splash.remove();
+      // This script lives as long as the page and holds the scenes: without their sources the
+      // engine can let go of two decoded full-window pictures (about 16 MiB).
+      scenes.forEach(function (scene) {
+        scene.removeAttribute('src');
+      });
     }, REMOVE_AFTER_MS);
   }
 

@@ -75,7 +75,12 @@ test('the splash covers the start, shows its texts and is removed after its anim
   await expect(splash).toBeVisible();
   await expect(splash).toHaveAttribute('role', 'status');
   await expect(splash).toHaveAttribute('aria-label', 'Verimora PRO hazırlanıyor');
+  const scenes = await page.locator('.production-splash-scene').elementHandles();
   await expect(splash).not.toBeAttached({ timeout: 15_000 });
+  // Once gone, the splash lets go of its full-window pictures.
+  const sources = await Promise.all(scenes.map((scene) => scene.getAttribute('src')));
+  expect(sources).toEqual(scenes.map(() => null));
+  expect(scenes).toHaveLength(5);
 
   const log = await page.evaluate(() => (window as Window & { splashLog?: SplashLog }).splashLog);
   expect(log?.parsed).toEqual({
