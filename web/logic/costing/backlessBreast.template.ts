@@ -43,6 +43,7 @@ export const backlessFigureIds = {
   markup: 'backlessMarkupFact',
   margin: 'backlessGrossMarginFact',
   netMargin: 'backlessNetMarginFact',
+  breakEven: 'backlessBreakEvenPrice',
 } as const;
 
 export type BacklessFigure = keyof typeof backlessFigureIds;
@@ -51,7 +52,7 @@ export type BacklessFigure = keyof typeof backlessFigureIds;
 // hints are filled from the working standards when the page mounts.
 
 const purchaseBody = purchaseBodyMarkup({
-  ids: backlessIds,
+  ids: { ...backlessIds, breakEven: backlessFigureIds.breakEven },
   priceAria: 'Sırtsız göğüs alış fiyatı TL/kg',
   weightLabel: 'Ortalama ağırlık · kg',
   weightAria: 'Ortalama sırtsız göğüs ağırlığı kilogram',

@@ -125,6 +125,7 @@ export function backlessView(
       markup: neutral,
       margin: neutral,
       netMargin: neutral,
+      breakEven: missing,
     };
   }
   return {

@@ -1,5 +1,5 @@
 import Big from 'big.js';
-import { Exact, percentOf } from './profit';
+import { Exact, percentOf, positivePricePerKg } from './profit';
 
 /** One expense the user added beside the fixed ones. */
 export interface ExtraExpense {
@@ -95,6 +95,12 @@ export interface OperationFigures {
   operatingProfit: Big | null;
   /** O ÷ S × 100; null also when S is 0. */
   netMargin: Big | null;
+  /**
+   * "Başabaş alış fiyatı" of each input, TL/kg: the purchase price at which O is zero while the
+   * other input keeps its price; null when that target is 0, sales are unknown or no positive
+   * price breaks even.
+   */
+  breakEven: { whole: Big | null; backless: Big | null };
   problems: OperationProblem[];
 }
 
@@ -140,6 +146,10 @@ export function computeOperation(input: OperationInput): OperationFigures {
   if (sales === null) problems.push('salesUnavailable');
   const gross = sales === null ? null : sales.minus(purchase);
   const operatingProfit = gross === null ? null : gross.minus(expenses);
+  // O = 0 solved for one price: what that input's purchase may cost once the other input's
+  // purchase and every expense are paid from the sales.
+  const breakEvenOf = (kg: Big, otherPurchase: Big): Big | null =>
+    sales === null ? null : positivePricePerKg(sales.minus(expenses).minus(otherPurchase), kg);
 
   return {
     totalKg,
@@ -163,6 +173,10 @@ export function computeOperation(input: OperationInput): OperationFigures {
     grossMargin: percentOf(gross, sales),
     operatingProfit,
     netMargin: percentOf(operatingProfit, sales),
+    breakEven: {
+      whole: breakEvenOf(wholeKg, backlessKg.times(input.backlessPurchasePerKg)),
+      backless: breakEvenOf(backlessKg, wholeKg.times(input.wholePurchasePerKg)),
+    },
     problems,
   };
 }

@@ -44,6 +44,8 @@ export const operationFigureIds = {
   grossMargin: 'projectionGrossMargin',
   operatingProfit: 'projectionOperatingProfit',
   netMargin: 'projectionNetMargin',
+  wholeBreakEven: 'projectionWholeBreakEven',
+  backlessBreakEven: 'projectionBacklessBreakEven',
 } as const;
 
 export type OperationFigure = keyof typeof operationFigureIds;
@@ -164,6 +166,8 @@ const summaryBody = `<div class="panel-body">
         ${summaryRow('Toplam işletme gideri', figures.expenses, 'Elektrik, Sarf Malzeme, İşçilik ve Ek giderler')}
         ${summaryRow('Gider sonrası faaliyet kârı', figures.operatingProfit, 'Brüt kâr − bütün işletme giderleri', cards.operatingProfit)}
         ${summaryRow('Net faaliyet marjı', figures.netMargin, 'Faaliyet kârı ÷ satış', cards.netMargin)}
+        ${summaryRow('Başabaş alış fiyatı · Bütün Piliç', figures.wholeBreakEven, 'Faaliyet kârını sıfırlayan fiyat; sırtsız göğüs fiyatı aynı kalır')}
+        ${summaryRow('Başabaş alış fiyatı · Sırtsız Göğüs', figures.backlessBreakEven, 'Faaliyet kârını sıfırlayan fiyat; bütün piliç fiyatı aynı kalır')}
       </tbody>
     </table>
   </div>

@@ -13,6 +13,7 @@ import {
 } from './monthlyOperation.calc';
 import { readOperationInput } from './monthlyOperation.model';
 import {
+  breakEvenPrice,
   judgeFigures,
   type ProblemRules,
   markInvalid,
@@ -110,6 +111,8 @@ export function operationView(
       figures?.operatingProfit ?? null,
     ),
     netMargin: signed(percent(figures?.netMargin ?? null), figures?.netMargin ?? null),
+    wholeBreakEven: { text: breakEvenPrice(figures?.breakEven.whole ?? null) },
+    backlessBreakEven: { text: breakEvenPrice(figures?.breakEven.backless ?? null) },
   };
 }
 

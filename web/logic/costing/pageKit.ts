@@ -1,4 +1,4 @@
-import type Big from 'big.js';
+import Big from 'big.js';
 import type { ProfitFigures } from './profit';
 import { toneOf, type FigureView } from '../figureView';
 import { byId, requireById, setTextById, writeText } from '../dom';
@@ -20,6 +20,14 @@ export function money(value: Big | null): string {
 /** Percent with two decimals straight after the number: "40,65%". */
 export function percent(value: Big | null): string {
   return value === null ? missingValue : `${formatNumber(value, 2)}%`;
+}
+
+/**
+ * A break-even purchase price, cut (not rounded) to the kuruş: buying at the price shown never
+ * leaves a loss.
+ */
+export function breakEvenPrice(value: Big | null): string {
+  return value === null ? missingValue : `${formatNumber(value.round(2, Big.roundDown), 2)} TL/kg`;
 }
 
 /** Writes a figure; a tone becomes the class `status-positive` or `status-danger`. */
@@ -272,7 +280,7 @@ export function profitViews(
   figures: ProfitFigures,
   laborRate: Big | null,
 ): Record<
-  'purchase' | 'sales' | 'laborAmount' | 'profit' | 'markup' | 'margin' | 'netMargin',
+  'purchase' | 'sales' | 'laborAmount' | 'profit' | 'markup' | 'margin' | 'netMargin' | 'breakEven',
   FigureView
 > {
   const rate = laborRate === null ? missingValue : formatNumber(laborRate, 2);
@@ -284,6 +292,7 @@ export function profitViews(
     markup: { text: percent(figures.markupPercent), tone: toneOf(figures.markupPercent) },
     margin: { text: percent(figures.marginPercent), tone: toneOf(figures.marginPercent) },
     netMargin: { text: percent(figures.netMarginPercent), tone: toneOf(figures.netMarginPercent) },
+    breakEven: { text: breakEvenPrice(figures.breakEvenPerKg) },
   };
 }
 

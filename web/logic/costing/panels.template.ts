@@ -32,6 +32,7 @@ export interface PurchaseBodyOptions {
     cartonCount: string;
     perCarton: string;
     cartonError: string;
+    breakEven: string;
   };
   priceAria: string;
   weightLabel: string;
@@ -49,6 +50,7 @@ export function purchaseBodyMarkup(options: PurchaseBodyOptions): string {
       <label class="field-label" for="${ids.buyPrice}">Alış fiyatı · TL/kg</label>
       ${standardInputMarkup(ids.buyPrice, options.priceAria, 'TL')}
       <span id="${ids.buyPriceHint}" class="field-hint"></span>
+      <span class="break-even-line" title="İşçilik sonrası kârın sıfır olduğu alış fiyatı">Başabaş alış fiyatı <strong id="${ids.breakEven}" class="break-even-value">—</strong></span>
     </div>
     <div class="field">
       <label class="field-label" for="${ids.weight}">${escapeHtml(options.weightLabel)}</label>

@@ -33,6 +33,18 @@ export interface ProfitFigures {
   salesPerKg: Big | null;
   /** The purchase price, TL/kg: P ÷ processed weight is that price whatever the weight. */
   purchasePerKg: Big;
+  /**
+   * "Başabaş alış fiyatı": the purchase price, TL/kg, at which the profit after labour is zero,
+   * (S − L) ÷ processed weight; null when nothing is processed or no positive price breaks even.
+   */
+  breakEvenPerKg: Big | null;
+}
+
+/** `amount` ÷ `kg` as a price, TL/kg; null when there is no weight or the price is not positive. */
+export function positivePricePerKg(amount: Big, kg: Big): Big | null {
+  if (kg.lte(0)) return null;
+  const price = new Exact(amount).div(kg);
+  return price.gt(0) ? price : null;
 }
 
 /** Purchase, labour, profit and margins of processing `processedKg` that sells for `sales`. */
@@ -54,5 +66,6 @@ export function profitFigures(
     netMarginPercent: percentOf(profit.minus(labor), sales),
     salesPerKg: processedKg.eq(0) ? null : sales.div(processedKg),
     purchasePerKg: new Exact(prices.buyPrice),
+    breakEvenPerKg: positivePricePerKg(sales.minus(labor), processedKg),
   };
 }

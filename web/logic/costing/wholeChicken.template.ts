@@ -50,12 +50,13 @@ export const wholeFigureIds = {
   margin: 'laborMarginFact',
   netMargin: 'wholeNetMarginFact',
   boneSourceCount: 'boneSourceCount',
+  breakEven: 'wholeBreakEvenPrice',
 } as const;
 
 export type WholeFigure = keyof typeof wholeFigureIds;
 
 const purchaseBody = purchaseBodyMarkup({
-  ids: wholeIds,
+  ids: { ...wholeIds, breakEven: wholeFigureIds.breakEven },
   priceAria: 'Bütün piliç alış fiyatı TL/kg',
   weightLabel: 'Ortalama piliç ağırlığı · kg',
   weightAria: 'Ortalama piliç ağırlığı kilogram',

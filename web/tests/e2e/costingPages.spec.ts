@@ -299,3 +299,28 @@ test('the standards say when they cannot be kept, and are kept once writing work
     await waitForStored(page, key, (value) => storedWholePrice(value, 'Kalçalı But') === '99,00');
   }
 });
+
+test('each costing page shows the break-even purchase price and follows its inputs', async ({
+  page,
+}) => {
+  await openApp(page);
+  // (245,225 − 1,845 × 5) ÷ 1,845 = 127,913…: cut to the kuruş, never rounded up.
+  await expect(page.locator('#wholeBreakEvenPrice')).toHaveText('127,91 TL/kg');
+  await page.locator('#editModeBtn').click();
+  await typeInto(page, '#wholeLaborPerKg', '0');
+  await expect(page.locator('#wholeBreakEvenPrice')).toHaveText('132,91 TL/kg');
+  await typeInto(page, '#wholeLaborPerKg', '500');
+  await expect(page.locator('#wholeBreakEvenPrice')).toHaveText('—');
+  await typeInto(page, '#wholeLaborPerKg', '5');
+
+  await page.locator('#module2Tab').click();
+  await expect(page.locator('#backlessBreakEvenPrice')).toHaveText('162,27 TL/kg');
+
+  await page.locator('#module3Tab').click();
+  // 156,8589… and 184,0947…: each with the other input's price held.
+  await expect(page.locator('#projectionWholeBreakEven')).toHaveText('156,85 TL/kg');
+  await expect(page.locator('#projectionBacklessBreakEven')).toHaveText('184,09 TL/kg');
+  await page.locator('#projectionEditModeBtn').click();
+  await typeInto(page, '#projectionWholeTargetKg', '0');
+  await expect(page.locator('#projectionWholeBreakEven')).toHaveText('—');
+});
