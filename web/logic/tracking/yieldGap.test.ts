@@ -1,0 +1,169 @@
+import type Big from 'big.js';
+import { describe, expect, it } from 'vitest';
+import { initialCostingStandards } from '../costing/initialStandards';
+import type { CostingStandards } from '../costing/standards';
+import { buildSavedShift } from './savedShift';
+import { sampleShiftGap, savedShiftGap, type YieldGapValue } from './yieldGap';
+
+// What the initial recipe expects of 700 kg whole chicken and 300 kg backless breast, as weighed.
+const weighed = {
+  'Kalçalı But': '290', // 284,553 expected: +5,447 kg × 95 TL
+  'Uçlu Kanat': '66,4', // 66,396: +0,004 kg × 160 TL
+  'Kemiksiz Derili Göğüs': '269,6', // 269,61 from the backless input: −0,01 kg × 185 TL
+  'Kemiksiz Derisiz Göğüs': '250', // 248,509: +1,491 kg × 215 TL
+  Çorbalık: '45', // 47,425: −2,425 kg × 30 TL
+  Kemik: '79', // 83,507: −4,507 kg × 10 TL
+};
+
+function gapOf(
+  amounts: Record<string, string>,
+  change: (standards: CostingStandards) => void = () => undefined,
+): YieldGapValue {
+  const standards = initialCostingStandards();
+  change(standards);
+  const built = buildSavedShift(
+    {
+      date: '2026-11-11',
+      shift: 'Gündüz',
+      customer: '',
+      crew: '',
+      note: '',
+      wholeText: '700',
+      backlessText: '300',
+      amounts,
+    },
+    standards,
+    'saved',
+    '1.2.3',
+  );
+  if (!built.ok) throw new Error(built.message);
+  return savedShiftGap(built.payload);
+}
+
+const tl = (value: Big | null | undefined): string | null =>
+  value === null || value === undefined ? null : value.toFixed(2);
+
+function shown(gap: YieldGapValue) {
+  return {
+    products: Object.fromEntries(gap.products.map((product) => [product.label, tl(product.value)])),
+    total: tl(gap.total),
+    worst: gap.worst?.label ?? null,
+    unpriced: gap.unpriced,
+  };
+}
+
+describe('the value of a saved shift’s yield gap', () => {
+  it.each([
+    {
+      case: 'every product weighed',
+      amounts: weighed,
+      products: {
+        'Kalçalı But': '517.48',
+        'Uçlu Kanat': '0.69',
+        'Kemiksiz Derili Göğüs': '-1.85',
+        'Kemiksiz Derisiz Göğüs': '320.46',
+        Çorbalık: '-72.76',
+        // Less bone than expected is good workmanship, yet bone not sold: the kilograms decide.
+        Kemik: '-45.07',
+      },
+      total: '718.95',
+      worst: 'Çorbalık',
+    },
+    {
+      case: 'more bone than expected is bone sold',
+      amounts: { ...weighed, Kemik: '90' },
+      products: { Kemik: '64.93' },
+      total: '828.95',
+      worst: 'Çorbalık',
+    },
+    {
+      case: 'an incomplete record counts the weighed products only',
+      amounts: { 'Kalçalı But': '290', 'Kemiksiz Derili Göğüs': '269,6' },
+      products: { 'Kalçalı But': '517.48', 'Kemiksiz Derili Göğüs': '-1.85' },
+      total: '515.63',
+      worst: 'Kemiksiz Derili Göğüs',
+    },
+    {
+      case: 'every product above expectation has no worst',
+      amounts: { 'Kalçalı But': '290', 'Uçlu Kanat': '66,4' },
+      products: { 'Kalçalı But': '517.48', 'Uçlu Kanat': '0.69' },
+      total: '518.17',
+      worst: null,
+    },
+    {
+      case: 'nothing weighed has no value at all',
+      amounts: {},
+      products: {},
+      total: null,
+      worst: null,
+    },
+  ])('$case', ({ amounts, products, total, worst }) => {
+    const gap = shown(gapOf(amounts));
+    expect(gap.products).toMatchObject(products);
+    expect({ total: gap.total, worst: gap.worst }).toEqual({ total, worst });
+    expect(gap.unpriced).toEqual([]);
+  });
+
+  it('leaves a product without a price out of the total and names it', () => {
+    const gap = shown(
+      gapOf(weighed, (standards) => {
+        standards.whole.prices['Çorbalık'] = '';
+      }),
+    );
+    expect(gap.products['Çorbalık']).toBeNull();
+    expect(gap.unpriced).toEqual(['Çorbalık']);
+    // 718,95 without Çorbalık's −72,76; the worst is now the bone.
+    expect({ total: gap.total, worst: gap.worst }).toEqual({ total: '791.72', worst: 'Kemik' });
+  });
+
+  it('prices bone from both inputs by the kilograms each gives', () => {
+    // Whole chicken bone 53,117 kg at 10 TL and backless bone 30,39 kg at 20 TL: 13,639 TL/kg.
+    const gap = shown(
+      gapOf(weighed, (standards) => {
+        standards.backless.bonePrice = '20,00';
+      }),
+    );
+    expect(gap.products.Kemik).toBe('-61.47');
+  });
+
+  it('uses the prices the shift was saved with, not later ones', () => {
+    const standards = initialCostingStandards();
+    const built = buildSavedShift(
+      {
+        date: '2026-11-11',
+        shift: 'Gündüz',
+        customer: '',
+        crew: '',
+        note: '',
+        wholeText: '700',
+        backlessText: '300',
+        amounts: weighed,
+      },
+      standards,
+      'saved',
+      '1.2.3',
+    );
+    if (!built.ok) throw new Error(built.message);
+    standards.whole.prices['Kalçalı But'] = '500,00';
+    expect(tl(savedShiftGap(built.payload).total)).toBe('718.95');
+  });
+});
+
+describe('the value of a sample shift’s yield gap', () => {
+  it('prices the first sample record of October at the initial standards', () => {
+    // 919 kg: +7 × 95, −2 × 160, +11 × 195, −4 × 30, +3 × 185 (backless), −3 × 10 (bone).
+    const gap = shown(sampleShiftGap(919));
+    expect(sampleShiftGap(919).products.map((product) => tl(product.value))).toEqual([
+      '665.00',
+      '-320.00',
+      '2145.00',
+      '-120.00',
+      '555.00',
+      '-30.00',
+    ]);
+    expect({ total: gap.total, worst: gap.worst }).toEqual({
+      total: '2895.00',
+      worst: 'Uçlu Kanat',
+    });
+  });
+});

@@ -1,0 +1,152 @@
+/**
+ * "Verim farkının değeri": what a shift's yield gap is worth in lira. Every compared product's
+ * difference (entered − expected kg) is priced at the sale price the shift was saved with, bone
+ * at its bone price; the sum is the shift's gain (positive) or loss (negative). The sign follows
+ * the kilograms, never the workmanship verdict: more bone than expected is bone sold, and the
+ * meat it came from shows as a loss on its own product. Pure: no DOM, no storage.
+ */
+import Big from 'big.js';
+import { backlessMode } from '../costing/catalogue';
+import { expectedOutputsFor } from '../costing/recordStandards';
+import { initialCostingStandards } from '../costing/initialStandards';
+import type { CostingStandards } from '../costing/standards';
+import { parseDecimalExact } from '../formats';
+import { comparisonRows } from './recordComparison';
+import type { SavedShift } from './savedShift';
+
+/** One compared product of a shift and what its difference is worth. */
+export interface ProductGap {
+  readonly groupLabel: string;
+  readonly label: string;
+  /** Entered − expected, kg. */
+  readonly differenceKg: Big;
+  /** The sale price the difference is valued at, TL/kg; null when the shift had none for it. */
+  readonly pricePerKg: Big | null;
+  /** differenceKg × pricePerKg, TL; null without a price. */
+  readonly value: Big | null;
+}
+
+export interface YieldGapValue {
+  /** The compared products, in the record's order; products without an entry are left out. */
+  readonly products: readonly ProductGap[];
+  /** The sum of the priced products, TL; null when no compared product has a price. */
+  readonly total: Big | null;
+  /** The compared products that have no price and so are not in the total. */
+  readonly unpriced: readonly string[];
+  /** The product whose difference cost the most; null when no priced product lost value. */
+  readonly worst: ProductGap | null;
+}
+
+/** What a kilogram of each product sold for under a set of standards, by product label. */
+type PriceList = ReadonlyMap<string, Big>;
+
+function price(text: string | undefined): Big | null {
+  if (text === undefined) return null;
+  const value = parseDecimalExact(text);
+  return value === null || value.eq(0) ? null : value;
+}
+
+/**
+ * Sale prices of the products a day of `wholeKg` and `backlessKg` gives under `standards`. A
+ * product that both inputs give (bone; the backless form when the recipe cuts the same one) is
+ * priced at the mean of both sources' prices, weighted by the kilograms each is expected to give.
+ */
+export function dayPriceList(
+  standards: CostingStandards,
+  wholeKg: number,
+  backlessKg: number,
+): PriceList {
+  const sums = new Map<string, { kg: Big; amount: Big }>();
+  const add = (label: string, kg: number, perKg: Big | null): void => {
+    if (perKg === null || !(kg > 0)) return;
+    const sum = sums.get(label) ?? { kg: new Big(0), amount: new Big(0) };
+    const kilograms = new Big(kg);
+    sums.set(label, {
+      kg: sum.kg.plus(kilograms),
+      amount: sum.amount.plus(kilograms.times(perKg)),
+    });
+  };
+  const mode = backlessMode(standards.backless.mode);
+  for (const { label, kg } of expectedOutputsFor(standards, wholeKg, 0)) {
+    add(
+      label,
+      kg,
+      label === 'Kemik' ? price(standards.whole.bonePrice) : price(standards.whole.prices[label]),
+    );
+  }
+  for (const { label, kg } of expectedOutputsFor(standards, 0, backlessKg)) {
+    const perKg =
+      label === 'Kemik'
+        ? price(standards.backless.bonePrice)
+        : label === mode?.label
+          ? price(standards.backless.salePrices[standards.backless.mode])
+          : null;
+    add(label, kg, perKg);
+  }
+  const list = new Map<string, Big>();
+  for (const [label, { kg, amount }] of sums) list.set(label, amount.div(kg));
+  return list;
+}
+
+function valued(
+  rows: readonly { groupLabel: string; label: string; differenceKg: Big; pricePerKg: Big | null }[],
+): YieldGapValue {
+  const products = rows.map((row): ProductGap => ({
+    ...row,
+    value: row.pricePerKg === null ? null : row.differenceKg.times(row.pricePerKg),
+  }));
+  let total: Big | null = null;
+  let worst: ProductGap | null = null;
+  for (const product of products) {
+    if (product.value === null) continue;
+    total = (total ?? new Big(0)).plus(product.value);
+    // Ties go to the first product in the record's order.
+    if (product.value.lt(worst?.value ?? 0)) worst = product;
+  }
+  return {
+    products,
+    total,
+    unpriced: products.filter((product) => product.value === null).map((product) => product.label),
+    worst,
+  };
+}
+
+/** The yield gap's value of a saved shift, at the prices it was saved with. */
+export function savedShiftGap(shift: SavedShift): YieldGapValue {
+  const { result } = shift;
+  const prices = dayPriceList(shift.standards, Number(result.wholeKg), Number(result.backlessKg));
+  return valued(
+    result.rows
+      .filter((row) => row.expected !== null && row.entered !== null && row.verdict !== null)
+      .map((row) => ({
+        groupLabel: row.groupLabel,
+        label: row.label,
+        differenceKg: new Big(row.entered ?? 0).minus(row.expected ?? 0),
+        pricePerKg: prices.get(row.label) ?? null,
+      })),
+  );
+}
+
+/**
+ * The yield gap's value of a sample shift of `inputKg`. The sample year holds no prices, so its
+ * shifts are valued at the initial standards the sample stands for.
+ */
+export function sampleShiftGap(inputKg: number): YieldGapValue {
+  const standards = initialCostingStandards();
+  const whole = (label: string): Big | null => price(standards.whole.prices[label]);
+  const priceOf = (group: string, product: string): Big | null => {
+    if (group === 'Kemik / Fire') return price(standards.whole.bonePrice);
+    if (group === 'Sırtsız Göğüs') {
+      return price(standards.backless.salePrices[standards.backless.mode]);
+    }
+    return whole(product);
+  };
+  return valued(
+    comparisonRows(inputKg).map((row) => ({
+      groupLabel: row.group,
+      label: row.product,
+      differenceKg: new Big(row.differenceKg),
+      pricePerKg: priceOf(row.group, row.product),
+    })),
+  );
+}
