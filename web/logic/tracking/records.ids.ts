@@ -17,6 +17,8 @@ export const recordsIds = {
   backlessInput: 'resultBacklessInput',
   totalInput: 'resultTotalInput',
   outputsBody: 'resultOutputsBody',
+  yieldGap: 'resultYieldGapValue',
+  yieldGapNote: 'resultYieldGapNote',
   overall: 'resultOverall',
   score: 'resultScore',
   assessment: 'resultAssessment',

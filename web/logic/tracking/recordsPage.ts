@@ -16,6 +16,13 @@ import { localIsoDate, parseIsoDate, shortNumericDate, type CalendarMonth } from
 import { DayCalendar } from './dayCalendar';
 import type { RecordBook, SavedRecord, ShiftEntry } from './recordBook';
 import { referenceMonth, sampleYear } from './sampleYear';
+import {
+  formatGapValue,
+  sampleShiftGap,
+  savedShiftGap,
+  type ProductGap,
+  type YieldGapValue,
+} from './yieldGap';
 import { correctionIds as correction, recordsIds as ids } from './records.ids';
 import { initialRecord, type RecordChoice } from './selection';
 import {
@@ -73,6 +80,8 @@ function fillShiftChoice(entries: readonly ShiftEntry[], chosenId: string | null
 function tableRow(
   cells: readonly (readonly [string, string])[],
   chip: HTMLElement,
+  gap: ProductGap | undefined,
+  worst: ProductGap | null,
 ): HTMLTableRowElement {
   const tr = document.createElement('tr');
   for (const [text, kind] of cells) {
@@ -83,8 +92,35 @@ function tableRow(
   }
   const verdictCell = document.createElement('td');
   verdictCell.append(chip);
-  tr.append(verdictCell);
+  const gapCell = document.createElement('td');
+  gapCell.className = `amount gap-value ${toneClass(gap?.value ?? null)}`;
+  gapCell.textContent = formatGapValue(gap?.value ?? null);
+  tr.append(verdictCell, gapCell);
+  // The product that cost the most is where a manager looks first.
+  tr.classList.toggle('gap-worst', gap !== undefined && gap === worst);
   return tr;
+}
+
+function toneClass(value: Big | null): string {
+  if (value === null || value.round(2, Big.roundHalfUp).eq(0)) return '';
+  return value.gt(0) ? 'status-positive' : 'status-danger';
+}
+
+/** The shift's total under the table, and what it leaves out or where it lost most. */
+function drawGapTotal(gap: YieldGapValue, basis: string): void {
+  const total = requireById(ids.yieldGap);
+  total.textContent = formatGapValue(gap.total);
+  total.className = `amount ${toneClass(gap.total)}`;
+  const lines = [basis];
+  if (gap.worst !== null) {
+    lines.push(`En çok kaybettiren ürün: ${gap.worst.label} (${formatGapValue(gap.worst.value)}).`);
+  }
+  if (gap.unpriced.length > 0) {
+    lines.push(
+      `Satış fiyatı kayıtlı olmayan ürünler toplama katılmadı: ${gap.unpriced.join(', ')}.`,
+    );
+  }
+  setTextById(ids.yieldGapNote, lines.join(' '));
 }
 
 function verdictChip(text: string, tone: 'success' | 'pending' | 'danger' | ''): HTMLElement {
@@ -137,8 +173,9 @@ function drawSample(entry: ShiftEntry): void {
   setTextById(ids.wholeInput, formatWholeKg(entry.wholeKg));
   setTextById(ids.backlessInput, formatWholeKg(entry.backlessKg));
   setTextById(ids.totalInput, formatWholeKg(entry.inputKg));
+  const gap = sampleShiftGap(entry.inputKg);
   byId(ids.outputsBody)?.replaceChildren(
-    ...comparisonRows(entry.inputKg).map((row) => {
+    ...comparisonRows(entry.inputKg).map((row, index) => {
       const tr = tableRow(
         [
           [row.group, 'group'],
@@ -148,10 +185,16 @@ function drawSample(entry: ShiftEntry): void {
           [formatSignedKg(row.differenceKg), 'amount'],
         ],
         verdictChip(row.verdict, row.favourable ? 'success' : 'pending'),
+        gap.products[index],
+        gap.worst,
       );
       tr.dataset.product = row.product;
       return tr;
     }),
+  );
+  drawGapTotal(
+    gap,
+    'Fark değeri, farkın kilogramı × ürünün satış fiyatıdır; örnek kayıtlar başlangıç fiyatlarıyla değerlenir.',
   );
   const verdict = overallVerdict(entry.score ?? 0);
   drawOverall(verdict, verdict === 'İyi işçilik', entry.score);
@@ -214,6 +257,8 @@ function drawSaved(record: SavedRecord): void {
   setTextById(ids.wholeInput, formatKilograms(new Big(result.wholeKg)));
   setTextById(ids.backlessInput, formatKilograms(new Big(result.backlessKg)));
   setTextById(ids.totalInput, formatKilograms(new Big(result.inputKg)));
+  const gap = savedShiftGap(shift);
+  const gapByLabel = new Map(gap.products.map((product) => [product.label, product]));
   byId(ids.outputsBody)?.replaceChildren(
     ...result.rows.map((row) => {
       const tr = tableRow(
@@ -227,10 +272,16 @@ function drawSaved(record: SavedRecord): void {
         row.verdict === null
           ? verdictChip(row.chip.text, '')
           : verdictChip(row.verdict.text, savedChipTone(row.verdict.className)),
+        gapByLabel.get(row.label),
+        gap.worst,
       );
       tr.dataset.product = row.label;
       return tr;
     }),
+  );
+  drawGapTotal(
+    gap,
+    'Fark değeri, farkın kilogramı × vardiyanın kaydedildiği satış fiyatıdır; kemik, kemik fiyatıyla değerlenir.',
   );
   drawOverall(
     result.overall.text,

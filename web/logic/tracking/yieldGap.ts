@@ -10,7 +10,7 @@ import { backlessMode } from '../costing/catalogue';
 import { expectedOutputsFor } from '../costing/recordStandards';
 import { initialCostingStandards } from '../costing/initialStandards';
 import type { CostingStandards } from '../costing/standards';
-import { parseDecimalExact } from '../formats';
+import { formatMoney, missingValue, parseDecimalExact } from '../formats';
 import { comparisonRows } from './recordComparison';
 import type { SavedShift } from './savedShift';
 
@@ -35,6 +35,13 @@ export interface YieldGapValue {
   readonly unpriced: readonly string[];
   /** The product whose difference cost the most; null when no priced product lost value. */
   readonly worst: ProductGap | null;
+}
+
+/** Lira with its sign, as a gain or a loss reads: "+517,48 TL", "-72,76 TL"; "—" for none. */
+export function formatGapValue(value: Big | null): string {
+  if (value === null) return missingValue;
+  const text = formatMoney(value);
+  return value.round(2, Big.roundHalfUp).gt(0) ? `+${text}` : text;
 }
 
 /** What a kilogram of each product sold for under a set of standards, by product label. */

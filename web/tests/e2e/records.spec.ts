@@ -48,8 +48,22 @@ test('start-up shows the published 1 October 2025 record', async ({ page }) => {
   await expect(rows).toHaveCount(6);
   const published = publishedRecordRows;
   for (const [index, cells] of published.entries()) {
-    await expect(rows.nth(index).locator('td')).toHaveText(cells);
+    await expect(rows.nth(index).locator('td:not(.gap-value)')).toHaveText(cells);
   }
+  // Each difference at the initial sale prices; the wing cost the most.
+  await expect(rows.locator('td.gap-value')).toHaveText([
+    '+665,00 TL',
+    '-320,00 TL',
+    '+2.145,00 TL',
+    '-120,00 TL',
+    '+555,00 TL',
+    '-30,00 TL',
+  ]);
+  await expect(page.locator('#resultYieldGapValue')).toHaveText('+2.895,00 TL');
+  await expect(page.locator('#resultOutputsBody tr.gap-worst')).toHaveAttribute(
+    'data-product',
+    'Uçlu Kanat',
+  );
 });
 
 test('a Saturday leads to the empty state and stays selected in the calendar', async ({ page }) => {

@@ -95,7 +95,9 @@ test('a typed shift is saved, found, corrected, summed and deleted', async ({ pa
     'Gündüz vardiyası · Bayi belirtilmedi · Ekip belirtilmedi',
   );
   await expect(page.locator('#resultTotalInput')).toHaveText('1.000,000 kg');
-  await expect(page.locator('#resultOutputsBody tr[data-product="Kalçalı But"] td')).toHaveText([
+  await expect(
+    page.locator('#resultOutputsBody tr[data-product="Kalçalı But"] td:not(.gap-value)'),
+  ).toHaveText([
     'But Grubu',
     'Kalçalı But',
     '284,553 kg',
@@ -103,6 +105,15 @@ test('a typed shift is saved, found, corrected, summed and deleted', async ({ pa
     '5,447 kg',
     'Orta işçilik',
   ]);
+  // 5,447 kg × 95 TL; the shift's six differences at the prices it was saved with.
+  await expect(
+    page.locator('#resultOutputsBody tr[data-product="Kalçalı But"] .gap-value'),
+  ).toHaveText('+517,48 TL');
+  await expect(page.locator('#resultYieldGapValue')).toHaveText('+718,95 TL');
+  await expect(page.locator('#resultOutputsBody tr.gap-worst')).toHaveAttribute(
+    'data-product',
+    'Çorbalık',
+  );
   await expect(page.locator('#resultNotes')).toHaveText('Günlük not: Tartı kontrol edildi.');
   await expect(page.locator('#resultAssessment')).toContainText(
     'Tahmini alış 112.900,00 TL, satış 143.221,05 TL',
