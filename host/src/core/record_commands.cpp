@@ -102,6 +102,9 @@ struct MonthTotals {
   // The month score is weighted by processed kilograms; few scores occur, so their kilograms
   // are kept apart and the page multiplies once per score.
   std::map<std::string, DecimalSum> kilogramsByScore;
+  // Shifts saved before the yield gap's value was kept, or without a priced product, have none.
+  DecimalSum yieldGap;
+  int yieldGapShifts = 0;
 };
 
 // A summary amount as its decimal text; stored amounts are texts, plain numbers are read too.
@@ -145,6 +148,15 @@ nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
     if (score != summary.end() && score->is_number()) {
       addAmount(month.kilogramsByScore[score->dump()], summary, "inputKg", record);
     }
+    const auto gap = summary.find("yieldGap");
+    if (gap != summary.end() && gap->is_string()) {
+      try {
+        month.yieldGap.add(gap->get<std::string>());
+        month.yieldGapShifts += 1;
+      } catch (const std::invalid_argument&) {
+        // Not a number: left out like a missing value, as the page does.
+      }
+    }
   }
   auto answer = nlohmann::json::array();
   for (auto& month : months) {
@@ -160,7 +172,9 @@ nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
                       {"labor", month.labor.text()},
                       {"expense", month.expense.text()},
                       {"profit", month.profit.text()},
-                      {"kilogramsByScore", std::move(byScore)}});
+                      {"kilogramsByScore", std::move(byScore)},
+                      {"yieldGap", month.yieldGap.text()},
+                      {"yieldGapShifts", month.yieldGapShifts}});
   }
   return answer;
 }

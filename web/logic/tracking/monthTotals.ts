@@ -21,6 +21,10 @@ export interface MonthTotals {
   readonly profit: string;
   /** Each score that occurs → the processed kilograms of its shifts. */
   readonly kilogramsByScore: Readonly<Record<string, string>>;
+  /** The sum of the shifts' "Verim farkının değeri" that have one, TL. */
+  readonly yieldGap: string;
+  /** How many shifts that sum holds: shifts without a value (or saved before it was kept) add nothing. */
+  readonly yieldGapShifts: number;
 }
 
 const amountNames = [
@@ -63,6 +67,7 @@ export function monthTotalsOf(records: readonly ListedRecord[]): MonthTotals[] {
       string[]
     >,
     byScore: new Map<string, string[]>(),
+    gaps: [] as string[],
   }));
   for (const record of records) {
     const summary = record.summary as Record<string, unknown>;
@@ -87,8 +92,10 @@ export function monthTotalsOf(records: readonly ListedRecord[]): MonthTotals[] {
       const key = String(summary.score);
       month.byScore.set(key, [...(month.byScore.get(key) ?? []), amount('inputKg')]);
     }
+    const gap = summary.yieldGap;
+    if (typeof gap === 'string' && isDecimalText(gap)) month.gaps.push(gap);
   }
-  return months.map(({ shifts, days, amounts, byScore }) => {
+  return months.map(({ shifts, days, amounts, byScore, gaps }) => {
     const totals = Object.fromEntries(
       amountNames.map((name) => [name, plain(sum(amounts[name]))]),
     ) as Record<AmountName, string>;
@@ -100,6 +107,8 @@ export function monthTotalsOf(records: readonly ListedRecord[]): MonthTotals[] {
       kilogramsByScore: Object.fromEntries(
         scores.map(([score, weights]) => [score, plain(sum(weights))]),
       ),
+      yieldGap: plain(sum(gaps)),
+      yieldGapShifts: gaps.length,
     };
   });
 }

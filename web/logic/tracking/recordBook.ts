@@ -104,6 +104,8 @@ const noShifts: MonthTotals = {
   expense: '0',
   profit: '0',
   kilogramsByScore: {},
+  yieldGap: '0',
+  yieldGapShifts: 0,
 };
 
 function monthOf(date: string): number {

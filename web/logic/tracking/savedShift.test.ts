@@ -114,6 +114,8 @@ describe('a saved day', () => {
       labor: payload.result.labor,
       expense: payload.result.expense,
       profit: payload.result.profit,
+      // Kept beside the figures so a month's shifts are ranked without their payloads.
+      yieldGap: '718.95460704607255',
     });
   });
 

@@ -23,6 +23,7 @@ import {
   type DayJudgement,
 } from './dailyEntry.calc';
 import { isIsoDate, shifts, type Shift } from './savedRecordStore';
+import { savedShiftGap } from './yieldGap';
 
 /** Later versions compute new records differently and keep this number on the old ones. */
 export const calculationMethod = 1;
@@ -122,6 +123,11 @@ export interface ShiftSummary extends ShiftFinance {
   readonly customer: string;
   readonly crew: string;
   readonly corrected: boolean;
+  /**
+   * "Verim farkının değeri", TL, exact; null when no compared product has a price. Missing on
+   * shifts saved before it was kept: readers value those from their payload.
+   */
+  readonly yieldGap?: string | null;
 }
 
 export type BuildOutcome =
@@ -318,6 +324,7 @@ export function shiftSummary(shift: SavedShift): ShiftSummary {
     crew: shift.crew,
     corrected: (shift.corrections?.length ?? 0) > 0,
     ...currentFinance(shift),
+    yieldGap: savedShiftGap(shift).total?.toFixed() ?? null,
   };
 }
 
