@@ -10,6 +10,7 @@ export const monthlyReportIds = {
   empty: 'monthlyResultEmpty',
   tableWrap: 'monthlyResultTableWrap',
   rows: 'monthlyResultsBody',
+  worstShift: 'monthlyWorstShiftBtn',
 } as const;
 
 /** The ids of the report's figures, by the name of the figure. */
@@ -35,6 +36,7 @@ export const monthlyFigureIds = {
   overhead: 'trackedOperationOverhead',
   profit: 'trackedOperationProfit',
   margin: 'trackedOperationMargin',
+  yieldGap: 'trackedOperationYieldGap',
 } as const;
 
 export type MonthlyFigure = keyof typeof monthlyFigureIds;

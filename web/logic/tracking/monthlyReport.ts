@@ -1,15 +1,19 @@
+import type Big from 'big.js';
 import { requireById } from '../dom';
+import { missingValue } from '../formats';
 import { writeToned, type FigureView } from '../figureView';
 import { localIsoDate } from './calendarGrid';
 import { monthlyFigureIds, monthlyReportIds, type MonthlyFigure } from './monthlyReport.ids';
 import {
   monthlyReportFigures,
   savedMonthFigures,
+  summaryGap,
   type MonthlyReportFigures,
   type ShiftRow,
 } from './monthlyReportFigures';
 import { MonthPicker } from './monthPicker';
-import type { RecordBook } from './recordBook';
+import type { RecordBook, ShiftEntry } from './recordBook';
+import { formatGapValue, savedShiftGap } from './yieldGap';
 import { showsSample } from './sampleBanner';
 import type { ReportSelection } from './selection';
 
@@ -34,8 +38,31 @@ function shiftRowElement(row: ShiftRow): HTMLTableRowElement {
   chip.className = row.good ? 'shift-status good' : 'shift-status';
   chip.textContent = row.status;
   statusCell.append(chip);
-  tableRow.append(statusCell);
+  const gapCell = document.createElement('td');
+  gapCell.className = row.gap?.lt(0) === true ? 'amount gap-value negative' : 'amount gap-value';
+  gapCell.textContent = formatGapValue(row.gap);
+  tableRow.append(statusCell, gapCell);
   return tableRow;
+}
+
+/**
+ * The yield gap values of saved shifts whose summary was written before it held one, valued from
+ * their payload; a shift that cannot be read has none.
+ */
+async function olderGaps(
+  records: RecordBook,
+  entries: readonly ShiftEntry[],
+): Promise<Map<string, Big | null>> {
+  const older = entries.filter(
+    (entry) => entry.source === 'saved' && summaryGap(entry) === undefined,
+  );
+  const valued = await Promise.all(
+    older.map(async (entry): Promise<[string, Big | null]> => {
+      const record = await records.record(entry.id).catch(() => null);
+      return [entry.id, record === null ? null : savedShiftGap(record.payload).total];
+    }),
+  );
+  return new Map(valued);
 }
 
 function rowOf(event: Event): HTMLTableRowElement | null {
@@ -98,6 +125,12 @@ export class MonthlyReport {
       event.preventDefault();
       this.openRecord(row.dataset.date, row.dataset.id);
     });
+    // The shift that lost the most, one click from its record and its worst product there.
+    const worst = requireById(ids.worstShift, HTMLButtonElement);
+    worst.addEventListener('click', () => {
+      const { date, id } = worst.dataset;
+      if (date !== undefined && date !== '') this.openRecord(date, id);
+    });
     this.records.onChange(() => {
       void this.render();
     });
@@ -110,6 +143,16 @@ export class MonthlyReport {
       writeToned(requireById(monthlyFigureIds[name]), view);
     }
     requireById(ids.rows).replaceChildren(...figures.rows.map(shiftRowElement));
+    const worst = requireById(ids.worstShift, HTMLButtonElement);
+    const shift = figures.worstShift;
+    worst.disabled = shift === null;
+    const named =
+      shift === null ? '' : `${shift.dateText} · ${shift.shift} (${formatGapValue(shift.gap)})`;
+    if (shift === null) worst.textContent = missingValue;
+    else if (shift.gap?.lt(0) === true) worst.textContent = `${named} — kaydı aç`;
+    else worst.textContent = `Kaybettiren vardiya yok; en düşük: ${named} — kaydı aç`;
+    worst.dataset.date = shift?.date ?? '';
+    worst.dataset.id = shift?.id ?? '';
 
     const empty = figures.rows.length === 0;
     const emptyState = requireById(ids.empty);
@@ -131,13 +174,14 @@ export class MonthlyReport {
         this.records.monthTotals(year, month),
         this.records.reportYears(),
       ]);
+      const gaps = await olderGaps(this.records, entries.entries);
       if (ticket !== this.drawing) return;
       this.field.min = `${String(years[0] ?? year).padStart(4, '0')}-01`;
       this.field.max = `${String(years.at(-1) ?? year).padStart(4, '0')}-12`;
       this.draw(
         entries.source === 'sample'
           ? monthlyReportFigures(month)
-          : savedMonthFigures(year, month, entries.entries, totals, localIsoDate(new Date())),
+          : savedMonthFigures(year, month, entries.entries, totals, localIsoDate(new Date()), gaps),
       );
     } catch (error) {
       if (ticket !== this.drawing) return;

@@ -33,8 +33,14 @@ describe('monthlyReportFigures', () => {
       trackedOperationOverhead: '30,41 TL',
       trackedOperationProfit: '592.000,00 TL',
       trackedOperationMargin: '12,2%',
+      trackedOperationYieldGap: '+68.600,00 TL',
     });
     expect(october.rows).toHaveLength(23);
+    // The month's value is its shifts' values added up; the least worth is the first 919 kg day.
+    const rowSum = october.rows.reduce((total, row) => total + (row.gap?.toNumber() ?? 0), 0);
+    expect(rowSum).toBe(68600);
+    expect(october.worstShift).toMatchObject({ date: '2025-10-01', shift: 'Akşam' });
+    expect(october.worstShift?.gap?.toFixed(2)).toBe('2895.00');
     expect(october.rows[1]).toMatchObject({ date: '2025-10-02', dateText: '2 Ekim 2025' });
     expect(october.rows[22]).toMatchObject({ date: '2025-10-31', input: '1.000 kg' });
   });
@@ -47,7 +53,7 @@ describe('monthlyReportFigures', () => {
       monthlyGoodDays: '0',
       trackedOperationMargin: '10,0%',
     });
-    expect(january.rows[0]).toEqual({
+    expect(january.rows[0]).toMatchObject({
       date: '2025-01-01',
       id: 'sample:2025-01-01',
       dateText: '1 Ocak 2025',
@@ -58,6 +64,8 @@ describe('monthlyReportFigures', () => {
       status: 'Normal · 81',
       good: false,
     });
+    // +6 × 95 − 1 × 160 + 8 × 195 − 3 × 30 + 2 × 185 − 2 × 10
+    expect(january.rows[0]?.gap?.toFixed(2)).toBe('2230.00');
   });
 
   it('never counts a sample shift as needing attention', () => {

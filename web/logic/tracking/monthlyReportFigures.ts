@@ -7,11 +7,12 @@ import {
   missingValue,
   monthNames,
 } from '../formats';
-import type { FigureView, Tone } from '../figureView';
+import { toneOf, type FigureView, type Tone } from '../figureView';
 import { monthFinance } from './monthFinance';
 import type { MonthlyFigure } from './monthlyReport.ids';
 import { weightedScoreOf, type MonthTotals } from './monthTotals';
 import type { ShiftEntry } from './recordBook';
+import { formatGapValue, sampleShiftGap } from './yieldGap';
 import {
   daysInMonth,
   monthSummary,
@@ -43,6 +44,8 @@ export interface ShiftRow {
   readonly input: string;
   readonly status: string;
   readonly good: boolean;
+  /** "Verim farkının değeri" of the shift, TL; null when it has none. */
+  readonly gap: Big | null;
 }
 
 /** Everything the monthly view shows for one month: its figures, and rows. */
@@ -52,6 +55,11 @@ export interface MonthlyReportFigures {
   /** Gross, markup, profit and margin carry a tone: below zero they read negative. */
   readonly figures: Readonly<Record<MonthlyFigure, FigureView>>;
   readonly rows: readonly ShiftRow[];
+  /**
+   * The shift whose yield gap is worth least: the one that lost the most money, or, in a month
+   * where none lost, the one that gained the least; null when no shift has a value.
+   */
+  readonly worstShift: ShiftRow | null;
   /** Whether the month shows sample shifts. */
   readonly sample: boolean;
 }
@@ -89,8 +97,22 @@ export function shiftStatus(score: number): string {
   return `${score >= goodScore ? 'İyi' : 'Normal'} · ${formatNumber(score, 0)}`;
 }
 
+/** The month's yield gap in lira and the shift that lost the most, over rows in table order. */
+function gapOfMonth(rows: readonly ShiftRow[]): { total: Big | null; worst: ShiftRow | null } {
+  let total: Big | null = null;
+  let worst: ShiftRow | null = null;
+  for (const row of rows) {
+    if (row.gap === null) continue;
+    total = (total ?? new Big(0)).plus(row.gap);
+    // Ties go to the earlier shift.
+    if (worst?.gap == null || row.gap.lt(worst.gap)) worst = row;
+  }
+  return { total, worst };
+}
+
 function shiftRow(record: ProductionRecord): ShiftRow {
   return {
+    gap: sampleShiftGap(record.inputKg).total,
     date: record.date,
     id: `sample:${record.date}`,
     dateText: formatLongDate(record.date),
@@ -108,12 +130,14 @@ function monthViews(
   texts: Readonly<Record<MonthlyFigure, string>>,
   grossTone: Tone,
   profitTone: Tone,
+  gapTone: Tone,
 ): Record<MonthlyFigure, FigureView> {
   const tones: Partial<Record<MonthlyFigure, Tone>> = {
     gross: grossTone,
     markup: grossTone,
     profit: profitTone,
     margin: profitTone,
+    yieldGap: gapTone,
   };
   const entries = Object.entries(texts) as [MonthlyFigure, string][];
   return Object.fromEntries(
@@ -136,6 +160,8 @@ export function monthlyReportFigures(month: number): MonthlyReportFigures {
   const attention = monthRecords.filter((record) => record.score < attentionScore).length;
   // A complete sample year has no days left in any month.
   const remainingDays = 0;
+  const rows = monthRecords.map(shiftRow);
+  const gap = gapOfMonth(rows);
 
   return {
     fieldValue: monthFieldValue(month),
@@ -162,11 +188,14 @@ export function monthlyReportFigures(month: number): MonthlyReportFigures {
         overhead: formatMoney(finance.fixed / kilograms),
         profit: formatMoney(finance.profit),
         margin: formatPercent((finance.profit / finance.revenue) * 100),
+        yieldGap: formatGapValue(gap.total),
       },
       'neutral',
       'neutral',
+      toneOf(gap.total),
     ),
-    rows: monthRecords.map(shiftRow),
+    rows,
+    worstShift: gap.worst,
     sample: true,
   };
 }
@@ -194,9 +223,17 @@ function entryStatus(score: number | null): string {
   return score === null ? 'Eksik veri' : shiftStatus(score);
 }
 
+/** A saved shift's yield gap value from its summary; undefined when the summary predates it. */
+export function summaryGap(entry: ShiftEntry): Big | null | undefined {
+  const kept = entry.summary?.yieldGap;
+  if (kept === undefined) return undefined;
+  return kept === null ? null : new Big(kept);
+}
+
 /**
  * The figures of a month of saved shifts: sums of what each shift stored when it was saved (and
- * its purchase corrections), so later changes of the standards never move them.
+ * its purchase corrections), so later changes of the standards never move them. `gaps` holds the
+ * yield gap values of shifts whose summary predates them, valued from their payload.
  */
 export function savedMonthFigures(
   year: number,
@@ -204,6 +241,7 @@ export function savedMonthFigures(
   entries: readonly ShiftEntry[],
   totals: MonthTotals,
   today: string,
+  gaps: ReadonlyMap<string, Big | null> = new Map(),
 ): MonthlyReportFigures {
   const kilograms = new Big(totals.inputKg);
   const purchase = new Big(totals.purchase);
@@ -218,6 +256,19 @@ export function savedMonthFigures(
   const attention = entries.filter(
     (entry) => entry.score !== null && entry.score < attentionScore,
   ).length;
+  const rows = entries.map((entry): ShiftRow => ({
+    date: entry.date,
+    id: entry.id,
+    dateText: formatLongDate(entry.date),
+    shift: entry.shift,
+    customer: entry.customer === '' ? missingValue : entry.customer,
+    crew: entry.crew === '' ? missingValue : entry.crew,
+    input: formatWholeKg(entry.inputKg),
+    status: entryStatus(entry.score),
+    good: entry.score !== null && entry.score >= goodScore,
+    gap: summaryGap(entry) ?? gaps.get(entry.id) ?? null,
+  }));
+  const gap = gapOfMonth(rows);
 
   return {
     fieldValue: `${String(year).padStart(4, '0')}-${String(month + 1).padStart(2, '0')}`,
@@ -244,21 +295,14 @@ export function savedMonthFigures(
         overhead: formatMoney(perKg(fixed)),
         profit: formatMoney(profit),
         margin: formatPercent(percent(profit, revenue)),
+        yieldGap: formatGapValue(gap.total),
       },
       gross.lt(0) ? 'negative' : 'neutral',
       profit.lt(0) ? 'negative' : 'neutral',
+      toneOf(gap.total),
     ),
-    rows: entries.map((entry) => ({
-      date: entry.date,
-      id: entry.id,
-      dateText: formatLongDate(entry.date),
-      shift: entry.shift,
-      customer: entry.customer === '' ? missingValue : entry.customer,
-      crew: entry.crew === '' ? missingValue : entry.crew,
-      input: formatWholeKg(entry.inputKg),
-      status: entryStatus(entry.score),
-      good: entry.score !== null && entry.score >= goodScore,
-    })),
+    rows,
+    worstShift: gap.worst,
     sample: false,
   };
 }

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import Big from 'big.js';
 import { memoryKeptValues } from '../keptValues';
 import { savedMonthFigures } from './monthlyReportFigures';
 import { monthTotalsOf } from './monthTotals';
@@ -234,6 +235,48 @@ describe('a month of saved shifts', () => {
     ['2025-01-01', 30],
   ])('on %s leaves %d days of November 2026', (today, left) => {
     expect(shown(figuresOf(2026, 10, shifts, today)).texts.monthlyRemainingDays).toBe(String(left));
+  });
+
+  it('adds up the shifts’ yield gap values and finds the shift that lost the most', () => {
+    const older = entry('2026-11-03');
+    const month = [
+      entry('2026-11-02', { yieldGap: '-120.5' }),
+      entry('2026-11-02', { yieldGap: '300' }),
+      // Saved before the value was kept: valued from its payload by the caller.
+      older,
+      entry('2026-11-04', { yieldGap: null }),
+    ];
+    const listed = month.map(({ id, date, summary: kept }) => ({
+      id,
+      date,
+      shift: 'Gündüz' as const,
+      createdAt: '',
+      summary: kept ?? {},
+    }));
+    const totals = monthTotalsOf(listed)[10];
+    if (totals === undefined) throw new Error('no November');
+    const figures = savedMonthFigures(
+      2026,
+      10,
+      month,
+      totals,
+      '2027-01-01',
+      new Map([[older.id, new Big('-500')]]),
+    );
+    expect(shown(figures).texts.trackedOperationYieldGap).toBe('-320,50 TL');
+    expect(shown(figures).negative).toContain('trackedOperationYieldGap');
+    expect(figures.worstShift?.id).toBe(older.id);
+    expect(figures.rows.map((row) => row.gap?.toString() ?? null)).toEqual([
+      '-120.5',
+      '300',
+      '-500',
+      null,
+    ]);
+    // Storage sums only the values kept in summaries, and says how many shifts that is.
+    expect({ sum: totals.yieldGap, shifts: totals.yieldGapShifts }).toEqual({
+      sum: '179.5',
+      shifts: 2,
+    });
   });
 
   it('marks a loss and shows an empty month without NaN', () => {

@@ -76,7 +76,9 @@ test('October 2025 opens with the published figures', async ({ page }) => {
     'Örnek Ekip',
     '919 kg',
     'İyi · 96',
+    '+2.895,00 TL',
   ]);
+  await expect(page.locator('#trackedOperationYieldGap')).toHaveText('+68.600,00 TL');
   await expect(page.locator('#monthlyResultEmpty')).toBeHidden();
   await expect(page.locator('#monthlyResultTableWrap')).toBeVisible();
   // Customer and crew stay in the markup but not on screen.
@@ -102,6 +104,7 @@ test('choosing January redraws the month', async ({ page }) => {
     'Örnek Ekip',
     '732 kg',
     'Normal · 81',
+    '+2.230,00 TL',
   ]);
 });
 
@@ -214,4 +217,21 @@ test('Escape and a click outside close the month picker and keep the month', asy
   await expect(picker(page)).toBeHidden();
   await expect(monthField(page)).toHaveValue('2025-10');
   await expect(page.locator('#monthlyResultTitle')).toHaveText('Ekim 2025');
+});
+
+test('two clicks lead from the reports to the shift worth least and its worst product', async ({
+  page,
+}) => {
+  await openMonthlyReport(page);
+  const worst = page.locator('#monthlyWorstShiftBtn');
+  // No sample shift of October lost money: the one that gained least is offered.
+  await expect(worst).toHaveText(
+    'Kaybettiren vardiya yok; en düşük: 1 Ekim 2025 · Akşam (+2.895,00 TL) — kaydı aç',
+  );
+  await worst.click();
+  await expect(page.locator('#trackingResultsContent')).toBeVisible();
+  await expect(page.locator('#dailyResultTitle')).toHaveText('1 Ekim 2025 · Akşam');
+  const worstProduct = page.locator('#resultOutputsBody tr.gap-worst');
+  await expect(worstProduct).toHaveAttribute('data-product', 'Uçlu Kanat');
+  await expect(worstProduct.locator('.gap-value')).toHaveText('-320,00 TL');
 });
