@@ -33,6 +33,9 @@ describe('year sums and cards', () => {
       yearlyOverhead: '24,26 TL',
       yearlyProfit: '5.973.000,00 TL',
       yearlyMargin: '11,3%',
+      // The sample shifts valued at the initial standards, October's 68.600 TL among them.
+      yearlyYieldGap: '+761.000,00 TL',
+      yearlyYieldGapShifts: '261 / 261',
     });
   });
 
@@ -41,6 +44,7 @@ describe('year sums and cards', () => {
     expect(texts.yearlyMargin).toBe('—');
     expect(texts.yearlyLabor).toBe('—');
     expect(texts.yearlyProcessedKg).toBe('0,0 ton');
+    expect(texts.yearlyYieldGap).toBe('—');
   });
 });
 

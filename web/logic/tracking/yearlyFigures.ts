@@ -2,7 +2,8 @@
  * The yearly report's figures without the DOM: year sums, card texts, chart columns and table
  * texts for one measure. Money stays in whole lira until a ratio is formatted.
  */
-import type { FigureView } from '../figureView';
+import { toneOf, type FigureView } from '../figureView';
+import { formatGapValue, sampleShiftGap } from './yieldGap';
 import type { YearlyCard } from './yearlyReport.ids';
 import Big from 'big.js';
 import { formatMoney, formatNumber, formatPercent, missingValue, monthNames } from '../formats';
@@ -27,6 +28,9 @@ export interface MonthFacts {
   /** Whether the month holds any shift. */
   readonly hasData: boolean;
   readonly sample: boolean;
+  /** "Verim farkının değeri" of the shifts that have one, TL, and how many they are. */
+  readonly yieldGap: number;
+  readonly yieldGapShifts: number;
 }
 
 /** The months summed; the year score is the plain mean of the month scores. */
@@ -43,6 +47,8 @@ export interface YearSums {
   readonly labor: number;
   readonly overhead: number;
   readonly profit: number;
+  readonly yieldGap: number;
+  readonly yieldGapShifts: number;
 }
 
 /** Whole kilograms of a month volume given in tonnes with one decimal. */
@@ -56,7 +62,12 @@ function sampleMonthFacts(month: number): MonthFacts {
   const monthRecords = recordsOfMonth(month);
   const volumeKg = kilogramsOf(summary.volume);
   const wholeKg = monthRecords.reduce((total, record) => total + record.wholeKg, 0);
+  const gaps = monthRecords.flatMap(
+    (record) => sampleShiftGap(record.inputKg).total?.toFixed() ?? [],
+  );
   return {
+    yieldGap: sum(gaps).toNumber(),
+    yieldGapShifts: gaps.length,
     volumeKg,
     score: summary.score,
     finance: monthFinance(month),
@@ -92,6 +103,8 @@ function savedMonthFacts(totals: MonthTotals): MonthFacts {
     backlessKg: amount(totals.backlessKg),
     hasData: totals.shifts > 0,
     sample: false,
+    yieldGap: amount(totals.yieldGap),
+    yieldGapShifts: totals.yieldGapShifts,
   };
 }
 
@@ -123,6 +136,8 @@ export function yearSums(months: readonly MonthFacts[]): YearSums {
     labor: total((month) => month.finance.labor),
     overhead: total((month) => month.finance.overhead),
     profit: total((month) => month.finance.profit),
+    yieldGap: total((month) => month.yieldGap),
+    yieldGapShifts: total((month) => month.yieldGapShifts),
   };
 }
 
@@ -166,6 +181,12 @@ export function yearlyCardViews(sums: YearSums): Record<YearlyCard, YearlyCardVi
     overhead: { text: formatMoney(ratio(sums.overhead, sums.volumeKg)) },
     profit: { ...amount(sums.profit), tone: profitTone },
     margin: { text: formatPercent(ratio(sums.profit, sums.revenue, 100)), tone: profitTone },
+    yieldGap: {
+      text: sums.yieldGapShifts === 0 ? missingValue : formatGapValue(new Big(sums.yieldGap)),
+      short: sums.yieldGapShifts === 0 ? null : shortMoney(sums.yieldGap),
+      tone: toneOf(sums.yieldGap),
+    },
+    yieldGapShifts: { text: `${formatNumber(sums.yieldGapShifts)} / ${formatNumber(sums.shifts)}` },
   };
 }
 

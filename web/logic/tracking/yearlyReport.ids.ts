@@ -34,6 +34,8 @@ export const yearlyCardIds = {
   overhead: 'yearlyOverhead',
   profit: 'yearlyProfit',
   margin: 'yearlyMargin',
+  yieldGap: 'yearlyYieldGap',
+  yieldGapShifts: 'yearlyYieldGapShifts',
 } as const;
 
 export type YearlyCard = keyof typeof yearlyCardIds;
