@@ -23,6 +23,7 @@ import {
   type ProblemRules,
 } from './pageKit';
 import { type FigureView } from '../figureView';
+import { ScenarioCompareDialog } from './scenarioCompareDialog';
 import { ScenarioPanel } from './scenarioPanel';
 import { scenarioStore } from './scenarioStore';
 import type { StandardsState, WholeChickenStandards } from './standards';
@@ -370,7 +371,10 @@ export class WholeChickenPage {
 
 export function mountWholeChickenPage(app: AppContext): MountedPage {
   new WholeChickenPage(app.standards, app.standardWarning).mount();
-  const scenarios = new ScenarioPanel(scenarioStore(), app.standards);
+  const store = scenarioStore();
+  const scenarios = new ScenarioPanel(store, app.standards);
   scenarios.wire();
+  // Its button stands among the standards actions, which every costing page shows.
+  new ScenarioCompareDialog(store, app.standards).wire();
   return { start: () => scenarios.refresh() };
 }

@@ -324,3 +324,49 @@ test('each costing page shows the break-even purchase price and follows its inpu
   await typeInto(page, '#projectionWholeTargetKg', '0');
   await expect(page.locator('#projectionWholeBreakEven')).toHaveText('—');
 });
+
+test('saved calculations compare side by side with their differences to the first', async ({
+  page,
+}) => {
+  await openApp(page);
+  await page.locator('#compareScenariosBtn').click();
+  const dialog = page.locator('#scenarioCompareOverlay');
+  await expect(dialog).toBeVisible();
+  await expect(page.locator('#scenarioCompareStatus')).toContainText('Henüz kayıtlı senaryo yok');
+  await page.locator('#scenarioCompareName').fill('Başlangıç fiyatları');
+  await page.locator('#scenarioCompareSaveBtn').click();
+  await expect(page.locator('#scenarioCompareStatus')).toHaveText(
+    '“Başlangıç fiyatları” kaydedildi ve karşılaştırmaya eklendi.',
+  );
+  const table = page.locator('#scenarioCompareTable');
+  await expect(table.locator('thead th')).toHaveText([
+    'Kalem',
+    'Ekrandaki değerler',
+    'Başlangıç fiyatları',
+  ]);
+  // The same values: nothing differs.
+  await expect(table.locator('.compare-change')).toHaveCount(0);
+  await page.keyboard.press('Escape');
+  await expect(dialog).toBeHidden();
+
+  await page.locator('#editModeBtn').click();
+  await typeInto(page, '#buyPrice', '108');
+  await page.locator('#compareScenariosBtn').click();
+  const purchase = table.locator('tbody tr', { hasText: 'Alış' }).first();
+  await expect(purchase.locator('td')).toHaveText(['199,26 TL', '190,04 TL-9,23 TL']);
+  await expect(purchase.locator('.compare-change')).toHaveClass(/better/);
+
+  await page.locator('#scenarioCompareName').fill('Pahalı piliç');
+  await page.locator('#scenarioCompareSaveBtn').click();
+  await expect(table.locator('thead th')).toHaveText([
+    'Kalem',
+    'Ekrandaki değerler',
+    'Başlangıç fiyatları',
+    'Pahalı piliç',
+  ]);
+  // Unticking the screen's values makes the first saved calculation the base.
+  await page.locator('#scenarioCompareChoices input[value="working"]').uncheck();
+  await expect(table.locator('thead th.compare-base')).toHaveText('Başlangıç fiyatları');
+  await expect(purchase.locator('.compare-change.worse')).toHaveText('+9,23 TL');
+  await expect(page.locator('#scenarioComparePrintBtn')).toBeEnabled();
+});
