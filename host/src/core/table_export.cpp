@@ -1,0 +1,303 @@
+#include "core/table_export.hpp"
+
+#include <xlsxwriter.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+namespace verimora {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr std::array<std::pair<std::string_view, ColumnKind>, 7> kKinds{{
+    {"text", ColumnKind::Text},
+    {"integer", ColumnKind::Integer},
+    {"decimal", ColumnKind::Decimal},
+    {"kg", ColumnKind::Kilograms},
+    {"money", ColumnKind::Money},
+    {"percent", ColumnKind::Percent},
+    {"date", ColumnKind::Date},
+}};
+
+ColumnKind kindNamed(const std::string& name) {
+  for (const auto& [key, kind] : kKinds) {
+    if (key == name) return kind;
+  }
+  throw std::invalid_argument("Dışa aktarılacak sütun türü tanınmıyor: " + name);
+}
+
+bool isDecimalText(const std::string& text) {
+  static const std::regex decimal(R"(-?\d{1,30}(\.\d{1,30})?)");
+  return std::regex_match(text, decimal);
+}
+
+bool isIsoDate(const std::string& text) {
+  static const std::regex date(R"(\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01]))");
+  return std::regex_match(text, date);
+}
+
+// Excel refuses these in a sheet name, and names longer than 31 characters.
+std::string sheetNameOf(const std::string& wanted) {
+  std::string name;
+  for (const char c : wanted) {
+    if (std::string_view("[]:*?/\\").find(c) == std::string_view::npos) name += c;
+  }
+  if (name.empty()) name = "Tablo";
+  // Cut on a character boundary: a UTF-8 continuation byte never starts the cut-off part.
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    if ((static_cast<unsigned char>(name[at]) & 0xC0) != 0x80 && ++characters > 31) return name.substr(0, at);
+  }
+  return name;
+}
+
+// A decimal text or a JSON number as the double a spreadsheet stores; never through the C
+// locale, which GTK sets to the user's (a Turkish locale reads "1.5" as 1).
+double numberOf(const json& cell) {
+  if (cell.is_number()) return cell.get<double>();
+  const auto& text = cell.get_ref<const std::string&>();
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    throw std::invalid_argument("Dışa aktarılacak sayı okunamadı: " + text);
+  }
+  return value;
+}
+
+// The number's decimal text: as given when it came as text, else the shortest exact form.
+std::string decimalTextOf(const json& cell) {
+  if (cell.is_string()) return cell.get<std::string>();
+  if (cell.is_number_integer()) return cell.dump();
+  std::array<char, 64> buffer{};
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), cell.get<double>(), std::chars_format::fixed);
+  if (error != std::errc()) throw std::invalid_argument("Dışa aktarılacak sayı yazılamadı");
+  return std::string(buffer.data(), end);
+}
+
+void checkCell(const json& cell, const ExportColumn& column, std::size_t row) {
+  const auto refuse = [&](const std::string& why) {
+    throw std::invalid_argument("Dışa aktarılacak tablonun " + std::to_string(row + 1) + ". satırında \"" +
+                                column.title + "\" " + why);
+  };
+  if (cell.is_null()) return;
+  switch (column.kind) {
+    case ColumnKind::Text:
+      if (!cell.is_string()) refuse("bir metin değil");
+      return;
+    case ColumnKind::Date:
+      if (!cell.is_string() || !isIsoDate(cell.get<std::string>())) refuse("bir tarih değil");
+      return;
+    default:
+      if (cell.is_number() && std::isfinite(cell.get<double>())) return;
+      if (!cell.is_string() || !isDecimalText(cell.get<std::string>())) refuse("bir sayı değil");
+  }
+}
+
+const char* numberFormatOf(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Integer:
+      return "#,##0";
+    case ColumnKind::Decimal:
+      return "#,##0.00";
+    case ColumnKind::Kilograms:
+      return "#,##0.000\" kg\"";
+    case ColumnKind::Money:
+      return "#,##0.00\" TL\"";
+    case ColumnKind::Percent:
+      return "0.0%";
+    case ColumnKind::Date:
+      return "dd.mm.yyyy";
+    case ColumnKind::Text:
+      break;
+  }
+  return nullptr;
+}
+
+void check(lxw_error error, const char* what) {
+  if (error != LXW_NO_ERROR) {
+    throw std::runtime_error(std::string("Excel dosyası yazılamadı (") + what + "): " + lxw_strerror(error));
+  }
+}
+
+void writeRows(lxw_workbook* workbook, lxw_worksheet* sheet, const ExportTable& table) {
+  lxw_format* header = workbook_add_format(workbook);
+  format_set_bold(header);
+  format_set_bg_color(header, 0xE8EEF2);
+  format_set_bottom(header, LXW_BORDER_THIN);
+  format_set_text_wrap(header);
+
+  std::vector<lxw_format*> formats;
+  for (std::size_t column = 0; column < table.columns.size(); ++column) {
+    const auto& definition = table.columns[column];
+    lxw_format* format = nullptr;
+    if (const char* code = numberFormatOf(definition.kind)) {
+      format = workbook_add_format(workbook);
+      format_set_num_format(format, code);
+    }
+    formats.push_back(format);
+    const auto index = static_cast<lxw_col_t>(column);
+    check(worksheet_set_column(sheet, index, index, definition.width, format), "sütun genişliği");
+    check(worksheet_write_string(sheet, 0, index, definition.title.c_str(), header), "başlık");
+  }
+  worksheet_freeze_panes(sheet, 1, 0);
+
+  for (std::size_t row = 0; row < table.rows.size(); ++row) {
+    const auto sheetRow = static_cast<lxw_row_t>(row + 1);
+    for (std::size_t column = 0; column < table.columns.size(); ++column) {
+      const json& cell = table.rows[row][column];
+      if (cell.is_null()) continue;
+      const auto index = static_cast<lxw_col_t>(column);
+      const ColumnKind kind = table.columns[column].kind;
+      if (kind == ColumnKind::Text) {
+        // Written as a string cell: a spreadsheet never evaluates it, whatever it starts with.
+        check(worksheet_write_string(sheet, sheetRow, index, cell.get_ref<const std::string&>().c_str(), nullptr),
+              "metin");
+      } else if (kind == ColumnKind::Date) {
+        const auto& text = cell.get_ref<const std::string&>();
+        lxw_datetime date{
+            std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2)), 0, 0, 0};
+        check(worksheet_write_datetime(sheet, sheetRow, index, &date, formats[column]), "tarih");
+      } else {
+        // Percentages come as percent figures (12.5); the sheet keeps the fraction the format shows.
+        const double value = kind == ColumnKind::Percent ? numberOf(cell) / 100 : numberOf(cell);
+        check(worksheet_write_number(sheet, sheetRow, index, value, formats[column]), "sayı");
+      }
+    }
+  }
+  if (!table.rows.empty()) {
+    check(worksheet_autofilter(sheet, 0, 0, static_cast<lxw_row_t>(table.rows.size()),
+                               static_cast<lxw_col_t>(table.columns.size() - 1)),
+          "süzgeç");
+  }
+}
+
+std::string csvField(std::string text) {
+  if (text.find_first_of(";\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string csvCell(const json& cell, ColumnKind kind) {
+  if (cell.is_null()) return "";
+  if (kind == ColumnKind::Text) return csvField(guardedCsvText(cell.get_ref<const std::string&>()));
+  if (kind == ColumnKind::Date) {
+    const auto& text = cell.get_ref<const std::string&>();
+    return text.substr(8, 2) + "." + text.substr(5, 2) + "." + text.substr(0, 4);
+  }
+  std::string text = decimalTextOf(cell);
+  for (auto& c : text) {
+    if (c == '.') c = ',';
+  }
+  return text;
+}
+
+}  // namespace
+
+ExportTable exportTableFromJson(const json& table) {
+  if (!table.is_object()) throw std::invalid_argument("Dışa aktarılacak tablo okunamadı");
+  ExportTable result;
+  const auto name = table.find("sheet");
+  result.sheetName = sheetNameOf(name != table.end() && name->is_string() ? name->get<std::string>() : "");
+  const auto columns = table.find("columns");
+  if (columns == table.end() || !columns->is_array() || columns->empty()) {
+    throw std::invalid_argument("Dışa aktarılacak tablonun sütunu yok");
+  }
+  for (const auto& column : *columns) {
+    if (!column.is_object() || !column.contains("title") || !column["title"].is_string()) {
+      throw std::invalid_argument("Dışa aktarılacak tablonun bir sütun başlığı okunamadı");
+    }
+    ExportColumn parsed;
+    parsed.title = column["title"].get<std::string>();
+    parsed.kind = kindNamed(column.value("kind", std::string("text")));
+    const double width = column.value("width", 12.0);
+    parsed.width = width >= 4 && width <= 80 ? width : 12;
+    result.columns.push_back(std::move(parsed));
+  }
+  const auto rows = table.find("rows");
+  if (rows == table.end() || !rows->is_array()) throw std::invalid_argument("Dışa aktarılacak tablonun satırları yok");
+  // A sheet holds 1 048 576 rows, one of them the heading.
+  if (rows->size() >= 1'048'576) throw std::invalid_argument("Dışa aktarılacak tablo bir sayfaya sığmıyor");
+  for (std::size_t row = 0; row < rows->size(); ++row) {
+    const auto& cells = (*rows)[row];
+    if (!cells.is_array() || cells.size() != result.columns.size()) {
+      throw std::invalid_argument("Dışa aktarılacak tablonun " + std::to_string(row + 1) +
+                                  ". satırı sütun sayısına uymuyor");
+    }
+    for (std::size_t column = 0; column < cells.size(); ++column) checkCell(cells[column], result.columns[column], row);
+    result.rows.push_back(cells.get<std::vector<json>>());
+  }
+  return result;
+}
+
+void writeXlsx(const ExportTable& table, const fs::path& path) {
+  const fs::path part = fs::path(path.string() + ".yaziliyor");
+  lxw_workbook* workbook = workbook_new(part.c_str());
+  if (workbook == nullptr) throw std::runtime_error("Excel dosyası oluşturulamadı: " + path.string());
+  try {
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, table.sheetName.c_str());
+    if (sheet == nullptr) throw std::runtime_error("Excel sayfası oluşturulamadı");
+    writeRows(workbook, sheet, table);
+  } catch (...) {
+    workbook_close(workbook);
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    throw;
+  }
+  const lxw_error closed = workbook_close(workbook);
+  std::error_code error;
+  if (closed != LXW_NO_ERROR) {
+    fs::remove(part, error);
+    throw std::runtime_error(std::string("Excel dosyası yazılamadı: ") + lxw_strerror(closed));
+  }
+  fs::rename(part, path, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    throw std::runtime_error("Excel dosyası kaydedilemedi: " + path.string() + " (" + error.message() + ")");
+  }
+}
+
+std::string csvText(const ExportTable& table) {
+  std::string text = "\xEF\xBB\xBF";
+  const auto line = [&text](const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) text += ';';
+      text += fields[i];
+    }
+    text += "\r\n";
+  };
+  std::vector<std::string> fields;
+  for (const auto& column : table.columns) fields.push_back(csvField(guardedCsvText(column.title)));
+  line(fields);
+  for (const auto& row : table.rows) {
+    fields.clear();
+    for (std::size_t column = 0; column < table.columns.size(); ++column) {
+      fields.push_back(csvCell(row[column], table.columns[column].kind));
+    }
+    line(fields);
+  }
+  return text;
+}
+
+std::string guardedCsvText(std::string_view text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    return "'" + std::string(text);
+  }
+  return std::string(text);
+}
+
+}  // namespace verimora

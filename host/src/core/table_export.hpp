@@ -1,0 +1,49 @@
+#pragma once
+
+// A table the page hands over for export (records, a month, a year), and the two files it
+// becomes: an .xlsx workbook and a .csv text as Turkish spreadsheet programs read it.
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verimora {
+
+// How a column's cells are written: text, a whole number, an amount with its unit, or a date.
+enum class ColumnKind { Text, Integer, Decimal, Kilograms, Money, Percent, Date };
+
+struct ExportColumn {
+  std::string title;
+  ColumnKind kind = ColumnKind::Text;
+  // Characters, as spreadsheet programs measure column widths.
+  double width = 12;
+};
+
+struct ExportTable {
+  std::string sheetName;
+  std::vector<ExportColumn> columns;
+  // Each cell is null (left empty), a string, or a number; numbers may come as decimal texts so
+  // that no amount is rounded on its way here, dates as yyyy-mm-dd texts.
+  std::vector<std::vector<nlohmann::json>> rows;
+};
+
+// Reads the page's description of a table; throws std::invalid_argument, in Turkish, on a table
+// that cannot be written (no columns, a row of the wrong length, a cell its column cannot hold).
+ExportTable exportTableFromJson(const nlohmann::json& table);
+
+// Writes the workbook through a file beside `path` that replaces it only once complete.
+// Throws std::runtime_error, in Turkish, when it cannot be written.
+void writeXlsx(const ExportTable& table, const std::filesystem::path& path);
+
+// The table as CSV: UTF-8 with a byte order mark, ";" between fields, "," before decimals,
+// CRLF line ends, dates as dd.mm.yyyy.
+std::string csvText(const ExportTable& table);
+
+// A text cell that a spreadsheet program would read as a formula ("=", "+", "-", "@", or a tab
+// or carriage return first) gets a leading apostrophe, so it stays text.
+std::string guardedCsvText(std::string_view text);
+
+}  // namespace verimora
