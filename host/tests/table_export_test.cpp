@@ -1,5 +1,7 @@
 #include "core/table_export.hpp"
 
+#include "core/host_commands.hpp"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -175,6 +177,44 @@ TEST(ExportTable, LeavesNoFileWhereItCannotWrite) {
   const fs::path missing = fs::temp_directory_path() / "verimora-no-such-folder" / "x.xlsx";
   EXPECT_THROW(writeXlsx(exportTableFromJson(recordsTable()), missing), std::runtime_error);
   EXPECT_FALSE(fs::exists(missing.parent_path()));
+}
+
+}  // namespace
+}  // namespace verimora
+
+namespace verimora {
+namespace {
+
+TEST(ExportRequest, KeepsTheSuggestedNameAFileNameWithItsType) {
+  const std::vector<std::pair<json, std::string>> cases = {
+      {{{"format", "xlsx"}, {"fileName", "Ekim 2025 Raporu.xlsx"}}, "Ekim 2025 Raporu.xlsx"},
+      {{{"format", "csv"}, {"fileName", "kayıtlar"}}, "kayıtlar.csv"},
+      {{{"format", "xlsx"}, {"fileName", "../../etc/passwd"}}, "etcpasswd.xlsx"},
+      {{{"format", "csv"}, {"fileName", "a\nb:c*?.csv"}}, "abc.csv"},
+      {{{"format", "xlsx"}}, "verimora.xlsx"},
+  };
+  for (auto [args, expected] : cases) {
+    args["table"] = recordsTable();
+    EXPECT_EQ(exportRequestFromJson(args).fileName, expected) << args.dump();
+  }
+  json pdf = {{"format", "pdf"}, {"table", recordsTable()}};
+  EXPECT_THROW(exportRequestFromJson(pdf), std::invalid_argument);
+}
+
+TEST(ExportRequest, TheServedPageGetsTheFileItWouldHaveSaved) {
+  HostCommandTable table;
+  addExportCommands(table);
+  for (const auto& [format, start] : {std::pair{"xlsx", "UEsD"}, std::pair{"csv", "77u/"}}) {
+    const auto reply =
+        table.dispatch("export_file", {{"format", format}, {"fileName", "ay"}, {"table", recordsTable()}});
+    ASSERT_TRUE(reply.ok()) << reply.error();
+    const auto result = json::parse(reply.resultText());
+    EXPECT_EQ(result["fileName"], std::string("ay.") + format);
+    // "PK" opens a zip (the workbook), the byte order mark the CSV.
+    EXPECT_EQ(result["base64"].get<std::string>().substr(0, 4), start);
+  }
+  const auto refused = table.dispatch("export_file", {{"format", "csv"}, {"table", {{"columns", json::array()}}}});
+  EXPECT_FALSE(refused.ok());
 }
 
 }  // namespace

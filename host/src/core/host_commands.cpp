@@ -6,6 +6,7 @@
 #include "core/product_identity.hpp"
 #include "core/record_commands.hpp"
 #include "core/scenario_commands.hpp"
+#include "core/table_export.hpp"
 #include "core/utf8_text.hpp"
 
 #include <atomic>
@@ -210,6 +211,7 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
   addRecordCommands(table, options.database);
   addScenarioCommands(table, options.database);
   addBackupCommands(table, options.backups, options.openerProgram);
+  addExportCommands(table);
   return table;
 }
 

@@ -1,11 +1,16 @@
 #include "core/table_export.hpp"
 
+#include "core/host_commands.hpp"
+
 #include <xlsxwriter.h>
 
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <regex>
 #include <stdexcept>
 #include <system_error>
@@ -291,6 +296,125 @@ std::string csvText(const ExportTable& table) {
     line(fields);
   }
   return text;
+}
+
+namespace {
+
+// Whatever could make the suggested name a path or trouble a file system is left out.
+std::string fileNameOf(const std::string& wanted, bool xlsx) {
+  std::string name;
+  for (const char c : wanted) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) continue;
+    name += c;
+  }
+  while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
+  if (name.size() > 120) name.resize(120);
+  const std::string extension = xlsx ? ".xlsx" : ".csv";
+  if (name.empty()) name = "verimora";
+  if (name.size() < extension.size() ||
+      name.compare(name.size() - extension.size(), extension.size(), extension) != 0) {
+    name += extension;
+  }
+  return name;
+}
+
+void writeTextFile(const std::string& text, const fs::path& path) {
+  const fs::path part = fs::path(path.string() + ".yaziliyor");
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(part, ignored);
+      throw std::runtime_error("CSV dosyası yazılamadı: " + path.string());
+    }
+  }
+  std::error_code error;
+  fs::rename(part, path, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(part, ignored);
+    throw std::runtime_error("CSV dosyası kaydedilemedi: " + path.string() + " (" + error.message() + ")");
+  }
+}
+
+std::string base64(const std::string& bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (std::size_t at = 0; at < bytes.size(); at += 3) {
+    const std::size_t left = bytes.size() - at;
+    std::uint32_t group = static_cast<unsigned char>(bytes[at]) << 16;
+    if (left > 1) group |= static_cast<unsigned char>(bytes[at + 1]) << 8;
+    if (left > 2) group |= static_cast<unsigned char>(bytes[at + 2]);
+    text += kDigits[(group >> 18) & 63];
+    text += kDigits[(group >> 12) & 63];
+    text += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+    text += left > 2 ? kDigits[group & 63] : '=';
+  }
+  return text;
+}
+
+}  // namespace
+
+ExportRequest exportRequestFromJson(const json& args) {
+  if (!args.is_object()) throw std::invalid_argument("Dışa aktarma isteği okunamadı");
+  const std::string format = args.value("format", std::string());
+  if (format != "xlsx" && format != "csv") {
+    throw std::invalid_argument("Dışa aktarma biçimi xlsx ya da csv olmalı");
+  }
+  ExportRequest request;
+  request.xlsx = format == "xlsx";
+  const auto name = args.find("fileName");
+  request.fileName = fileNameOf(name != args.end() && name->is_string() ? name->get<std::string>() : "", request.xlsx);
+  const auto table = args.find("table");
+  if (table == args.end()) throw std::invalid_argument("Dışa aktarılacak tablo yok");
+  request.table = exportTableFromJson(*table);
+  return request;
+}
+
+void writeExport(const ExportRequest& request, const fs::path& path) {
+  if (request.xlsx) {
+    writeXlsx(request.table, path);
+  } else {
+    writeTextFile(csvText(request.table), path);
+  }
+}
+
+std::string exportBytes(const ExportRequest& request) {
+  if (!request.xlsx) return csvText(request.table);
+  // The library writes workbooks to files only: one of our own in a folder of our own.
+  std::random_device random;
+  const fs::path folder = fs::temp_directory_path() / ("verimora-export-" + std::to_string(random()));
+  fs::create_directory(folder);
+  const fs::path path = folder / "tablo.xlsx";
+  try {
+    writeXlsx(request.table, path);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove_all(folder);
+    return bytes;
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    throw;
+  }
+}
+
+void addExportCommands(HostCommandTable& table) {
+  table.add(
+      "export_file",
+      [](const json& args) {
+        const auto request = exportRequestFromJson(args);
+        return CommandReply::resolve(
+            {{"fileName", request.fileName},
+             {"contentType", request.xlsx ? "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"
+                                          : "text/csv; charset=utf-8"},
+             {"base64", base64(exportBytes(request))}});
+      },
+      CommandWork::Background);
 }
 
 std::string guardedCsvText(std::string_view text) {

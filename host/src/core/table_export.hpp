@@ -12,6 +12,8 @@
 
 namespace verimora {
 
+class HostCommandTable;
+
 // How a column's cells are written: text, a whole number, an amount with its unit, or a date.
 enum class ColumnKind { Text, Integer, Decimal, Kilograms, Money, Percent, Date };
 
@@ -41,6 +43,27 @@ void writeXlsx(const ExportTable& table, const std::filesystem::path& path);
 // The table as CSV: UTF-8 with a byte order mark, ";" between fields, "," before decimals,
 // CRLF line ends, dates as dd.mm.yyyy.
 std::string csvText(const ExportTable& table);
+
+// What the page asks to export: the table, the file type and the name it suggests.
+struct ExportRequest {
+  bool xlsx = true;
+  // A bare file name with the type's extension; never a path.
+  std::string fileName;
+  ExportTable table;
+};
+
+// Reads `{"format": "xlsx"|"csv", "fileName": "...", "table": {...}}`; throws
+// std::invalid_argument, in Turkish, like exportTableFromJson.
+ExportRequest exportRequestFromJson(const nlohmann::json& args);
+
+// Writes the export to `path` (the xlsx through a file beside it, the CSV likewise).
+void writeExport(const ExportRequest& request, const std::filesystem::path& path);
+
+// The exported file's bytes, for a page that downloads it.
+std::string exportBytes(const ExportRequest& request);
+
+// "export_file": the file's name, type and bytes (base64), for the served page to download.
+void addExportCommands(HostCommandTable& table);
 
 // A text cell that a spreadsheet program would read as a formula ("=", "+", "-", "@", or a tab
 // or carriage return first) gets a leading apostrophe, so it stays text.

@@ -76,6 +76,38 @@ void onChooseResponse(GtkNativeDialog* dialog, gint response, gpointer opaque) {
                   [desk = request->desk, path = *path] { return CommandReply::resolve(desk->inspectFile(path)); });
 }
 
+// An exported table on its way from the dialog to the disk.
+struct ExportDialogRequest {
+  CommandQueue* background;
+  CommandSettle settle;
+  ExportRequest request;
+};
+
+void onExportTableResponse(GtkNativeDialog* dialog, gint response, gpointer opaque) {
+  std::unique_ptr<ExportDialogRequest> pending(static_cast<ExportDialogRequest*>(opaque));
+  auto path = chosenPath(dialog, response);
+  g_object_unref(dialog);
+  if (!path) {
+    pending->settle(CommandReply::resolve({{"cancelled", true}}));
+    return;
+  }
+  const std::string extension = pending->request.xlsx ? ".xlsx" : ".csv";
+  std::string typed = path->extension().string();
+  for (auto& c : typed) c = static_cast<char>(g_ascii_tolower(c));
+  // A name typed without the extension gets it, but never over a file the user was not asked about.
+  if (typed != extension && !fs::exists(fs::path(path->string() + extension))) *path += extension;
+  const bool queued =
+      pending->background->post([settle = pending->settle, request = std::move(pending->request), path = *path] {
+        try {
+          writeExport(request, path);
+          settle(CommandReply::resolve({{"path", path.string()}}));
+        } catch (const std::exception& e) {
+          settle(CommandReply::reject(e.what()));
+        }
+      });
+  if (!queued) pending->settle(CommandReply::reject("Program kapanıyor; dosya yazılmadı"));
+}
+
 void addFilters(GtkFileChooser* chooser) {
   GtkFileFilter* backups = gtk_file_filter_new();
   gtk_file_filter_set_name(backups, "Verimora PRO yedeği (*.json)");
@@ -106,6 +138,29 @@ fs::path backupFolder() {
   const fs::path folder = base / "Verimora PRO Yedekleri";
   g_mkdir_with_parents(folder.c_str(), 0700);
   return folder;
+}
+
+void addExportDialogCommand(HostCommandTable& table, CommandQueue& background, std::function<GtkWindow*()> parent) {
+  table.addDeferred("export_save", [&background, parent](const json& args, CommandSettle settle) {
+    // An unreadable table is refused before any dialog opens.
+    auto request = exportRequestFromJson(args);
+    GtkFileChooserNative* chooser =
+        gtk_file_chooser_native_new(request.xlsx ? "Excel Dosyası Olarak Kaydet" : "CSV Dosyası Olarak Kaydet",
+                                    parent(), GTK_FILE_CHOOSER_ACTION_SAVE, "Kaydet", "Vazgeç");
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
+    gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+    GtkFileFilter* type = gtk_file_filter_new();
+    gtk_file_filter_set_name(type, request.xlsx ? "Excel çalışma kitabı (*.xlsx)" : "CSV dosyası (*.csv)");
+    gtk_file_filter_add_pattern(type, request.xlsx ? "*.xlsx" : "*.csv");
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), type);
+    if (const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS)) {
+      if (fs::is_directory(documents)) gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), documents);
+    }
+    gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), request.fileName.c_str());
+    auto* pending = new ExportDialogRequest{&background, std::move(settle), std::move(request)};
+    g_signal_connect(chooser, "response", G_CALLBACK(onExportTableResponse), pending);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  });
 }
 
 void addBackupDialogCommands(HostCommandTable& table, BackupDesk& desk, CommandQueue& background,

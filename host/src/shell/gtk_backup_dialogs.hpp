@@ -3,6 +3,7 @@
 #include "core/backup_commands.hpp"
 #include "core/command_queue.hpp"
 #include "core/host_commands.hpp"
+#include "core/table_export.hpp"
 
 #include <gtk/gtk.h>
 
@@ -22,5 +23,10 @@ std::filesystem::path backupFolder();
 // `parent` gives the window the dialogs belong to.
 void addBackupDialogCommands(HostCommandTable& table, BackupDesk& desk, CommandQueue& background,
                              std::function<GtkWindow*()> parent);
+
+// Adds the command that saves an exported table through the same kind of dialog, suggesting the
+// user's documents folder and the page's file name; the file is written on `background`.
+//   export_save  {format, fileName, table}  -> {path} once written, or {cancelled: true}
+void addExportDialogCommand(HostCommandTable& table, CommandQueue& background, std::function<GtkWindow*()> parent);
 
 }  // namespace verimora::gtk

@@ -187,6 +187,8 @@ int main(int /*argc*/, char** /*argv*/) {
   });
   verimora::gtk::addBackupDialogCommands(commands, backups, background,
                                          [&window] { return window ? window->toplevel() : nullptr; });
+  verimora::gtk::addExportDialogCommand(commands, background,
+                                        [&window] { return window ? window->toplevel() : nullptr; });
 
   g_main_loop_run(eventLoop.loop);
   window.reset();
