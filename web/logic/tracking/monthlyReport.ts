@@ -1,4 +1,3 @@
-import type Big from 'big.js';
 import { requireById } from '../dom';
 import { missingValue } from '../formats';
 import { writeToned, type FigureView } from '../figureView';
@@ -7,13 +6,12 @@ import { monthlyFigureIds, monthlyReportIds, type MonthlyFigure } from './monthl
 import {
   monthlyReportFigures,
   savedMonthFigures,
-  summaryGap,
   type MonthlyReportFigures,
   type ShiftRow,
 } from './monthlyReportFigures';
 import { MonthPicker } from './monthPicker';
-import type { RecordBook, ShiftEntry } from './recordBook';
-import { formatGapValue, savedShiftGap } from './yieldGap';
+import type { RecordBook } from './recordBook';
+import { formatGapValue } from './yieldGap';
 import { showsSample } from './sampleBanner';
 import type { ReportSelection } from './selection';
 
@@ -43,26 +41,6 @@ function shiftRowElement(row: ShiftRow): HTMLTableRowElement {
   gapCell.textContent = formatGapValue(row.gap);
   tableRow.append(statusCell, gapCell);
   return tableRow;
-}
-
-/**
- * The yield gap values of saved shifts whose summary was written before it held one, valued from
- * their payload; a shift that cannot be read has none.
- */
-async function olderGaps(
-  records: RecordBook,
-  entries: readonly ShiftEntry[],
-): Promise<Map<string, Big | null>> {
-  const older = entries.filter(
-    (entry) => entry.source === 'saved' && summaryGap(entry) === undefined,
-  );
-  const valued = await Promise.all(
-    older.map(async (entry): Promise<[string, Big | null]> => {
-      const record = await records.record(entry.id).catch(() => null);
-      return [entry.id, record === null ? null : savedShiftGap(record.payload).total];
-    }),
-  );
-  return new Map(valued);
 }
 
 function rowOf(event: Event): HTMLTableRowElement | null {
@@ -174,7 +152,7 @@ export class MonthlyReport {
         this.records.monthTotals(year, month),
         this.records.reportYears(),
       ]);
-      const gaps = await olderGaps(this.records, entries.entries);
+      const gaps = await this.records.olderYieldGaps(entries.entries);
       if (ticket !== this.drawing) return;
       this.field.min = `${String(years[0] ?? year).padStart(4, '0')}-01`;
       this.field.max = `${String(years.at(-1) ?? year).padStart(4, '0')}-12`;

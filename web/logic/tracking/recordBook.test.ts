@@ -3,6 +3,7 @@ import Big from 'big.js';
 import { memoryKeptValues } from '../keptValues';
 import { savedMonthFigures } from './monthlyReportFigures';
 import { monthTotalsOf } from './monthTotals';
+import { shiftsExportTable } from './exportTables';
 import { RecordBook, type ShiftEntry } from './recordBook';
 import { localRecordStore } from './savedRecordStore';
 import type { ShiftSummary } from './savedShift';
@@ -277,6 +278,38 @@ describe('a month of saved shifts', () => {
       sum: '179.5',
       shifts: 2,
     });
+  });
+
+  it('export as one row per shift with their exact amounts, empty where a value is missing', () => {
+    const older = entry('2026-11-05', { customer: '=1+1', crew: '', score: null });
+    const table = shiftsExportTable(
+      'Kasım 2026',
+      [entry('2026-11-02', { yieldGap: '-120.5' }), older],
+      new Map([[older.id, null]]),
+    );
+    expect(table.columns.map((column) => column.title)).toContain('Verim Farkının Değeri');
+    expect(table.rows).toEqual([
+      [
+        '2026-11-02',
+        'Gündüz',
+        'Kayıtlı',
+        'Merkez Bayi',
+        'A Ekibi',
+        '700',
+        '300',
+        '1000',
+        90,
+      ].concat(['112900', '143221.05', '4456.89', '5224.37', '25096.68', '-120.5']),
+      // The host keeps "=1+1" as text; an unreadable older shift has no value.
+      ['2026-11-05', 'Gündüz', 'Kayıtlı', '=1+1', null, '700', '300', '1000', null].concat([
+        '112900',
+        '143221.05',
+        '4456.89',
+        '5224.37',
+        '25096.68',
+        null,
+      ]),
+    ]);
   });
 
   it('marks a loss and shows an empty month without NaN', () => {

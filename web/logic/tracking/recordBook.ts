@@ -11,7 +11,9 @@
  * one month, while a year of 2025 may hold months of both kinds (the reports then show the
  * sample banner).
  */
+import type Big from 'big.js';
 import type { MonthTotals } from './monthTotals';
+import { savedShiftGap } from './yieldGap';
 import type { ShiftSummary, SavedShift } from './savedShift';
 import { records as sampleRecords, sampleYear, type ProductionRecord } from './sampleYear';
 import type { ListedRecord, NewRecord, SavedRecordStore, StoredRecord } from './savedRecordStore';
@@ -185,6 +187,42 @@ export class RecordBook {
     const month = monthOf(date);
     if (!Number.isInteger(year) || month < 0 || month > 11) return [];
     return (await this.month(year, month)).entries.filter((entry) => entry.date === date);
+  }
+
+  /**
+   * The yield gap values of saved shifts whose summary was written before it held one, valued
+   * from their payload; a shift that cannot be read has none.
+   */
+  async olderYieldGaps(entries: readonly ShiftEntry[]): Promise<Map<string, Big | null>> {
+    const older = entries.filter(
+      (entry) => entry.source === 'saved' && entry.summary?.yieldGap === undefined,
+    );
+    const valued = await Promise.all(
+      older.map(async (entry): Promise<[string, Big | null]> => {
+        const record = await this.record(entry.id).catch(() => null);
+        return [entry.id, record === null ? null : savedShiftGap(record.payload).total];
+      }),
+    );
+    return new Map(valued);
+  }
+
+  /** The shifts of the days `from` to `to` (yyyy-mm-dd, both included), month by month. */
+  async between(from: string, to: string): Promise<ShiftEntry[]> {
+    const entries: ShiftEntry[] = [];
+    let year = Number(from.slice(0, 4));
+    let month = monthOf(from);
+    const lastYear = Number(to.slice(0, 4));
+    const lastMonth = monthOf(to);
+    while (year < lastYear || (year === lastYear && month <= lastMonth)) {
+      const shown = await this.month(year, month);
+      entries.push(...shown.entries.filter((entry) => entry.date >= from && entry.date <= to));
+      month += 1;
+      if (month === 12) {
+        month = 0;
+        year += 1;
+      }
+    }
+    return entries;
   }
 
   /** A saved shift with everything it holds, or null when it is gone. */

@@ -15,6 +15,7 @@ import { comparisonRows, formatSignedKg, formatWholeKg, overallVerdict } from '.
 import { localIsoDate, parseIsoDate, shortNumericDate, type CalendarMonth } from './calendarGrid';
 import { DayCalendar } from './dayCalendar';
 import type { RecordBook, SavedRecord, ShiftEntry } from './recordBook';
+import { RecordsExportDialog } from './recordsExport';
 import { referenceMonth, sampleYear } from './sampleYear';
 import {
   formatGapValue,
@@ -554,6 +555,7 @@ function messageOf(error: unknown): string {
 export function mountRecordsPage(app: AppContext): MountedPage {
   const page = new RecordsPage(app.records);
   page.mount();
+  new RecordsExportDialog(app.records, () => requireById(ids.date, HTMLInputElement).value).wire();
   app.answerRecordRequests((date, id) => page.show(date, id));
   return { start: () => page.render() };
 }

@@ -1,5 +1,6 @@
 import type { AppContext, MountedPage } from '../app/context';
 import { MonthlyReport } from './monthlyReport';
+import { wireReportExport } from './reportExport';
 import { wireSampleBanner } from './sampleBanner';
 import { ReportSelection } from './selection';
 import { YearlyReport } from './yearlyReport';
@@ -14,6 +15,7 @@ export function mountReportsPage(app: AppContext): MountedPage {
   const yearly = new YearlyReport(app.records, selection, monthly);
   monthly.mount();
   yearly.mount();
+  wireReportExport(app.records, selection);
   return {
     start: async () => {
       await Promise.all([monthly.render(), yearly.render()]);

@@ -1,0 +1,86 @@
+import { invoke } from './host';
+
+/** How a column's cells are written to the spreadsheet. */
+export type ExportColumnKind = 'text' | 'integer' | 'decimal' | 'kg' | 'money' | 'percent' | 'date';
+
+export interface ExportColumn {
+  readonly title: string;
+  readonly kind: ExportColumnKind;
+  /** Characters, as spreadsheet programs measure widths. */
+  readonly width?: number;
+}
+
+/**
+ * A table for the host to write. Cells are null (empty), texts, or numbers; amounts go as exact
+ * decimal texts ("1234.5"), dates as yyyy-mm-dd, percentages as percent figures (12.5).
+ */
+export interface ExportTable {
+  readonly sheet: string;
+  readonly columns: readonly ExportColumn[];
+  readonly rows: readonly (readonly (string | number | null)[])[];
+}
+
+export type ExportFormat = 'xlsx' | 'csv';
+
+export type ExportOutcome =
+  | { readonly kind: 'saved'; readonly path: string }
+  | { readonly kind: 'downloaded'; readonly fileName: string }
+  | { readonly kind: 'cancelled' };
+
+let fileDialogs: Promise<boolean> | null = null;
+
+// The desktop program asks where to save; the served page gets the bytes and downloads them.
+function hostHasFileDialogs(): Promise<boolean> {
+  fileDialogs ??= invoke<{ fileDialogs?: boolean }>('app_info').then(
+    (info) => info.fileDialogs === true,
+    (error: unknown) => {
+      fileDialogs = null;
+      throw error;
+    },
+  );
+  return fileDialogs;
+}
+
+function download(base64: string, contentType: string, fileName: string): void {
+  const bytes = Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
+  const url = URL.createObjectURL(new Blob([bytes], { type: contentType }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = fileName;
+  link.hidden = true;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  // The browser has taken the file once the click has run; the address can go a moment later.
+  setTimeout(() => {
+    URL.revokeObjectURL(url);
+  }, 60_000);
+}
+
+/** Has the host write `table` as a workbook or CSV named after `fileName`. */
+export async function exportTable(
+  table: ExportTable,
+  format: ExportFormat,
+  fileName: string,
+): Promise<ExportOutcome> {
+  const args = { format, fileName, table };
+  if (await hostHasFileDialogs()) {
+    const saved = await invoke<{ cancelled?: boolean; path?: string }>('export_save', args);
+    return saved.cancelled === true
+      ? { kind: 'cancelled' }
+      : { kind: 'saved', path: saved.path ?? '' };
+  }
+  const file = await invoke<{ fileName: string; contentType: string; base64: string }>(
+    'export_file',
+    args,
+  );
+  download(file.base64, file.contentType, file.fileName);
+  return { kind: 'downloaded', fileName: file.fileName };
+}
+
+/** What the page says once an export has ended. */
+export function exportOutcomeText(outcome: ExportOutcome): string {
+  if (outcome.kind === 'saved') return `Dosya kaydedildi: ${outcome.path}`;
+  if (outcome.kind === 'downloaded') return `Dosya indirildi: ${outcome.fileName}`;
+  return 'Dışa aktarma iptal edildi.';
+}

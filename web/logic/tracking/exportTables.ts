@@ -1,0 +1,129 @@
+/**
+ * The tracking pages' tables as the host writes them to a spreadsheet: one row per shift for
+ * records and a month, one row per month and a total for a year. Amounts stay exact decimal texts.
+ */
+import Big from 'big.js';
+import { monthNames } from '../formats';
+import type { ExportColumn, ExportTable } from '../exportChannel';
+import { summaryGap } from './monthlyReportFigures';
+import type { ShiftEntry } from './recordBook';
+import { sampleShiftGap } from './yieldGap';
+import type { MonthFacts } from './yearlyFigures';
+import { yearSums } from './yearlyFigures';
+
+const shiftColumns: readonly ExportColumn[] = [
+  { title: 'Tarih', kind: 'date', width: 12 },
+  { title: 'Vardiya', kind: 'text', width: 10 },
+  { title: 'Kayıt', kind: 'text', width: 10 },
+  { title: 'Bayi / Kişi', kind: 'text', width: 22 },
+  { title: 'Ekip', kind: 'text', width: 16 },
+  { title: 'İri Piliç Girişi', kind: 'kg', width: 16 },
+  { title: 'Sırtsız Göğüs Girişi', kind: 'kg', width: 16 },
+  { title: 'Toplam Giriş', kind: 'kg', width: 16 },
+  { title: 'Üretim Puanı', kind: 'integer', width: 10 },
+  { title: 'Tahmini Alış', kind: 'money', width: 16 },
+  { title: 'Tahmini Satış', kind: 'money', width: 16 },
+  { title: 'İşçilik', kind: 'money', width: 14 },
+  { title: 'İşletme Gideri', kind: 'money', width: 14 },
+  { title: 'Tahmini Kâr', kind: 'money', width: 16 },
+  { title: 'Verim Farkının Değeri', kind: 'money', width: 18 },
+];
+
+/** A shift's yield gap value: a sample shift's at the initial prices, a saved one's as kept. */
+function gapOf(entry: ShiftEntry, older: ReadonlyMap<string, Big | null>): Big | null {
+  if (entry.source === 'sample') return sampleShiftGap(entry.inputKg).total;
+  return summaryGap(entry) ?? older.get(entry.id) ?? null;
+}
+
+/**
+ * One row per shift. Sample shifts carry no customer, crew or finance of their own: those cells
+ * stay empty. `older` holds the yield gap values of saved shifts whose summary predates them.
+ */
+export function shiftsExportTable(
+  sheet: string,
+  entries: readonly ShiftEntry[],
+  older: ReadonlyMap<string, Big | null> = new Map(),
+): ExportTable {
+  return {
+    sheet,
+    columns: shiftColumns,
+    rows: entries.map((entry) => {
+      const summary = entry.summary;
+      return [
+        entry.date,
+        entry.shift,
+        entry.source === 'sample' ? 'Örnek' : 'Kayıtlı',
+        entry.customer === '' ? null : entry.customer,
+        entry.crew === '' ? null : entry.crew,
+        summary?.wholeKg ?? String(entry.wholeKg),
+        summary?.backlessKg ?? String(entry.backlessKg),
+        summary?.inputKg ?? String(entry.inputKg),
+        entry.score,
+        summary?.purchase ?? null,
+        summary?.revenue ?? null,
+        summary?.labor ?? null,
+        summary?.expense ?? null,
+        summary?.profit ?? null,
+        gapOf(entry, older)?.toFixed() ?? null,
+      ];
+    }),
+  };
+}
+
+const yearColumns: readonly ExportColumn[] = [
+  { title: 'Ay', kind: 'text', width: 12 },
+  { title: 'Vardiya', kind: 'integer', width: 9 },
+  { title: 'Çalışılan Gün', kind: 'integer', width: 10 },
+  { title: 'İri Piliç Girişi', kind: 'kg', width: 16 },
+  { title: 'Sırtsız Göğüs Girişi', kind: 'kg', width: 16 },
+  { title: 'Toplam Giriş', kind: 'kg', width: 16 },
+  { title: 'Üretim Puanı', kind: 'decimal', width: 10 },
+  { title: 'Tahmini Alış', kind: 'money', width: 18 },
+  { title: 'Tahmini Satış', kind: 'money', width: 18 },
+  { title: 'İşletme Gideri', kind: 'money', width: 16 },
+  { title: 'Net Kâr', kind: 'money', width: 16 },
+  { title: 'Net Marj', kind: 'percent', width: 10 },
+  { title: 'Verim Farkının Değeri', kind: 'money', width: 18 },
+];
+
+// Never in exponent form, which the host does not read as a number.
+const decimal = (value: number): string => new Big(value).toFixed();
+
+const margin = (profit: number, revenue: number): string | null =>
+  revenue === 0 ? null : new Big(profit).times(100).div(revenue).toFixed(4);
+
+/** One row per month of the year, January first, then "Yıl toplamı". */
+export function yearExportTable(year: number, months: readonly MonthFacts[]): ExportTable {
+  const rows = months.map((month, index) => [
+    `${monthNames[index] ?? ''} ${year}`,
+    month.shifts,
+    month.workedDays,
+    decimal(month.wholeKg),
+    decimal(month.backlessKg),
+    decimal(month.volumeKg),
+    month.score,
+    decimal(month.finance.purchase),
+    decimal(month.finance.revenue),
+    decimal(month.finance.fixed),
+    decimal(month.finance.profit),
+    margin(month.finance.profit, month.finance.revenue),
+    month.yieldGapShifts === 0 ? null : decimal(month.yieldGap),
+  ]);
+  const sums = yearSums(months);
+  rows.push([
+    'Yıl toplamı',
+    sums.shifts,
+    sums.workedDays,
+    decimal(sums.wholeKg),
+    decimal(sums.backlessKg),
+    decimal(sums.volumeKg),
+    Number.isNaN(sums.score) ? null : decimal(sums.score),
+    decimal(sums.purchase),
+    decimal(sums.revenue),
+    decimal(sums.labor + sums.overhead),
+    decimal(sums.profit),
+    margin(sums.profit, sums.revenue),
+    sums.yieldGapShifts === 0 ? null : decimal(sums.yieldGap),
+  ]);
+  return { sheet: `${year} Yıllık Rapor`, columns: yearColumns, rows };
+}

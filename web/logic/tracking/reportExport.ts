@@ -1,0 +1,61 @@
+import { requireById } from '../dom';
+import { exportOutcomeText, exportTable, type ExportFormat } from '../exportChannel';
+import { monthNames } from '../formats';
+import { shiftsExportTable, yearExportTable } from './exportTables';
+import type { RecordBook } from './recordBook';
+import type { ReportSelection } from './selection';
+import { monthFacts } from './yearlyFigures';
+
+function messageOf(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
+}
+
+/**
+ * The reports page's export buttons: the monthly view exports its month's shifts, the yearly
+ * view its twelve months and the year's total, whichever of the two is on screen.
+ */
+export function wireReportExport(records: RecordBook, selection: ReportSelection): void {
+  const status = requireById('reportExportStatus');
+  const buttons = [
+    requireById('reportExportXlsxBtn', HTMLButtonElement),
+    requireById('reportExportCsvBtn', HTMLButtonElement),
+  ];
+  const run = async (format: ExportFormat): Promise<void> => {
+    for (const button of buttons) button.disabled = true;
+    status.textContent = 'Dosya hazırlanıyor…';
+    try {
+      const yearly = requireById('monthlyReportView').hidden;
+      let outcome;
+      if (yearly) {
+        const year = selection.year();
+        const months = monthFacts(await records.year(year));
+        outcome = await exportTable(
+          yearExportTable(year, months),
+          format,
+          `Verimora ${year} yıllık rapor`,
+        );
+      } else {
+        const year = selection.monthYear();
+        const month = selection.month();
+        const { entries } = await records.month(year, month);
+        const name = `${monthNames[month] ?? ''} ${year}`;
+        outcome = await exportTable(
+          shiftsExportTable(name, entries, await records.olderYieldGaps(entries)),
+          format,
+          `Verimora ${name} vardiyaları`,
+        );
+      }
+      status.textContent = exportOutcomeText(outcome);
+    } catch (failure) {
+      status.textContent = `Dışa aktarılamadı: ${messageOf(failure)}`;
+    } finally {
+      for (const button of buttons) button.disabled = false;
+    }
+  };
+  buttons[0]?.addEventListener('click', () => {
+    void run('xlsx');
+  });
+  buttons[1]?.addEventListener('click', () => {
+    void run('csv');
+  });
+}
