@@ -21,7 +21,16 @@ const publishedRecord = {
   '#resultScore': '96 / 100',
 };
 
-const publishedRows = publishedRecordRows;
+// The published cells, then each difference's value at the initial sale prices.
+const gapValues = [
+  '+665,00 TL',
+  '-320,00 TL',
+  '+2.145,00 TL',
+  '-120,00 TL',
+  '+555,00 TL',
+  '-30,00 TL',
+];
+const publishedRows = publishedRecordRows.map((cells, index) => [...cells, gapValues[index] ?? '']);
 
 async function openRecords(): Promise<void> {
   await app().open();
