@@ -1,3 +1,4 @@
+import { downloadFile } from './download';
 import { invoke } from './host';
 
 /** How a column's cells are written to the spreadsheet. */
@@ -43,18 +44,7 @@ function hostHasFileDialogs(): Promise<boolean> {
 
 function download(base64: string, contentType: string, fileName: string): void {
   const bytes = Uint8Array.from(atob(base64), (character) => character.charCodeAt(0));
-  const url = URL.createObjectURL(new Blob([bytes], { type: contentType }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = fileName;
-  link.hidden = true;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  // The browser has taken the file once the click has run; the address can go a moment later.
-  setTimeout(() => {
-    URL.revokeObjectURL(url);
-  }, 60_000);
+  downloadFile(new Blob([bytes], { type: contentType }), fileName);
 }
 
 /** Has the host write `table` as a workbook or CSV named after `fileName`. */

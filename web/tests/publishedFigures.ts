@@ -65,6 +65,16 @@ export const publishedRecordRows: ComparisonRow[] = [
   ['Kemik / Fire', 'Kemik / Fire', '76 kg', '73 kg', '-3 kg', 'İyi işçilik'],
 ];
 
+/** Each row's difference of the 1 October 2025 record valued at the initial sale prices. */
+export const publishedRecordGapValues = [
+  '+665,00 TL',
+  '-320,00 TL',
+  '+2.145,00 TL',
+  '-120,00 TL',
+  '+555,00 TL',
+  '-30,00 TL',
+];
+
 /** What a shift of 700 kg large chicken and 300 kg backless breast gives, as a plant types it. */
 export const typedFullDay: readonly (readonly [label: string, amount: string])[] = [
   ['Kalçalı But', '290'],

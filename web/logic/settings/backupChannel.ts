@@ -1,3 +1,4 @@
+import { downloadFile } from '../download';
 import { APP_VERSION } from '../config';
 import { currentHost, type VerimoraHost } from '../host';
 import { pageKeptValues, type KeptValues } from '../keptValues';
@@ -60,18 +61,7 @@ export function suggestedBackupName(at: Date): string {
 }
 
 function download(text: string, fileName: string): void {
-  const url = URL.createObjectURL(new Blob([text], { type: 'application/json' }));
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = fileName;
-  link.hidden = true;
-  document.body.append(link);
-  link.click();
-  link.remove();
-  // The browser has taken the file once the click has run; the address can go a moment later.
-  setTimeout(() => {
-    URL.revokeObjectURL(url);
-  }, 60_000);
+  downloadFile(new Blob([text], { type: 'application/json' }), fileName);
 }
 
 const noDialogs = (): Promise<never> =>

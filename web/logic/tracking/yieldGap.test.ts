@@ -2,7 +2,7 @@ import type Big from 'big.js';
 import { describe, expect, it } from 'vitest';
 import { initialCostingStandards } from '../costing/initialStandards';
 import type { CostingStandards } from '../costing/standards';
-import { buildSavedShift } from './savedShift';
+import { buildSavedShift, type SavedShift } from './savedShift';
 import { sampleShiftGap, savedShiftGap, type YieldGapValue } from './yieldGap';
 
 // What the initial recipe expects of 700 kg whole chicken and 300 kg backless breast, as weighed.
@@ -15,10 +15,10 @@ const weighed = {
   Kemik: '79', // 83,507: −4,507 kg × 10 TL
 };
 
-function gapOf(
+function savedOf(
   amounts: Record<string, string>,
   change: (standards: CostingStandards) => void = () => undefined,
-): YieldGapValue {
+): SavedShift {
   const standards = initialCostingStandards();
   change(standards);
   const built = buildSavedShift(
@@ -37,8 +37,13 @@ function gapOf(
     '1.2.3',
   );
   if (!built.ok) throw new Error(built.message);
-  return savedShiftGap(built.payload);
+  return built.payload;
 }
+
+const gapOf = (
+  amounts: Record<string, string>,
+  change?: (standards: CostingStandards) => void,
+): YieldGapValue => savedShiftGap(savedOf(amounts, change));
 
 const tl = (value: Big | null | undefined): string | null =>
   value === null || value === undefined ? null : value.toFixed(2);
@@ -127,25 +132,12 @@ describe('the value of a saved shift’s yield gap', () => {
   });
 
   it('uses the prices the shift was saved with, not later ones', () => {
-    const standards = initialCostingStandards();
-    const built = buildSavedShift(
-      {
-        date: '2026-11-11',
-        shift: 'Gündüz',
-        customer: '',
-        crew: '',
-        note: '',
-        wholeText: '700',
-        backlessText: '300',
-        amounts: weighed,
-      },
-      standards,
-      'saved',
-      '1.2.3',
-    );
-    if (!built.ok) throw new Error(built.message);
+    let standards = initialCostingStandards();
+    const saved = savedOf(weighed, (values) => {
+      standards = values;
+    });
     standards.whole.prices['Kalçalı But'] = '500,00';
-    expect(tl(savedShiftGap(built.payload).total)).toBe('718.95');
+    expect(tl(savedShiftGap(saved).total)).toBe('718.95');
   });
 });
 

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test';
-import { publishedRecordRows } from '../publishedFigures';
+import { publishedRecordGapValues, publishedRecordRows } from '../publishedFigures';
 import { expect, test } from './serve.fixture';
 
 async function openRecords(page: Page): Promise<void> {
@@ -51,14 +51,7 @@ test('start-up shows the published 1 October 2025 record', async ({ page }) => {
     await expect(rows.nth(index).locator('td:not(.gap-value)')).toHaveText(cells);
   }
   // Each difference at the initial sale prices; the wing cost the most.
-  await expect(rows.locator('td.gap-value')).toHaveText([
-    '+665,00 TL',
-    '-320,00 TL',
-    '+2.145,00 TL',
-    '-120,00 TL',
-    '+555,00 TL',
-    '-30,00 TL',
-  ]);
+  await expect(rows.locator('td.gap-value')).toHaveText(publishedRecordGapValues);
   await expect(page.locator('#resultYieldGapValue')).toHaveText('+2.895,00 TL');
   await expect(page.locator('#resultOutputsBody tr.gap-worst')).toHaveAttribute(
     'data-product',

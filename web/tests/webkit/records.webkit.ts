@@ -1,6 +1,6 @@
 import { Key } from 'selenium-webdriver';
 import { describe, expect, test } from 'vitest';
-import { publishedRecordRows } from '../publishedFigures';
+import { publishedRecordGapValues, publishedRecordRows } from '../publishedFigures';
 import { useAppWindow, waitFor } from './webkitApp';
 
 const app = useAppWindow();
@@ -22,15 +22,10 @@ const publishedRecord = {
 };
 
 // The published cells, then each difference's value at the initial sale prices.
-const gapValues = [
-  '+665,00 TL',
-  '-320,00 TL',
-  '+2.145,00 TL',
-  '-120,00 TL',
-  '+555,00 TL',
-  '-30,00 TL',
-];
-const publishedRows = publishedRecordRows.map((cells, index) => [...cells, gapValues[index] ?? '']);
+const publishedRows = publishedRecordRows.map((cells, index) => [
+  ...cells,
+  publishedRecordGapValues[index] ?? '',
+]);
 
 async function openRecords(): Promise<void> {
   await app().open();
