@@ -37,7 +37,7 @@ verimora::CheckList check;
 // at start, in window pixels at 1440 x 900. Reading its value first proves the
 // pointer is on it.
 constexpr int kPriceX = 1170;
-constexpr int kPriceY = 798;
+constexpr int kPriceY = 820;
 constexpr const char* kProduct = "Kalçalı But";
 constexpr const char* kInitialPrice = "95,00";
 constexpr const char* kTypedPrice = "99,50";

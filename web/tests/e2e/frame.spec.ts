@@ -51,7 +51,9 @@ test.describe('start-up', () => {
       const hero = page.locator(`#${id} .page-hero`);
       await expect(hero.locator('.eyebrow')).toHaveText(heroes[index]?.[0] ?? '');
       await expect(hero.locator('.page-title')).toHaveText(heroes[index]?.[1] ?? '');
-      await expect(page.locator(`#${id} .page-bottom-actions button`)).toHaveText('Yazdır / PDF');
+      await expect(page.locator(`#${id} .page-bottom-actions .print-button`)).toHaveText(
+        'Yazdır / PDF',
+      );
     }
     for (const [id, errorId] of [
       ['system1Content', 'error'],
