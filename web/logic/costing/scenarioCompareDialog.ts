@@ -1,3 +1,4 @@
+import { messageOf } from '../failure';
 import { requireById } from '../dom';
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import { formatLongDate } from '../formats';
@@ -12,10 +13,6 @@ const overlayId = 'scenarioCompareOverlay';
 const workingKey = 'working';
 const workingName = 'Ekrandaki değerler';
 const maxColumns = 4;
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
 
 function storedValues(scenario: Scenario): unknown {
   return 'values' in scenario.payload ? scenario.payload.values : undefined;

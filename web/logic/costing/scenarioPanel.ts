@@ -1,3 +1,4 @@
+import { messageOf } from '../failure';
 import { requireById } from '../dom';
 import { isScenarioName, type Scenario } from '../settings/backupDocument';
 import { cloneStandards, type StandardsState } from './standards';
@@ -118,8 +119,4 @@ export class ScenarioPanel {
   private say(text: string): void {
     this.message.textContent = text;
   }
-}
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
 }

@@ -1,3 +1,4 @@
+import { messageOf } from '../failure';
 import Big from 'big.js';
 import { dailyIds } from './dailyEntry.template';
 import { APP_VERSION } from '../config';
@@ -43,10 +44,6 @@ function newRecordId(): string {
   bytes[8] = ((bytes[8] ?? 0) & 0x3f) | 0x80;
   const hex = [...bytes].map((byte) => byte.toString(16).padStart(2, '0')).join('');
   return `${hex.slice(0, 8)}-${hex.slice(8, 12)}-${hex.slice(12, 16)}-${hex.slice(16, 20)}-${hex.slice(20)}`;
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 /** The form fields that are kept, in the order the form shows them. */

@@ -1,3 +1,4 @@
+import { messageOf } from '../failure';
 import { requireById } from '../dom';
 import { exportOutcomeText, exportTable, type ExportFormat } from '../exportChannel';
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
@@ -9,10 +10,6 @@ import { parseTypedDate } from './typedDate';
 const overlayId = 'recordsExportOverlay';
 // A range longer than this is refused: more than ten years of shifts is no sheet to read.
 const maxDays = 3660;
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
 
 function daysBetween(from: string, to: string): number {
   return (Date.parse(`${to}T00:00:00Z`) - Date.parse(`${from}T00:00:00Z`)) / 86_400_000;

@@ -1,4 +1,5 @@
 /** The records page: one shift at a time, sample or saved, picked from a month calendar. */
+import { messageOf } from '../failure';
 import type { AppContext, MountedPage } from '../app/context';
 import Big from 'big.js';
 import { byId, requireById, setTextById, setValueById } from '../dom';
@@ -546,10 +547,6 @@ class RecordsPage {
       setTextById(ids.title, `Kayıt silinemedi: ${messageOf(error)}`);
     }
   }
-}
-
-function messageOf(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function mountRecordsPage(app: AppContext): MountedPage {

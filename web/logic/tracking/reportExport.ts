@@ -1,3 +1,4 @@
+import { messageOf } from '../failure';
 import { requireById } from '../dom';
 import { exportOutcomeText, exportTable, type ExportFormat } from '../exportChannel';
 import { monthNames } from '../formats';
@@ -5,10 +6,6 @@ import { shiftsExportTable, yearExportTable } from './exportTables';
 import type { RecordBook } from './recordBook';
 import type { ReportSelection } from './selection';
 import { monthFacts } from './yearlyFigures';
-
-function messageOf(failure: unknown): string {
-  return failure instanceof Error ? failure.message : String(failure);
-}
 
 /**
  * The reports page's export buttons: the monthly view exports its month's shifts, the yearly
