@@ -5,7 +5,7 @@ import { formatLongDate } from '../formats';
 import { isScenarioName, type Scenario } from '../settings/backupDocument';
 import { initialCostingStandards } from './initialStandards';
 import { comparisonTable, type ComparisonTable } from './scenarioComparison';
-import { scenarioPayload } from './scenarioPanel';
+import { scenarioPayload, storedValues } from './scenarioPanel';
 import type { ScenarioStore } from './scenarioStore';
 import { cloneStandards, mergeStandards, type StandardsState } from './standards';
 
@@ -13,10 +13,6 @@ const overlayId = 'scenarioCompareOverlay';
 const workingKey = 'working';
 const workingName = 'Ekrandaki değerler';
 const maxColumns = 4;
-
-function storedValues(scenario: Scenario): unknown {
-  return 'values' in scenario.payload ? scenario.payload.values : undefined;
-}
 
 /** The comparison table as markup: a head of names, a row group per costing page. */
 function tableContent(table: ComparisonTable): DocumentFragment {
@@ -196,7 +192,7 @@ export class ScenarioCompareDialog {
       const scenario = this.scenarios.find((entry) => entry.id === key);
       return scenario === undefined
         ? []
-        : [{ name: scenario.name, values: mergeStandards(storedValues(scenario), base) }];
+        : [{ name: scenario.name, values: mergeStandards(storedValues(scenario.payload), base) }];
     });
     this.table.replaceChildren(tableContent(comparisonTable(columns)));
   }

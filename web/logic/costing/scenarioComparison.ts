@@ -4,11 +4,12 @@
  * how far it lies from the first. Pure: no DOM, no storage.
  */
 import Big from 'big.js';
-import { formatMoney, formatNumber, missingValue } from '../formats';
+import { formatMoney, formatNumber } from '../formats';
 import { computeBackless } from './backlessBreast.calc';
 import { backlessPrices, readBacklessInput } from './backlessBreast.model';
 import { computeOperation } from './monthlyOperation.calc';
 import { readOperationInput } from './monthlyOperation.model';
+import { breakEvenPrice, money, percent } from './pageKit';
 import type { ProfitFigures } from './profit';
 import type { CostingStandards } from './standards';
 import { computeWholeChicken } from './wholeChicken.calc';
@@ -136,11 +137,10 @@ export interface ComparisonTable {
   }[];
 }
 
+// As the costing pages show the same figures.
 function shown(value: Big | null, unit: Unit): string {
-  if (value === null) return missingValue;
-  if (unit === 'money') return formatMoney(value);
-  if (unit === 'percent') return `${formatNumber(value, 2)}%`;
-  return `${formatNumber(value.round(2, Big.roundDown), 2)} TL/kg`;
+  if (unit === 'money') return money(value);
+  return unit === 'percent' ? percent(value) : breakEvenPrice(value);
 }
 
 function difference(change: Big, unit: Unit): string {

@@ -11,7 +11,8 @@ export function scenarioPayload(state: StandardsState): object {
   return { version: payloadVersion, values: cloneStandards(state.values) };
 }
 
-function storedValues(payload: object): unknown {
+/** The costing values a saved calculation holds, as stored (read through `mergeStandards`). */
+export function storedValues(payload: object): unknown {
   return 'values' in payload ? payload.values : undefined;
 }
 
