@@ -5,9 +5,8 @@
 import Big from 'big.js';
 import { monthNames } from '../formats';
 import type { ExportColumn, ExportTable } from '../exportChannel';
-import { summaryGap } from './monthlyReportFigures';
 import type { ShiftEntry } from './recordBook';
-import { sampleShiftGap } from './yieldGap';
+import { shiftEntryGap } from './yieldGap';
 import type { MonthFacts } from './yearlyFigures';
 import { yearSums } from './yearlyFigures';
 
@@ -28,12 +27,6 @@ const shiftColumns: readonly ExportColumn[] = [
   { title: 'Tahmini Kâr', kind: 'money', width: 16 },
   { title: 'Verim Farkının Değeri', kind: 'money', width: 18 },
 ];
-
-/** A shift's yield gap value: a sample shift's at the initial prices, a saved one's as kept. */
-function gapOf(entry: ShiftEntry, older: ReadonlyMap<string, Big | null>): Big | null {
-  if (entry.source === 'sample') return sampleShiftGap(entry.inputKg).total;
-  return summaryGap(entry) ?? older.get(entry.id) ?? null;
-}
 
 /**
  * One row per shift. Sample shifts carry no customer, crew or finance of their own: those cells
@@ -64,7 +57,7 @@ export function shiftsExportTable(
         summary?.labor ?? null,
         summary?.expense ?? null,
         summary?.profit ?? null,
-        gapOf(entry, older)?.toFixed() ?? null,
+        shiftEntryGap(entry, older)?.toFixed() ?? null,
       ];
     }),
   };

@@ -12,7 +12,7 @@ import { monthFinance } from './monthFinance';
 import type { MonthlyFigure } from './monthlyReport.ids';
 import { weightedScoreOf, type MonthTotals } from './monthTotals';
 import type { ShiftEntry } from './recordBook';
-import { formatGapValue, sampleShiftGap } from './yieldGap';
+import { formatGapValue, sampleShiftGap, shiftEntryGap } from './yieldGap';
 import {
   daysInMonth,
   monthSummary,
@@ -223,13 +223,6 @@ function entryStatus(score: number | null): string {
   return score === null ? 'Eksik veri' : shiftStatus(score);
 }
 
-/** A saved shift's yield gap value from its summary; undefined when the summary predates it. */
-export function summaryGap(entry: ShiftEntry): Big | null | undefined {
-  const kept = entry.summary?.yieldGap;
-  if (kept === undefined) return undefined;
-  return kept === null ? null : new Big(kept);
-}
-
 /**
  * The figures of a month of saved shifts: sums of what each shift stored when it was saved (and
  * its purchase corrections), so later changes of the standards never move them. `gaps` holds the
@@ -266,7 +259,7 @@ export function savedMonthFigures(
     input: formatWholeKg(entry.inputKg),
     status: entryStatus(entry.score),
     good: entry.score !== null && entry.score >= goodScore,
-    gap: summaryGap(entry) ?? gaps.get(entry.id) ?? null,
+    gap: shiftEntryGap(entry, gaps),
   }));
   const gap = gapOfMonth(rows);
 

@@ -13,7 +13,7 @@
  */
 import type Big from 'big.js';
 import type { MonthTotals } from './monthTotals';
-import { savedShiftGap } from './yieldGap';
+import { savedShiftGap, summaryGap } from './yieldGap';
 import type { ShiftSummary, SavedShift } from './savedShift';
 import { records as sampleRecords, sampleYear, type ProductionRecord } from './sampleYear';
 import type { ListedRecord, NewRecord, SavedRecordStore, StoredRecord } from './savedRecordStore';
@@ -195,7 +195,7 @@ export class RecordBook {
    */
   async olderYieldGaps(entries: readonly ShiftEntry[]): Promise<Map<string, Big | null>> {
     const older = entries.filter(
-      (entry) => entry.source === 'saved' && entry.summary?.yieldGap === undefined,
+      (entry) => entry.source === 'saved' && summaryGap(entry) === undefined,
     );
     const valued = await Promise.all(
       older.map(async (entry): Promise<[string, Big | null]> => {

@@ -12,6 +12,7 @@ import { initialCostingStandards } from '../costing/initialStandards';
 import type { CostingStandards } from '../costing/standards';
 import { formatMoney, missingValue, parseDecimalExact } from '../formats';
 import { comparisonRows } from './recordComparison';
+import type { ShiftEntry } from './recordBook';
 import type { SavedShift } from './savedShift';
 
 /** One compared product of a shift and what its difference is worth. */
@@ -139,21 +140,51 @@ export function savedShiftGap(shift: SavedShift): YieldGapValue {
  * shifts are valued at the initial standards the sample stands for.
  */
 export function sampleShiftGap(inputKg: number): YieldGapValue {
-  const standards = initialCostingStandards();
-  const whole = (label: string): Big | null => price(standards.whole.prices[label]);
-  const priceOf = (group: string, product: string): Big | null => {
-    if (group === 'Kemik / Fire') return price(standards.whole.bonePrice);
-    if (group === 'Sırtsız Göğüs') {
-      return price(standards.backless.salePrices[standards.backless.mode]);
-    }
-    return whole(product);
-  };
+  const prices = samplePrices();
   return valued(
     comparisonRows(inputKg).map((row) => ({
       groupLabel: row.group,
       label: row.product,
       differenceKg: new Big(row.differenceKg),
-      pricePerKg: priceOf(row.group, row.product),
+      pricePerKg: prices(row.group, row.product),
     })),
   );
+}
+
+let samplePriceOf: ((group: string, product: string) => Big | null) | null = null;
+
+// The sample's prices never change; a year report values its 261 shifts with them.
+function samplePrices(): (group: string, product: string) => Big | null {
+  if (samplePriceOf !== null) return samplePriceOf;
+  const standards = initialCostingStandards();
+  const bone = price(standards.whole.bonePrice);
+  const backless = price(standards.backless.salePrices[standards.backless.mode]);
+  const whole = new Map(
+    Object.entries(standards.whole.prices).map(([label, text]) => [label, price(text)]),
+  );
+  samplePriceOf = (group, product) => {
+    if (group === 'Kemik / Fire') return bone;
+    if (group === 'Sırtsız Göğüs') return backless;
+    return whole.get(product) ?? null;
+  };
+  return samplePriceOf;
+}
+
+/** A saved shift's yield gap value from its summary; undefined when the summary predates it. */
+export function summaryGap(entry: ShiftEntry): Big | null | undefined {
+  const kept = entry.summary?.yieldGap;
+  if (kept === undefined) return undefined;
+  return kept === null ? null : new Big(kept);
+}
+
+/**
+ * A listed shift's yield gap value: a sample shift's at the initial prices, a saved one's as its
+ * summary keeps it, or from `older` (valued from the payload) when the summary predates it.
+ */
+export function shiftEntryGap(
+  entry: ShiftEntry,
+  older: ReadonlyMap<string, Big | null>,
+): Big | null {
+  if (entry.source === 'sample') return sampleShiftGap(entry.inputKg).total;
+  return summaryGap(entry) ?? older.get(entry.id) ?? null;
 }
