@@ -291,16 +291,16 @@ std::vector<std::string> mergedScenarioNames(const std::vector<std::string>& tak
   return names;
 }
 
-void writeFileAtomically(const fs::path& path, std::string_view text) {
+void writeFileAtomically(const fs::path& path, std::string_view text, std::string_view what) {
   const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
   std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) refuse("Yedek dosyası yazılamadı: " + systemReason(errno) + " (" + folder.string() + ")");
+  if (descriptor < 0) refuse(std::string(what) + " yazılamadı: " + systemReason(errno) + " (" + folder.string() + ")");
   ::fchmod(descriptor, 0644);
   auto fail = [&](const std::string& step, int error) {
     ::close(descriptor);
     ::unlink(temporary.c_str());
-    refuse("Yedek dosyası " + step + ": " + systemReason(error));
+    refuse(std::string(what) + " " + step + ": " + systemReason(error));
   };
   for (std::size_t written = 0; written < text.size();) {
     const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
@@ -312,12 +312,12 @@ void writeFileAtomically(const fs::path& path, std::string_view text) {
   if (::close(descriptor) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    refuse("Yedek dosyası kapatılamadı: " + systemReason(error));
+    refuse(std::string(what) + " kapatılamadı: " + systemReason(error));
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    refuse("Yedek dosyası yerine konamadı: " + systemReason(error));
+    refuse(std::string(what) + " yerine konamadı: " + systemReason(error));
   }
   flushFolder(folder);
 }

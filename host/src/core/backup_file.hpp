@@ -92,8 +92,10 @@ std::vector<std::string> mergedScenarioNames(const std::vector<std::string>& tak
                                              const std::vector<std::string>& incoming);
 
 // Writes `text` to `path` so that a crash leaves either the old file or the whole new one: a
-// temporary file beside it, flushed, renamed over it, and the folder flushed. Throws BackupError.
-void writeFileAtomically(const std::filesystem::path& path, std::string_view text);
+// temporary file beside it, flushed, renamed over it, and the folder flushed. Throws BackupError,
+// whose text names the file as `what`.
+void writeFileAtomically(const std::filesystem::path& path, std::string_view text,
+                         std::string_view what = "Yedek dosyası");
 
 // Reads a backup file of at most kMaxBackupBytes. Throws BackupError.
 std::string readBackupFile(const std::filesystem::path& path);

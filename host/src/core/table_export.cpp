@@ -1,5 +1,6 @@
 #include "core/table_export.hpp"
 
+#include "core/backup_file.hpp"
 #include "core/host_commands.hpp"
 
 #include <xlsxwriter.h>
@@ -249,8 +250,7 @@ ExportTable exportTableFromJson(const json& table) {
 }
 
 void writeXlsx(const ExportTable& table, const fs::path& path) {
-  const fs::path part = fs::path(path.string() + ".yaziliyor");
-  lxw_workbook* workbook = workbook_new(part.c_str());
+  lxw_workbook* workbook = workbook_new(path.c_str());
   if (workbook == nullptr) throw std::runtime_error("Excel dosyası oluşturulamadı: " + path.string());
   try {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, table.sheetName.c_str());
@@ -259,20 +259,14 @@ void writeXlsx(const ExportTable& table, const fs::path& path) {
   } catch (...) {
     workbook_close(workbook);
     std::error_code ignored;
-    fs::remove(part, ignored);
+    fs::remove(path, ignored);
     throw;
   }
   const lxw_error closed = workbook_close(workbook);
-  std::error_code error;
   if (closed != LXW_NO_ERROR) {
-    fs::remove(part, error);
-    throw std::runtime_error(std::string("Excel dosyası yazılamadı: ") + lxw_strerror(closed));
-  }
-  fs::rename(part, path, error);
-  if (error) {
     std::error_code ignored;
-    fs::remove(part, ignored);
-    throw std::runtime_error("Excel dosyası kaydedilemedi: " + path.string() + " (" + error.message() + ")");
+    fs::remove(path, ignored);
+    throw std::runtime_error(std::string("Excel dosyası yazılamadı: ") + lxw_strerror(closed));
   }
 }
 
@@ -319,27 +313,6 @@ std::string fileNameOf(const std::string& wanted, bool xlsx) {
   return name;
 }
 
-void writeTextFile(const std::string& text, const fs::path& path) {
-  const fs::path part = fs::path(path.string() + ".yaziliyor");
-  {
-    std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(part, ignored);
-      throw std::runtime_error("CSV dosyası yazılamadı: " + path.string());
-    }
-  }
-  std::error_code error;
-  fs::rename(part, path, error);
-  if (error) {
-    std::error_code ignored;
-    fs::remove(part, ignored);
-    throw std::runtime_error("CSV dosyası kaydedilemedi: " + path.string() + " (" + error.message() + ")");
-  }
-}
-
 std::string base64(const std::string& bytes) {
   static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string text;
@@ -376,11 +349,7 @@ ExportRequest exportRequestFromJson(const json& args) {
 }
 
 void writeExport(const ExportRequest& request, const fs::path& path) {
-  if (request.xlsx) {
-    writeXlsx(request.table, path);
-  } else {
-    writeTextFile(csvText(request.table), path);
-  }
+  writeFileAtomically(path, exportBytes(request), request.xlsx ? "Excel dosyası" : "CSV dosyası");
 }
 
 std::string exportBytes(const ExportRequest& request) {

@@ -36,7 +36,7 @@ struct ExportTable {
 // that cannot be written (no columns, a row of the wrong length, a cell its column cannot hold).
 ExportTable exportTableFromJson(const nlohmann::json& table);
 
-// Writes the workbook through a file beside `path` that replaces it only once complete.
+// Writes the workbook to `path`; a workbook that fails is removed, never left half written.
 // Throws std::runtime_error, in Turkish, when it cannot be written.
 void writeXlsx(const ExportTable& table, const std::filesystem::path& path);
 
@@ -56,7 +56,7 @@ struct ExportRequest {
 // std::invalid_argument, in Turkish, like exportTableFromJson.
 ExportRequest exportRequestFromJson(const nlohmann::json& args);
 
-// Writes the export to `path` (the xlsx through a file beside it, the CSV likewise).
+// Writes the export to `path` as a whole or not at all: a crash leaves the old file or the new one.
 void writeExport(const ExportRequest& request, const std::filesystem::path& path);
 
 // The exported file's bytes, for a page that downloads it.
