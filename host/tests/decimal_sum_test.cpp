@@ -63,5 +63,33 @@ TEST(DecimalSumTest, RefusesWhatIsNotADecimal) {
   }
 }
 
+TEST(DecimalSumTest, RoundsHalfAwayFromZeroToTheShownPlaces) {
+  const struct {
+    const char* text;
+    int places;
+    const char* expected;
+  } cases[] = {
+      {"-597.4999999999992", 2, "-597.50"},
+      {"143267.7912208672086720867208672087328", 2, "143267.79"},
+      {"0.005", 2, "0.01"},
+      {"-0.005", 2, "-0.01"},
+      {"0.0049999999999999999999999999999999999999", 2, "0.00"},
+      {"-0.004", 2, "0.00"},
+      {"999.995", 2, "1000.00"},
+      {"-9.9995", 3, "-10.000"},
+      {"2.5", 0, "3"},
+      {"-2.5", 0, "-3"},
+      {"12", 3, "12.000"},
+      {"1.25e3", 1, "1250.0"},
+      {"5e-3", 2, "0.01"},
+      {"700.1", 3, "700.100"},
+  };
+  for (const auto& row : cases) {
+    EXPECT_EQ(roundedDecimalText(row.text, row.places), row.expected) << row.text << " to " << row.places;
+  }
+  EXPECT_THROW(roundedDecimalText("abc", 2), std::invalid_argument);
+  EXPECT_THROW(roundedDecimalText("1", 13), std::invalid_argument);
+}
+
 }  // namespace
 }  // namespace verimora

@@ -148,4 +148,36 @@ std::string DecimalSum::text() {
   return result;
 }
 
+std::string roundedDecimalText(std::string_view text, int places) {
+  if (places < 0 || places > 12) throw std::invalid_argument("Yuvarlanacak basamak sayısı 0 ile 12 arasında olmalı");
+  DecimalSum plain;
+  plain.add(text);
+  std::string exact = plain.text();
+  const bool negative = exact.front() == '-';
+  if (negative) exact.erase(0, 1);
+  const auto point = exact.find('.');
+  std::string whole = exact.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : exact.substr(point + 1);
+  const bool roundUp = fraction.size() > static_cast<std::size_t>(places) && fraction[places] >= '5';
+  fraction.resize(static_cast<std::size_t>(places), '0');
+  // The kept digits as one number, so that a carry runs from the last decimal into the whole part.
+  std::string digits = whole + fraction;
+  if (roundUp) {
+    std::size_t at = digits.size();
+    while (at > 0 && digits[at - 1] == '9') digits[--at] = '0';
+    if (at == 0) {
+      digits.insert(0, 1, '1');
+    } else {
+      ++digits[at - 1];
+    }
+  }
+  whole = digits.substr(0, digits.size() - static_cast<std::size_t>(places));
+  fraction = digits.substr(digits.size() - static_cast<std::size_t>(places));
+  const bool zero = digits.find_first_not_of('0') == std::string::npos;
+  std::string result = negative && !zero ? "-" : "";
+  result += whole;
+  if (places > 0) result += "." + fraction;
+  return result;
+}
+
 }  // namespace verimora

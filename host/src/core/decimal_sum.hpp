@@ -28,4 +28,10 @@ class DecimalSum {
   int additionsSinceNormalised_ = 0;
 };
 
+// `text` (a decimal text as DecimalSum reads it) rounded half away from zero to `places` decimals
+// (0 to 12), written with exactly that many decimals and no exponent: ("-597.4999999999992", 2)
+// gives "-597.50", ("0.0049", 2) gives "0.00". A zero never carries a minus. Throws
+// std::invalid_argument like DecimalSum::add.
+std::string roundedDecimalText(std::string_view text, int places);
+
 }  // namespace verimora
