@@ -1,12 +1,19 @@
 import type Big from 'big.js';
+import { parseDecimalExact } from '../formats';
 import { backlessPrices, currentBacklessMode } from './backlessBreast.model';
-import type { BacklessMode } from './catalogue';
+import { backlessMode as backlessModeNamed, type BacklessMode } from './catalogue';
 import { expectedOutputs, type ExpectedOutput } from './expectedOutputs';
 import { computeOperation } from './monthlyOperation.calc';
 import { readOperationInput } from './monthlyOperation.model';
 import type { CuttingRecipe } from './recipes';
 import type { CostingStandards } from './standards';
-import { currentRecipe, currentScenarioKey, wholeChickenPrices } from './wholeChicken.model';
+import { Exact } from './profit';
+import {
+  currentRecipe,
+  currentScenarioKey,
+  productRows,
+  wholeChickenPrices,
+} from './wholeChicken.model';
 
 /**
  * What a production record takes from a set of standards: the cutting recipe
@@ -76,4 +83,48 @@ export function expectedOutputsFor(
   const mode = currentBacklessMode(standards.backless);
   if (recipe === null || mode === null) return [];
   return expectedOutputs(wholeKg, backlessKg, recipe, mode);
+}
+
+/** A day's expected kilograms by product label, from each input apart. */
+export interface ExactExpectedOutputs {
+  readonly whole: ReadonlyMap<string, Big>;
+  readonly backless: ReadonlyMap<string, Big>;
+}
+
+/**
+ * The expected outputs of `expectedOutputsFor` as exact decimals: a product's kilograms are the
+ * input × its grams ÷ the bird's grams, divided last, so a value of the shift priced from them
+ * never carries a binary fraction's drift. Null while the set gives no recipe or yield.
+ */
+export function exactExpectedOutputs(
+  standards: CostingStandards,
+  wholeKg: string,
+  backlessKg: string,
+): ExactExpectedOutputs | null {
+  const weight = parseDecimalExact(standards.whole.weight);
+  const mode = backlessModeNamed(standards.backless.mode);
+  const loss = parseDecimalExact(standards.backless.fireRates[standards.backless.mode]);
+  if (weight === null || weight.lte(0) || mode === null || loss === null || loss.gt(100)) {
+    return null;
+  }
+  const whole = new Map<string, Big>();
+  const backless = new Map<string, Big>();
+  const add = (outputs: Map<string, Big>, label: string, kg: Big): void => {
+    outputs.set(label, (outputs.get(label) ?? new Exact(0)).plus(kg));
+  };
+  const wholeInput = new Exact(wholeKg);
+  const birdGrams = new Exact(weight).times(1000);
+  let boneGrams = birdGrams;
+  for (const row of productRows(standards.whole)) {
+    const grams = parseDecimalExact(standards.whole.quantities[row.label] ?? '');
+    if (grams === null) return null;
+    add(whole, row.label, wholeInput.times(grams).div(birdGrams));
+    boneGrams = boneGrams.minus(grams);
+  }
+  if (boneGrams.lt(0)) return null;
+  add(whole, 'Kemik', wholeInput.times(boneGrams).div(birdGrams));
+  const backlessInput = new Exact(backlessKg);
+  add(backless, mode.label, backlessInput.times(new Exact(100).minus(loss)).div(100));
+  add(backless, 'Kemik', backlessInput.times(loss).div(100));
+  return { whole, backless };
 }

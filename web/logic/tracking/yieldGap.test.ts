@@ -141,6 +141,45 @@ describe('the value of a saved shift’s yield gap', () => {
   });
 });
 
+describe('the value of a saved shift’s yield gap is exact', () => {
+  // 300 kg backless breast expects 269,61 kg of its product (185 TL/kg) and 30,39 kg of bone
+  // (10 TL/kg); the binary fractions the record's rows hold made these drift.
+  it.each([
+    {
+      case: 'a value that floating point kept as −597,49999999999983',
+      amounts: { 'Kemiksiz Derili Göğüs': '266,11', Kemik: '35,39' },
+      exact: '-597.5',
+      shown: '-597.50',
+    },
+    {
+      case: 'a half kuruş that floating point rounded the wrong way (−508,16)',
+      amounts: { 'Kemiksiz Derili Göğüs': '267,049', Kemik: '26,952' },
+      exact: '-508.165',
+      shown: '-508.17',
+    },
+  ])('$case', ({ amounts, exact, shown: text }) => {
+    const built = buildSavedShift(
+      {
+        date: '2026-11-11',
+        shift: 'Gündüz',
+        customer: '',
+        crew: '',
+        note: '',
+        wholeText: '0',
+        backlessText: '300',
+        amounts,
+      },
+      initialCostingStandards(),
+      'saved',
+      '1.2.3',
+    );
+    if (!built.ok) throw new Error(built.message);
+    expect(savedShiftGap(built.payload).total?.toFixed()).toBe(exact);
+    expect(built.summary.yieldGap).toBe(exact);
+    expect(savedShiftGap(built.payload).total?.round(2, 1).toFixed(2)).toBe(text);
+  });
+});
+
 describe('the value of a sample shift’s yield gap', () => {
   it('prices the first sample record of October at the initial standards', () => {
     // 919 kg: +7 × 95, −2 × 160, +11 × 195, −4 × 30, +3 × 185 (backless), −3 × 10 (bone).

@@ -7,7 +7,8 @@
  */
 import Big from 'big.js';
 import { backlessMode } from '../costing/catalogue';
-import { expectedOutputsFor } from '../costing/recordStandards';
+import { exactExpectedOutputs, type ExactExpectedOutputs } from '../costing/recordStandards';
+import { Exact } from '../costing/profit';
 import { initialCostingStandards } from '../costing/initialStandards';
 import type { CostingStandards } from '../costing/standards';
 import { formatMoney, missingValue, parseDecimalExact } from '../formats';
@@ -55,34 +56,29 @@ function price(text: string | undefined): Big | null {
 }
 
 /**
- * Sale prices of the products a day of `wholeKg` and `backlessKg` gives under `standards`. A
- * product that both inputs give (bone; the backless form when the recipe cuts the same one) is
- * priced at the mean of both sources' prices, weighted by the kilograms each is expected to give.
+ * Sale prices of the products a day is expected to give under `standards`. A product that both
+ * inputs give (bone; the backless form when the recipe cuts the same one) is priced at the mean
+ * of both sources' prices, weighted by the kilograms each is expected to give.
  */
 export function dayPriceList(
   standards: CostingStandards,
-  wholeKg: number,
-  backlessKg: number,
+  expected: ExactExpectedOutputs,
 ): PriceList {
   const sums = new Map<string, { kg: Big; amount: Big }>();
-  const add = (label: string, kg: number, perKg: Big | null): void => {
-    if (perKg === null || !(kg > 0)) return;
-    const sum = sums.get(label) ?? { kg: new Big(0), amount: new Big(0) };
-    const kilograms = new Big(kg);
-    sums.set(label, {
-      kg: sum.kg.plus(kilograms),
-      amount: sum.amount.plus(kilograms.times(perKg)),
-    });
+  const add = (label: string, kg: Big, perKg: Big | null): void => {
+    if (perKg === null || !kg.gt(0)) return;
+    const sum = sums.get(label) ?? { kg: new Exact(0), amount: new Exact(0) };
+    sums.set(label, { kg: sum.kg.plus(kg), amount: sum.amount.plus(kg.times(perKg)) });
   };
   const mode = backlessMode(standards.backless.mode);
-  for (const { label, kg } of expectedOutputsFor(standards, wholeKg, 0)) {
+  for (const [label, kg] of expected.whole) {
     add(
       label,
       kg,
       label === 'Kemik' ? price(standards.whole.bonePrice) : price(standards.whole.prices[label]),
     );
   }
-  for (const { label, kg } of expectedOutputsFor(standards, 0, backlessKg)) {
+  for (const [label, kg] of expected.backless) {
     const perKg =
       label === 'Kemik'
         ? price(standards.backless.bonePrice)
@@ -119,17 +115,35 @@ function valued(
   };
 }
 
-/** The yield gap's value of a saved shift, at the prices it was saved with. */
+/**
+ * The yield gap's value of a saved shift, at the prices it was saved with. Expected and weighed
+ * kilograms are taken again, exactly, from the standards and the amounts as typed: the record's
+ * rows hold them as binary fractions, which made a −597,50 TL gap −597,4999999999992.
+ */
 export function savedShiftGap(shift: SavedShift): YieldGapValue {
   const { result } = shift;
-  const prices = dayPriceList(shift.standards, Number(result.wholeKg), Number(result.backlessKg));
+  const expected = exactExpectedOutputs(shift.standards, result.wholeKg, result.backlessKg);
+  const prices =
+    expected === null ? new Map<string, Big>() : dayPriceList(shift.standards, expected);
+  const expectedKg = (label: string, kept: number): Big => {
+    const whole = expected?.whole.get(label);
+    const backless = expected?.backless.get(label);
+    if (whole === undefined && backless === undefined) return new Exact(kept);
+    return (whole ?? new Exact(0)).plus(backless ?? 0);
+  };
+  const enteredKg = (label: string, kept: number): Big => {
+    const typed = shift.typed.amounts[label] ?? '';
+    return (typed.trim() === '' ? null : parseDecimalExact(typed)) ?? new Exact(kept);
+  };
   return valued(
     result.rows
       .filter((row) => row.expected !== null && row.entered !== null && row.verdict !== null)
       .map((row) => ({
         groupLabel: row.groupLabel,
         label: row.label,
-        differenceKg: new Big(row.entered ?? 0).minus(row.expected ?? 0),
+        differenceKg: enteredKg(row.label, row.entered ?? 0).minus(
+          expectedKg(row.label, row.expected ?? 0),
+        ),
         pricePerKg: prices.get(row.label) ?? null,
       })),
   );
