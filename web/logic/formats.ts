@@ -43,6 +43,11 @@ export function formatNumber(value: Decimal, decimals = 0): string {
   return fraction === undefined ? sign + grouped : `${sign}${grouped},${fraction}`;
 }
 
+/** An amount as `formatMoney` shows it: to the kuruş, half away from zero. */
+export function roundedMoney(value: Big): Big {
+  return value.round(2, Big.roundHalfUp);
+}
+
 /** Lira with 2 decimals and " TL": "7.479.581,76 TL"; non-finite gives `missingValue`. */
 export function formatMoney(value: Decimal): string {
   return withUnit(formatNumber(value, 2), ' TL');

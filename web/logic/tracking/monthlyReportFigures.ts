@@ -6,6 +6,7 @@ import {
   formatPercent,
   missingValue,
   monthNames,
+  roundedMoney,
 } from '../formats';
 import { toneOf, type FigureView, type Tone } from '../figureView';
 import { monthFinance } from './monthFinance';
@@ -97,13 +98,16 @@ export function shiftStatus(score: number): string {
   return `${score >= goodScore ? 'İyi' : 'Normal'} · ${formatNumber(score, 0)}`;
 }
 
-/** The month's yield gap in lira and the shift that lost the most, over rows in table order. */
+/**
+ * The month's yield gap in lira and the shift that lost the most, over rows in table order. The
+ * total adds each row as it shows (to the kuruş), so an exported column sums to it exactly.
+ */
 function gapOfMonth(rows: readonly ShiftRow[]): { total: Big | null; worst: ShiftRow | null } {
   let total: Big | null = null;
   let worst: ShiftRow | null = null;
   for (const row of rows) {
     if (row.gap === null) continue;
-    total = (total ?? new Big(0)).plus(row.gap);
+    total = (total ?? new Big(0)).plus(roundedMoney(row.gap));
     // Ties go to the earlier shift.
     if (worst?.gap == null || row.gap.lt(worst.gap)) worst = row;
   }

@@ -1,6 +1,6 @@
 /**
  * The yearly report's figures without the DOM: year sums, card texts, chart columns and table
- * texts for one measure. Money stays in whole lira until a ratio is formatted.
+ * texts for one measure. Money is an exact decimal throughout; a float only sizes a bar.
  */
 import { toneOf, type FigureView } from '../figureView';
 import { formatGapValue, sampleShiftGap } from './yieldGap';
@@ -8,11 +8,15 @@ import type { YearlyCard } from './yearlyReport.ids';
 import Big from 'big.js';
 import { formatMoney, formatNumber, formatPercent, missingValue, monthNames } from '../formats';
 import { monthFinance, type MonthFinance } from './monthFinance';
+import { roundedMoney } from '../formats';
 import type { YearMonth } from './recordBook';
 import { sum } from './exactSum';
 import { weightedScoreOf, type MonthTotals } from './monthTotals';
 import { monthTable, recordsOfMonth } from './sampleYear';
 import type { YearlyMeasure } from './selection';
+
+/** A month's estimated finance in lira, exact: the fields of `MonthFinance`. */
+export type MonthMoney = { readonly [Field in keyof MonthFinance]: Big };
 
 /** What the report needs of one month, whichever source its shifts come from. */
 export interface MonthFacts {
@@ -20,7 +24,7 @@ export interface MonthFacts {
   readonly volumeKg: number;
   /** Out of 100; null when no shift of the month has a score. */
   readonly score: number | null;
-  readonly finance: MonthFinance;
+  readonly finance: MonthMoney;
   readonly shifts: number;
   readonly workedDays: number;
   readonly wholeKg: number;
@@ -29,7 +33,7 @@ export interface MonthFacts {
   readonly hasData: boolean;
   readonly sample: boolean;
   /** "Verim farkının değeri" of the shifts that have one, TL, and how many they are. */
-  readonly yieldGap: number;
+  readonly yieldGap: Big;
   readonly yieldGapShifts: number;
 }
 
@@ -42,12 +46,12 @@ export interface YearSums {
   readonly workedDays: number;
   readonly wholeKg: number;
   readonly backlessKg: number;
-  readonly revenue: number;
-  readonly purchase: number;
-  readonly labor: number;
-  readonly overhead: number;
-  readonly profit: number;
-  readonly yieldGap: number;
+  readonly revenue: Big;
+  readonly purchase: Big;
+  readonly labor: Big;
+  readonly overhead: Big;
+  readonly profit: Big;
+  readonly yieldGap: Big;
   readonly yieldGapShifts: number;
 }
 
@@ -62,15 +66,26 @@ function sampleMonthFacts(month: number): MonthFacts {
   const monthRecords = recordsOfMonth(month);
   const volumeKg = kilogramsOf(summary.volume);
   const wholeKg = monthRecords.reduce((total, record) => total + record.wholeKg, 0);
-  const gaps = monthRecords.flatMap(
-    (record) => sampleShiftGap(record.inputKg).total?.toFixed() ?? [],
-  );
+  // Each shift's value as its row shows it, so the month adds up to what its rows show.
+  const gaps = monthRecords.flatMap((record) => {
+    const gap = sampleShiftGap(record.inputKg).total;
+    return gap === null ? [] : [roundedMoney(gap).toFixed()];
+  });
+  const finance = monthFinance(month);
   return {
-    yieldGap: sum(gaps).toNumber(),
+    yieldGap: sum(gaps),
     yieldGapShifts: gaps.length,
     volumeKg,
     score: summary.score,
-    finance: monthFinance(month),
+    finance: {
+      revenue: new Big(finance.revenue),
+      purchase: new Big(finance.purchase),
+      gross: new Big(finance.gross),
+      labor: new Big(finance.labor),
+      overhead: new Big(finance.overhead),
+      fixed: new Big(finance.fixed),
+      profit: new Big(finance.profit),
+    },
     shifts: monthRecords.length,
     workedDays: monthRecords.length,
     wholeKg,
@@ -89,13 +104,13 @@ function savedMonthFacts(totals: MonthTotals): MonthFacts {
     volumeKg: amount(totals.inputKg),
     score: weightedScoreOf(totals.kilogramsByScore),
     finance: {
-      revenue: amount(totals.revenue),
-      purchase: amount(totals.purchase),
-      gross: new Big(totals.revenue).minus(totals.purchase).toNumber(),
-      labor: amount(totals.labor),
-      overhead: new Big(totals.expense).minus(totals.labor).toNumber(),
-      fixed: amount(totals.expense),
-      profit: amount(totals.profit),
+      revenue: new Big(totals.revenue),
+      purchase: new Big(totals.purchase),
+      gross: new Big(totals.revenue).minus(totals.purchase),
+      labor: new Big(totals.labor),
+      overhead: new Big(totals.expense).minus(totals.labor),
+      fixed: new Big(totals.expense),
+      profit: new Big(totals.profit),
     },
     shifts: totals.shifts,
     workedDays: totals.workedDays,
@@ -103,7 +118,7 @@ function savedMonthFacts(totals: MonthTotals): MonthFacts {
     backlessKg: amount(totals.backlessKg),
     hasData: totals.shifts > 0,
     sample: false,
-    yieldGap: amount(totals.yieldGap),
+    yieldGap: new Big(totals.yieldGap),
     yieldGapShifts: totals.yieldGapShifts,
   };
 }
@@ -123,6 +138,8 @@ export function sampleYearMonths(): MonthFacts[] {
 /** Sums the months; the year score is the plain mean of the months that have one. */
 export function yearSums(months: readonly MonthFacts[]): YearSums {
   const total = (pick: (month: MonthFacts) => number): number => sumOf(months.map(pick));
+  const money = (pick: (month: MonthFacts) => Big): Big =>
+    months.reduce((sum, month) => sum.plus(pick(month)), new Big(0));
   const scores = months.flatMap((month) => (month.score === null ? [] : [month.score]));
   return {
     volumeKg: total((month) => month.volumeKg),
@@ -131,19 +148,19 @@ export function yearSums(months: readonly MonthFacts[]): YearSums {
     workedDays: total((month) => month.workedDays),
     wholeKg: total((month) => month.wholeKg),
     backlessKg: total((month) => month.backlessKg),
-    revenue: total((month) => month.finance.revenue),
-    purchase: total((month) => month.finance.purchase),
-    labor: total((month) => month.finance.labor),
-    overhead: total((month) => month.finance.overhead),
-    profit: total((month) => month.finance.profit),
-    yieldGap: total((month) => month.yieldGap),
+    revenue: money((month) => month.finance.revenue),
+    purchase: money((month) => month.finance.purchase),
+    labor: money((month) => month.finance.labor),
+    overhead: money((month) => month.finance.overhead),
+    profit: money((month) => month.finance.profit),
+    yieldGap: money((month) => month.yieldGap),
     yieldGapShifts: total((month) => month.yieldGapShifts),
   };
 }
 
 /** part ÷ whole (× scale), exact; NaN when the whole is zero, which the formats show as "—". */
-function ratio(part: number, whole: number, scale = 1): Big | number {
-  return whole === 0 ? NaN : new Big(part).times(scale).div(whole);
+function ratio(part: Big, whole: Big | number, scale = 1): Big | number {
+  return new Big(whole).eq(0) ? NaN : part.times(scale).div(whole);
 }
 
 const tonnes = (kilograms: number): string =>
@@ -158,13 +175,13 @@ export interface YearlyCardView extends FigureView {
 
 /** The year's cards; gross and markup, profit and margin read negative below zero. */
 export function yearlyCardViews(sums: YearSums): Record<YearlyCard, YearlyCardView> {
-  const gross = sums.revenue - sums.purchase;
-  const amount = (value: number): YearlyCardView => ({
+  const gross = sums.revenue.minus(sums.purchase);
+  const amount = (value: Big): YearlyCardView => ({
     text: formatMoney(value),
     short: shortMoney(value),
   });
-  const grossTone = gross < 0 ? 'negative' : 'neutral';
-  const profitTone = sums.profit < 0 ? 'negative' : 'neutral';
+  const grossTone = gross.lt(0) ? 'negative' : 'neutral';
+  const profitTone = sums.profit.lt(0) ? 'negative' : 'neutral';
   return {
     processedKg: { text: tonnes(sums.volumeKg) },
     score: {
@@ -176,13 +193,13 @@ export function yearlyCardViews(sums: YearSums): Record<YearlyCard, YearlyCardVi
     revenue: amount(sums.revenue),
     gross: { ...amount(gross), tone: grossTone },
     markup: { text: formatPercent(ratio(gross, sums.purchase, 100)), tone: grossTone },
-    fixed: amount(sums.labor + sums.overhead),
+    fixed: amount(sums.labor.plus(sums.overhead)),
     labor: { text: formatMoney(ratio(sums.labor, sums.volumeKg)) },
     overhead: { text: formatMoney(ratio(sums.overhead, sums.volumeKg)) },
     profit: { ...amount(sums.profit), tone: profitTone },
     margin: { text: formatPercent(ratio(sums.profit, sums.revenue, 100)), tone: profitTone },
     yieldGap: {
-      text: sums.yieldGapShifts === 0 ? missingValue : formatGapValue(new Big(sums.yieldGap)),
+      text: sums.yieldGapShifts === 0 ? missingValue : formatGapValue(sums.yieldGap),
       short: sums.yieldGapShifts === 0 ? null : shortMoney(sums.yieldGap),
       tone: toneOf(sums.yieldGap),
     },
@@ -199,9 +216,11 @@ export const shortFormThreshold = 1_000_000;
  * none (null) and always show in full. The card shows it only when it is too narrow for the
  * full amount, which stays its hover text.
  */
-export function shortMoney(value: number): string | null {
-  if (!Number.isFinite(value) || Math.abs(value) < shortFormThreshold) return null;
-  return `${formatNumber(new Big(value).div(1_000_000), 2)} mn TL`;
+export function shortMoney(value: Big | number): string | null {
+  if (typeof value === 'number' && !Number.isFinite(value)) return null;
+  const amount = new Big(value);
+  if (amount.abs().lt(shortFormThreshold)) return null;
+  return `${formatNumber(amount.div(1_000_000), 2)} mn TL`;
 }
 
 /** The texts and the compared value of one measure. */
@@ -246,9 +265,10 @@ export const measureDefinitions: Readonly<Record<YearlyMeasure, MeasureDefinitio
     description: 'Temsili finansal sonuçların aylık dağılımı.',
     legend: 'Net kâr (TL)',
     tableTitle: '12 Aylık Net Kâr Karşılaştırması',
-    value: (month) => (month.hasData ? month.finance.profit : null),
+    // Only the bar's height, never an amount shown, comes from this float.
+    value: (month) => (month.hasData ? month.finance.profit.toNumber() : null),
     display: (month) => formatMoney(month.finance.profit),
-    label: (month) => `${formatNumber(new Big(month.finance.profit).div(1000))} bin`,
+    label: (month) => `${formatNumber(month.finance.profit.div(1000))} bin`,
   },
 };
 
@@ -373,7 +393,7 @@ export function yearTable(measure: YearlyMeasure, months: readonly MonthFacts[])
       tonnes(sums.volumeKg),
       formatMoney(sums.purchase),
       formatMoney(sums.revenue),
-      formatMoney(sums.labor + sums.overhead),
+      formatMoney(sums.labor.plus(sums.overhead)),
       formatMoney(sums.profit),
       formatPercent(ratio(sums.profit, sums.revenue, 100)),
     ],
