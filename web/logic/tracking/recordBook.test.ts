@@ -36,6 +36,7 @@ function summary(change: Partial<ShiftSummary> = {}): ShiftSummary {
     labor: '4456.89',
     expense: '5224.37',
     profit: '25096.68',
+    yieldGapExact: true,
     ...change,
   };
 }

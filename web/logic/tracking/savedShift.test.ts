@@ -117,6 +117,7 @@ describe('a saved day', () => {
       // Kept beside the figures so a month's shifts are ranked without their payloads; exact to
       // the 30 places a quotient keeps (the true value repeats 0460704607).
       yieldGap: '718.95460704607046070460704607039',
+      yieldGapExact: true,
     });
   });
 

@@ -128,6 +128,11 @@ export interface ShiftSummary extends ShiftFinance {
    * shifts saved before it was kept: readers value those from their payload.
    */
   readonly yieldGap?: string | null;
+  /**
+   * Set on summaries whose `yieldGap` is exact. Earlier ones computed it through binary
+   * fractions; readers value those again from their payload, and the record stays as it was.
+   */
+  readonly yieldGapExact?: true;
 }
 
 export type BuildOutcome =
@@ -325,6 +330,7 @@ export function shiftSummary(shift: SavedShift): ShiftSummary {
     corrected: (shift.corrections?.length ?? 0) > 0,
     ...currentFinance(shift),
     yieldGap: savedShiftGap(shift).total?.toFixed() ?? null,
+    yieldGapExact: true,
   };
 }
 

@@ -3,7 +3,9 @@ import { describe, expect, it } from 'vitest';
 import { initialCostingStandards } from '../costing/initialStandards';
 import type { CostingStandards } from '../costing/standards';
 import { buildSavedShift, type SavedShift } from './savedShift';
-import { sampleShiftGap, savedShiftGap, type YieldGapValue } from './yieldGap';
+import type { ShiftEntry } from './recordBook';
+import type { ShiftSummary } from './savedShift';
+import { sampleShiftGap, savedShiftGap, summaryGap, type YieldGapValue } from './yieldGap';
 
 // What the initial recipe expects of 700 kg whole chicken and 300 kg backless breast, as weighed.
 const weighed = {
@@ -177,6 +179,29 @@ describe('the value of a saved shift’s yield gap is exact', () => {
     expect(savedShiftGap(built.payload).total?.toFixed()).toBe(exact);
     expect(built.summary.yieldGap).toBe(exact);
     expect(savedShiftGap(built.payload).total?.round(2, 1).toFixed(2)).toBe(text);
+  });
+});
+
+describe('a saved shift’s yield gap as its summary keeps it', () => {
+  const entry = (kept: Partial<ShiftSummary>): ShiftEntry =>
+    ({ source: 'saved', summary: kept }) as unknown as ShiftEntry;
+  it.each([
+    {
+      case: 'an exact value is read',
+      kept: { yieldGap: '-508.165', yieldGapExact: true },
+      read: '-508.165',
+    },
+    { case: 'no priced product has none', kept: { yieldGap: null }, read: null },
+    // Valued again from the payload by the reader; the stored record is left as it was.
+    {
+      case: 'a value from before it was exact is not trusted',
+      kept: { yieldGap: '-508.16499999999983' },
+      read: undefined,
+    },
+    { case: 'a summary from before it held one has none', kept: {}, read: undefined },
+  ] as const)('$case', ({ kept, read }) => {
+    const value = summaryGap(entry(kept));
+    expect(value === null || value === undefined ? value : value.toFixed()).toBe(read);
   });
 });
 

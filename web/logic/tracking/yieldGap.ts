@@ -184,10 +184,15 @@ function samplePrices(): (group: string, product: string) => Big | null {
   return samplePriceOf;
 }
 
-/** A saved shift's yield gap value from its summary; undefined when the summary predates it. */
+/**
+ * A saved shift's yield gap value from its summary; undefined when the summary predates it or
+ * holds it only as computed through binary fractions, so that it is valued from the payload.
+ */
 export function summaryGap(entry: ShiftEntry): Big | null | undefined {
   const kept = entry.summary?.yieldGap;
-  if (kept === undefined) return undefined;
+  if (kept === undefined || (kept !== null && entry.summary?.yieldGapExact !== true)) {
+    return undefined;
+  }
   return kept === null ? null : new Big(kept);
 }
 
