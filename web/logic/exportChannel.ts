@@ -9,11 +9,17 @@ export interface ExportColumn {
   readonly kind: ExportColumnKind;
   /** Characters, as spreadsheet programs measure widths. */
   readonly width?: number;
+  /**
+   * Decimals the cells are rounded to and shown with, as the page shows them; without it the
+   * kind's own: money 2, kg 3, percent 1, decimal 2, integer 0.
+   */
+  readonly decimals?: number;
 }
 
 /**
  * A table for the host to write. Cells are null (empty), texts, or numbers; amounts go as exact
- * decimal texts ("1234.5"), dates as yyyy-mm-dd, percentages as percent figures (12.5).
+ * decimal texts ("1234.5"), dates as yyyy-mm-dd, percentages as percent figures (12.5). The host
+ * rounds each amount from its exact text to the column's decimals, half away from zero.
  */
 export interface ExportTable {
   readonly sheet: string;

@@ -27,39 +27,48 @@ const shiftColumns: readonly ExportColumn[] = [
   { title: 'Tahmini Kâr', kind: 'money', width: 16 },
   { title: 'Verim Farkının Değeri', kind: 'money', width: 18 },
 ];
+const customerColumn = 3;
+const crewColumn = 4;
 
 /**
  * One row per shift. Sample shifts carry no customer, crew or finance of their own: those cells
- * stay empty. `older` holds the yield gap values of saved shifts whose summary predates them.
+ * stay empty, and the customer and crew columns are left out when no row has one. `older` holds
+ * the yield gap values of saved shifts whose summary predates them. The host rounds each amount
+ * as the pages show it, so a column adds up to the month's total on the page.
  */
 export function shiftsExportTable(
   sheet: string,
   entries: readonly ShiftEntry[],
   older: ReadonlyMap<string, Big | null> = new Map(),
 ): ExportTable {
+  const rows = entries.map((entry) => {
+    const summary = entry.summary;
+    return [
+      entry.date,
+      entry.shift,
+      entry.source === 'sample' ? 'Örnek' : 'Kayıtlı',
+      entry.customer === '' ? null : entry.customer,
+      entry.crew === '' ? null : entry.crew,
+      summary?.wholeKg ?? String(entry.wholeKg),
+      summary?.backlessKg ?? String(entry.backlessKg),
+      summary?.inputKg ?? String(entry.inputKg),
+      entry.score,
+      summary?.purchase ?? null,
+      summary?.revenue ?? null,
+      summary?.labor ?? null,
+      summary?.expense ?? null,
+      summary?.profit ?? null,
+      shiftEntryGap(entry, older)?.toFixed() ?? null,
+    ];
+  });
+  const unused = [customerColumn, crewColumn].filter((column) =>
+    rows.every((row) => row[column] === null),
+  );
+  const kept = (_: unknown, column: number): boolean => !unused.includes(column);
   return {
     sheet,
-    columns: shiftColumns,
-    rows: entries.map((entry) => {
-      const summary = entry.summary;
-      return [
-        entry.date,
-        entry.shift,
-        entry.source === 'sample' ? 'Örnek' : 'Kayıtlı',
-        entry.customer === '' ? null : entry.customer,
-        entry.crew === '' ? null : entry.crew,
-        summary?.wholeKg ?? String(entry.wholeKg),
-        summary?.backlessKg ?? String(entry.backlessKg),
-        summary?.inputKg ?? String(entry.inputKg),
-        entry.score,
-        summary?.purchase ?? null,
-        summary?.revenue ?? null,
-        summary?.labor ?? null,
-        summary?.expense ?? null,
-        summary?.profit ?? null,
-        shiftEntryGap(entry, older)?.toFixed() ?? null,
-      ];
-    }),
+    columns: shiftColumns.filter(kept),
+    rows: rows.map((row) => row.filter(kept)),
   };
 }
 
@@ -70,7 +79,8 @@ const yearColumns: readonly ExportColumn[] = [
   { title: 'İri Piliç Girişi', kind: 'kg', width: 16 },
   { title: 'Sırtsız Göğüs Girişi', kind: 'kg', width: 16 },
   { title: 'Toplam Giriş', kind: 'kg', width: 16 },
-  { title: 'Üretim Puanı', kind: 'decimal', width: 10 },
+  // Months show whole points, the year one decimal.
+  { title: 'Üretim Puanı', kind: 'decimal', width: 10, decimals: 1 },
   { title: 'Tahmini Alış', kind: 'money', width: 18 },
   { title: 'Tahmini Satış', kind: 'money', width: 18 },
   { title: 'İşletme Gideri', kind: 'money', width: 16 },
@@ -79,11 +89,11 @@ const yearColumns: readonly ExportColumn[] = [
   { title: 'Verim Farkının Değeri', kind: 'money', width: 18 },
 ];
 
-// Never in exponent form, which the host does not read as a number.
-const decimal = (value: number): string => new Big(value).toFixed();
+// Never in exponent form.
+const decimal = (value: number | Big): string => new Big(value).toFixed();
 
-const margin = (profit: number, revenue: number): string | null =>
-  revenue === 0 ? null : new Big(profit).times(100).div(revenue).toFixed(4);
+const margin = (profit: Big, revenue: Big): string | null =>
+  revenue.eq(0) ? null : profit.times(100).div(revenue).toFixed();
 
 /** One row per month of the year, January first, then "Yıl toplamı". */
 export function yearExportTable(year: number, months: readonly MonthFacts[]): ExportTable {
@@ -113,7 +123,7 @@ export function yearExportTable(year: number, months: readonly MonthFacts[]): Ex
     Number.isNaN(sums.score) ? null : decimal(sums.score),
     decimal(sums.purchase),
     decimal(sums.revenue),
-    decimal(sums.labor + sums.overhead),
+    decimal(sums.labor.plus(sums.overhead)),
     decimal(sums.profit),
     margin(sums.profit, sums.revenue),
     sums.yieldGapShifts === 0 ? null : decimal(sums.yieldGap),
