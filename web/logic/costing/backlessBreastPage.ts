@@ -32,6 +32,7 @@ import { type FigureView } from '../figureView';
 import type { BacklessModeKey, BacklessStandards, StandardsState } from './standards';
 import type { StandardEditWarning } from './standardWarning';
 import { backlessFigureIds, backlessIds, type BacklessFigure } from './backlessBreast.template';
+import { refreshThousandsHints, watchThousandsHints } from '../thousandsHintNote';
 
 // The backless breast page: its inputs are the working standards; every change
 // recomputes the page.
@@ -152,6 +153,7 @@ export class BacklessBreastPage {
   }
 
   mount(): void {
+    watchThousandsHints(requireById(pageId));
     wireStandardFields(fields, (field, text) => {
       this.state.update('backless', (backless) => {
         field.set(backless, text);
@@ -218,6 +220,7 @@ export class BacklessBreastPage {
     requireById(backlessIds.modeSelect, HTMLSelectElement).value = backless.mode;
     for (const field of fields) requireById(field.id, HTMLInputElement).value = field.get(backless);
     showHints(fields, this.state.reference.backless);
+    refreshThousandsHints(requireById(pageId));
   }
 
   recompute(): void {

@@ -33,6 +33,7 @@ import {
 } from './monthlyOperation.template';
 import type { OperationStandards, StandardsState } from './standards';
 import { wholeChickenPrices } from './wholeChicken.model';
+import { refreshThousandsHints, watchThousandsHints } from '../thousandsHintNote';
 
 // The monthly operation plan: its own targets and expenses, with purchase and
 // sales per kilogram taken unrounded from the two other costing pages.
@@ -155,6 +156,7 @@ export class MonthlyOperationPage {
   }
 
   mount(): void {
+    watchThousandsHints(requireById(ids.page));
     for (const field of textFields) {
       const input = requireById(field.id, HTMLInputElement);
       input.addEventListener('input', () => {
@@ -246,6 +248,8 @@ export class MonthlyOperationPage {
       .join('\n');
     showEditMode(editParts, this.editing);
     this.updateAddButton();
+    // The amounts were drawn again; writeInputs also ends here, after the plan's own fields.
+    refreshThousandsHints(requireById(ids.page));
   }
 
   private addExtra(): void {

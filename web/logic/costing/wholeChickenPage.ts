@@ -35,6 +35,7 @@ import {
   type WholeChickenProblem,
 } from './wholeChicken.calc';
 import { readWholeChickenInput } from './wholeChicken.model';
+import { refreshThousandsHints, watchThousandsHints } from '../thousandsHintNote';
 import {
   productTableMarkup,
   wholeFigureIds,
@@ -124,6 +125,7 @@ export class WholeChickenPage {
 
   /** Wires the page once its markup is mounted. */
   mount(): void {
+    watchThousandsHints(requireById(wholeIds.page));
     wireStandardFields(standardFields, (field, text) => {
       this.state.update('whole', (whole) => {
         field.set(whole, text);
@@ -180,6 +182,7 @@ export class WholeChickenPage {
       requireById(field.id, HTMLInputElement).value = field.get(whole);
     }
     showHints(standardFields, this.state.reference.whole);
+    refreshThousandsHints(requireById(wholeIds.page));
     this.renderTable();
     this.recompute();
   }
@@ -206,6 +209,7 @@ export class WholeChickenPage {
     for (const input of body.querySelectorAll<HTMLInputElement>('.recipe-input')) {
       input.disabled = !this.editing;
     }
+    refreshThousandsHints(body);
   }
 
   private rowOf(target: EventTarget | null): { element: HTMLElement; label: string } | null {

@@ -10,6 +10,7 @@ import { calendarIconMarkup, dayCalendarMarkup } from './dayCalendar.template';
 
 /** The ids this markup defines, for the page logic. */
 export const dailyIds = {
+  page: 'trackingEntryContent',
   dateText: 'dailyDateText',
   date: 'dailyDate',
   dateButton: 'dailyDateButton',
@@ -45,6 +46,12 @@ export const dailyIds = {
 } as const;
 
 const ids = dailyIds;
+
+/** The titles of the two input weights, which also name them in the page's messages. */
+export const weightTitles = {
+  whole: 'İri Piliç Girişi',
+  backless: 'Sırtsız Göğüs Girişi',
+} as const;
 
 // The form holds the initial day; the product list, the table and the figures
 // are drawn by the page logic once it starts.
@@ -102,8 +109,8 @@ const entryFormBody = `<div class="panel-body daily-form">
     </div>
   </div>
   <div class="daily-input-groups">
-    ${weightGroup('İri Piliç Girişi', ids.wholeKg, '700')}
-    ${weightGroup('Sırtsız Göğüs Girişi', ids.backlessKg, '300')}
+    ${weightGroup(weightTitles.whole, ids.wholeKg, '700')}
+    ${weightGroup(weightTitles.backless, ids.backlessKg, '300')}
   </div>
   <div class="field daily-notes-field">
     <label class="field-label" for="dailyNotes">Günlük Not</label>

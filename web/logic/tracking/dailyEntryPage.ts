@@ -1,6 +1,6 @@
 import { messageOf } from '../failure';
 import Big from 'big.js';
-import { dailyIds } from './dailyEntry.template';
+import { dailyIds, weightTitles } from './dailyEntry.template';
 import { APP_VERSION } from '../config';
 import { productGroups } from '../costing/catalogue';
 import { initialCostingStandards } from '../costing/initialStandards';
@@ -10,6 +10,8 @@ import { escapeHtml, formatKilograms, formatLongDate, missingValue } from '../fo
 import { Keeper } from '../keeper';
 import { onBeforeClose } from '../lifecycle';
 import type { KeptValues } from '../keptValues';
+import { groupedAmount } from '../thousandsHint';
+import { refreshThousandsHints, watchThousandsHints } from '../thousandsHintNote';
 import type { StandardsState } from '../costing/standards';
 import type { AppContext, MountedPage } from '../app/context';
 import { localIsoDate, parseIsoDate } from './calendarGrid';
@@ -32,6 +34,8 @@ const storeKey = 'daily.entry';
 const notKeptText = 'Girilen bilgiler saklanamadı; yeniden deneniyor. Sayfayı kapatmayın.';
 const unreadableWeightNote =
   'Giriş miktarlarını sıfır veya pozitif bir sayı olarak yazın. Örnek: 500 veya 500,5.';
+const groupedQuestion =
+  "Aşağıdaki miktarlarda nokta ondalık ayırıcı olarak okundu. Binlik ayırıcı olarak yazdıysanız Düzelt'e basıp rakamları noktasız yazın.";
 
 /** Opens the records page on a saved shift. */
 export type OpenRecord = (date: string, id: string) => void;
@@ -169,6 +173,7 @@ class DailyEntryPage {
       });
     }
 
+    watchThousandsHints(requireById(dailyIds.page));
     const productList = requireById(dailyIds.productList);
     productList.addEventListener('input', (event) => {
       const input = event.target;
@@ -247,6 +252,8 @@ class DailyEntryPage {
     if (options.keepUnchanged === true && sameProductList(previous, this.list)) return;
     this.drawProductList();
     this.compare();
+    // The product fields were drawn again, and the weights may have been written.
+    refreshThousandsHints(requireById(dailyIds.page));
   }
 
   private drawProductList(): void {
@@ -341,6 +348,30 @@ class DailyEntryPage {
     };
   }
 
+  /**
+   * The shift's amounts whose text looks like thousands grouping yet is read as a decimal, in
+   * the order of the form, each with the line the save question lists for it.
+   */
+  private groupedAmounts(): { field: HTMLInputElement; line: string }[] {
+    const weights = [
+      [dailyIds.wholeKg, weightTitles.whole],
+      [dailyIds.backlessKg, weightTitles.backless],
+    ] as const;
+    const fields = [
+      ...weights.map(([id, name]) => ({ field: requireById(id, HTMLInputElement), name })),
+      ...[
+        ...requireById(dailyIds.productList).querySelectorAll<HTMLInputElement>(
+          'input[data-product]',
+        ),
+      ].map((field) => ({ field, name: field.dataset.product ?? '' })),
+    ];
+    return fields.flatMap(({ field, name }) => {
+      const readText = groupedAmount(field.value)?.readText;
+      if (readText === null || readText === undefined) return [];
+      return [{ field, line: `${name}: ${field.value.trim()} → ${readText} kg` }];
+    });
+  }
+
   private showError(text: string): void {
     const banner = requireById(dailyIds.error);
     banner.textContent = text;
@@ -360,7 +391,8 @@ class DailyEntryPage {
 
   /**
    * "Günlük Kaydı Kaydet": checks the day, computes its record with the standards last saved,
-   * asks when the shift already has a record or the product record is incomplete, then saves.
+   * asks when an amount looks like thousands grouping, when the shift already has a record or
+   * when the product record is incomplete, then saves.
    * Nothing is saved on a refusal, and the typed day stays until the save has succeeded.
    */
   private async save(button: HTMLButtonElement): Promise<void> {
@@ -379,6 +411,21 @@ class DailyEntryPage {
       );
       if (!built.ok) {
         this.showError(built.message);
+        return;
+      }
+      // Asked first and on its own: a shift kept with amounts a thousand times too small
+      // spoils the month's sums, and the other questions only matter once the amounts stand.
+      const grouped = this.groupedAmounts();
+      if (
+        grouped.length > 0 &&
+        !(await askToConfirm(groupedQuestion, button, {
+          title: 'Binlik ayırıcı olabilir',
+          cancel: 'Düzelt',
+          accept: 'Böyle Kaydet',
+          items: grouped.map((entry) => entry.line),
+        }))
+      ) {
+        grouped[0]?.field.focus();
         return;
       }
       const { date } = this.dayEntry();

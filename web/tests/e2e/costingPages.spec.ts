@@ -370,3 +370,75 @@ test('saved calculations compare side by side with their differences to the firs
   await expect(purchase.locator('.compare-change.worse')).toHaveText('+9,23 TL');
   await expect(page.locator('#scenarioComparePrintBtn')).toBeEnabled();
 });
+
+test('an amount typed with thousands points is explained beside its field until corrected', async ({
+  page,
+}) => {
+  // Four fields on three pages, typed key by key; a busy machine needs more than half a minute.
+  test.setTimeout(120_000);
+  await openApp(page);
+  // Each field: its page, whether edit mode must open it, a grouped text with its note, the
+  // same value as the parser reads it, and a figure that follows the field.
+  for (const [tab, editButton, field, grouped, hint, asRead, figure] of [
+    [
+      '#module1Tab',
+      null,
+      'input[aria-label="Satış fiyatı TL/kg 1"]',
+      '1.850',
+      '1,85 olarak okundu. Bin sekiz yüz elli için 1850 yazın.',
+      '1,85',
+      '#partsBody tr[data-product="Kalçalı But"] [data-revenue]',
+    ],
+    [
+      '#module2Tab',
+      null,
+      '#backlessSalePrice',
+      '1.250.000',
+      'Okunamadı: nokta binlik ayırıcı olarak okunmaz. Bir milyon iki yüz elli bin için 1250000 yazın.',
+      null,
+      '#backlessError',
+    ],
+    [
+      '#module3Tab',
+      '#projectionEditModeBtn',
+      '#projectionWholeTargetKg',
+      '22.000',
+      '22 olarak okundu. Yirmi iki bin için 22000 yazın.',
+      '22',
+      '#projectionMonthlyKg',
+    ],
+    [
+      '#module3Tab',
+      null,
+      '#projectionElectricity',
+      '16.500',
+      '16,5 olarak okundu. On altı bin beş yüz için 16500 yazın.',
+      '16,5',
+      '#projectionElectricityPerKg',
+    ],
+  ] as const) {
+    await page.locator(tab).click();
+    if (editButton !== null) await page.locator(editButton).click();
+    const input = page.locator(field);
+    const note = page.locator(`${field} ~ .thousands-hint, :has(> ${field}) ~ .thousands-hint`);
+    await typeInto(page, field, grouped);
+    await expect(note, grouped).toBeVisible();
+    await expect(note, grouped).toHaveText(hint);
+    await expect(input, grouped).toHaveAccessibleDescription(hint);
+    await expect(input, 'the field keeps what was typed').toHaveValue(grouped);
+    if (asRead === null) {
+      // Unreadable as before: the field is marked and the error line names it.
+      await expect(input, grouped).toHaveAttribute('aria-invalid', 'true');
+      await expect(page.locator(figure), grouped).toHaveText(/^Okunamayan değer: /);
+    } else {
+      // The figure is the one the value as read gives: the note changes no reading.
+      const shown = await page.locator(figure).textContent();
+      await typeInto(page, field, asRead);
+      await expect(note, asRead).toBeHidden();
+      await expect(page.locator(figure), asRead).toHaveText(shown ?? '');
+    }
+    await typeInto(page, field, grouped.replaceAll('.', ''));
+    await expect(note, 'the note goes once the text is corrected').toBeHidden();
+    await expect(input).toHaveAccessibleDescription('');
+  }
+});

@@ -403,3 +403,110 @@ for (const [kept, value, shown] of [
     await expect(dateText(page)).toHaveAttribute('aria-invalid', 'false');
   });
 }
+
+const groupedHint = '1,85 olarak okundu. Bin sekiz yüz elli için 1850 yazın.';
+
+test('an amount typed with thousands points is explained beside its field', async ({ page }) => {
+  // Typed key by key through several cases; a busy machine needs more than half a minute.
+  test.setTimeout(120_000);
+  await openDailyEntry(page);
+  const product = page.locator(productField('Kalçalı But'));
+  const productNote = page
+    .locator('.daily-product-field', { has: product })
+    .locator('.thousands-hint');
+  const firstRow = page.locator('#dailyOutputsBody tr').first();
+  for (const [text, hint, entered, invalid] of [
+    ['1.850', groupedHint, '1,850 kg', 'false'],
+    [
+      '1.850,5',
+      'Okunamadı: nokta binlik ayırıcı olarak okunmaz. Bin sekiz yüz elli virgül beş için 1850,5 yazın.',
+      '—',
+      'true',
+    ],
+    ['1850', null, '1.850,000 kg', 'false'],
+    ['1.850', groupedHint, '1,850 kg', 'false'],
+  ] as const) {
+    await typeInto(page, productField('Kalçalı But'), text);
+    if (hint === null) {
+      await expect(productNote, text).toBeHidden();
+      await expect(product, text).toHaveAccessibleDescription('');
+    } else {
+      await expect(productNote, text).toBeVisible();
+      await expect(productNote, text).toHaveText(hint);
+      await expect(product, text).toHaveAccessibleDescription(hint);
+    }
+    // The amount still reads as the parser reads it, and an unreadable one is marked as before.
+    await expect(product, text).toHaveValue(text);
+    await expect(firstRow.locator('td').nth(3), text).toHaveText(entered);
+    await expect(product, text).toHaveAttribute('aria-invalid', invalid);
+  }
+
+  // An input weight gets the same note; the product fields drawn again keep theirs.
+  await typeInto(page, '#dailyWholeKg', '1.850');
+  await expect(page.locator('#dailyWholeKg')).toHaveAccessibleDescription(groupedHint);
+  await expect(page.locator('#dailyWholeKgThousandsHint')).toHaveText(groupedHint);
+  await expect(page.locator('#dailyTotalInput')).toHaveText('301,850 kg');
+  await expect(product).toHaveAccessibleDescription(groupedHint);
+  await expect(productNote).toBeVisible();
+
+  // Emptied by "Yeni Kayıt", no field keeps a note.
+  await page.locator('#newDailyRecordBtn').click();
+  await expect(page.locator('#trackingEntryContent .thousands-hint:visible')).toHaveCount(0);
+});
+
+test('a shift holding an amount with thousands points is saved only once confirmed', async ({
+  page,
+}) => {
+  test.setTimeout(120_000);
+  await openDailyEntry(page);
+  await typeInto(page, '#dailyWholeKg', '1.850');
+  await typeInto(page, productField('Kalçalı But'), '1.850');
+  const dialog = page.locator('#dailyConfirmOverlay');
+  const askToSave = async (): Promise<void> => {
+    await page.locator('#saveDailyRecordBtn').click();
+    await expect(dialog).toBeVisible();
+    await expect(page.locator('#dailyConfirmTitle')).toHaveText('Binlik ayırıcı olabilir');
+    await expect(page.locator('#dailyConfirmItems li')).toHaveText([
+      'İri Piliç Girişi: 1.850 → 1,85 kg',
+      'Kalçalı But: 1.850 → 1,85 kg',
+    ]);
+    await expect(page.getByRole('alertdialog')).toHaveAccessibleDescription(
+      /İri Piliç Girişi: 1\.850 → 1,85 kg/,
+    );
+    await expect(page.locator('#dailyConfirmCancelBtn')).toHaveText('Düzelt');
+    await expect(page.locator('#dailyConfirmCancelBtn')).toBeFocused();
+    await expect(page.locator('#dailyConfirmAcceptBtn')).toHaveText('Böyle Kaydet');
+  };
+  const expectUnsaved = async (how: string): Promise<void> => {
+    await expect(dialog, how).toBeHidden();
+    await expect(page.locator('#dailySavedNotice'), how).toBeHidden();
+    await expect(page.locator('#dailyWholeKg'), how).toHaveValue('1.850');
+    await expect(page.locator(productField('Kalçalı But')), how).toHaveValue('1.850');
+  };
+
+  await askToSave();
+  await page.locator('#dailyConfirmCancelBtn').click();
+  await expectUnsaved('Düzelt');
+  await expect(page.locator('#dailyWholeKg'), 'Düzelt leads to the first such field').toBeFocused();
+
+  await askToSave();
+  await page.keyboard.press('Escape');
+  await expectUnsaved('Escape');
+
+  // "Böyle Kaydet" goes on with the page's other questions, then saves the amounts as read.
+  await askToSave();
+  await page.locator('#dailyConfirmAcceptBtn').click();
+  await expect(page.locator('#dailyConfirmTitle')).toHaveText('Emin misiniz?');
+  await expect(page.locator('#dailyConfirmDescription')).toContainText('Ürün kaydı eksik');
+  await expect(page.locator('#dailyConfirmItems')).toBeHidden();
+  await expect(page.locator('#dailyConfirmAcceptBtn')).toHaveText('Onayla');
+  await page.locator('#dailyConfirmAcceptBtn').click();
+  await expect(page.locator('#dailySavedText')).toHaveText(
+    'Kayıt saklandı: 11 Kasım 2026 · Gündüz · 301,850 kg giriş · puansız (eksik ürün kaydı).',
+  );
+  await page.locator('#dailySavedOpenBtn').click();
+  await expect(page.locator('#resultTotalInput')).toHaveText('301,850 kg');
+  await expect(
+    page.locator('#resultOutputsBody tr[data-product="Kalçalı But"] td').nth(3),
+  ).toHaveText('1,850 kg');
+});

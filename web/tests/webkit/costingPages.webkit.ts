@@ -88,3 +88,18 @@ describe('the three costing pages start with their published figures', () => {
     await app().expectVisible('#projectionError', false);
   });
 });
+
+describe('an amount typed with thousands points on a costing page', () => {
+  test('is explained beside the field until corrected', async () => {
+    const price = 'input[aria-label="Satış fiyatı TL/kg 1"]';
+    const note = '#partsBody tr[data-product="Kalçalı But"] .price-cell .thousands-hint';
+    await app().open();
+    await app().typeInto(price, '1.850');
+    await app().expectText(note, '1,85 olarak okundu. Bin sekiz yüz elli için 1850 yazın.');
+    await app().expectVisible(note);
+    await app().expectText('#partsBody tr[data-product="Kalçalı But"] [data-revenue]', '1,39 TL');
+    await app().typeInto(price, '1850');
+    await app().expectVisible(note, false);
+    await app().expectValue(price, '1850');
+  });
+});

@@ -1,3 +1,4 @@
+import { Key } from 'selenium-webdriver';
 import { describe, test } from 'vitest';
 import { awaitedStatus, dailyStartRows } from '../publishedFigures';
 import { useAppWindow } from './webkitApp';
@@ -94,5 +95,59 @@ describe('daily entry: typed amounts, the comparison and the totals', () => {
       }),
     );
     await expectTotals('0,000 kg', '0,000 kg', '80,000 kg');
+  });
+});
+
+describe('daily entry: amounts typed with thousands points', () => {
+  test('are explained beside their fields, and saving them asks first', async () => {
+    const hint = '1,85 olarak okundu. Bin sekiz yüz elli için 1850 yazın.';
+    const productNote = '.daily-product-field:has([data-product="Kalçalı But"]) .thousands-hint';
+    await app().open();
+    await app().click('#trackingEntryTab');
+    await app().typeInto('#dailyWholeKg', '1.850');
+    await app().typeInto(productField('Kalçalı But'), '1.850');
+    await app().expectTexts({
+      '#dailyWholeKgThousandsHint': hint,
+      [productNote]: hint,
+      '#dailyTotalInput': '301,850 kg',
+    });
+    await app().expectVisible(productNote);
+    await app().expectAttribute('#dailyWholeKg', 'aria-describedby', 'dailyWholeKgThousandsHint');
+
+    const ask = async (): Promise<void> => {
+      await app().click('#saveDailyRecordBtn');
+      await app().expectVisible('#dailyConfirmOverlay');
+      await app().expectTexts({
+        '#dailyConfirmTitle': 'Binlik ayırıcı olabilir',
+        '#dailyConfirmItems li:nth-child(1)': 'İri Piliç Girişi: 1.850 → 1,85 kg',
+        '#dailyConfirmItems li:nth-child(2)': 'Kalçalı But: 1.850 → 1,85 kg',
+        '#dailyConfirmCancelBtn': 'Düzelt',
+        '#dailyConfirmAcceptBtn': 'Böyle Kaydet',
+      });
+      await app().expectFocused('#dailyConfirmCancelBtn');
+    };
+    // "Düzelt" and Escape keep the form as typed, and nothing is saved.
+    await ask();
+    await app().click('#dailyConfirmCancelBtn');
+    await app().expectVisible('#dailyConfirmOverlay', false);
+    await app().expectFocused('#dailyWholeKg');
+    await ask();
+    await app().press(Key.ESCAPE);
+    await app().expectVisible('#dailyConfirmOverlay', false);
+    await app().expectVisible('#dailySavedNotice', false);
+    await app().expectValue('#dailyWholeKg', '1.850');
+    await app().expectValue(productField('Kalçalı But'), '1.850');
+
+    // "Böyle Kaydet" goes on to the page's usual question about the missing products.
+    await ask();
+    await app().click('#dailyConfirmAcceptBtn');
+    await app().expectText('#dailyConfirmTitle', 'Emin misiniz?');
+    await app().expectVisible('#dailyConfirmItems', false);
+    await app().click('#dailyConfirmAcceptBtn');
+    await app().expectText(
+      '#dailySavedText',
+      'Kayıt saklandı: 11 Kasım 2026 · Gündüz · 301,850 kg giriş · puansız (eksik ürün kaydı).',
+    );
+    await app().expectVisible('#dailyWholeKgThousandsHint', false);
   });
 });
