@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -650,7 +652,8 @@ TEST_F(DatabaseTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing)
     std::string text;
   } cases[] = {
       {"folder is a file", dir_ / "dosya" / "verimora.db", [this] { writeBytes(dir_ / "dosya", "x"); },
-       "Veri klasörü oluşturulamadı: " + (dir_ / "dosya").string() + ": Not a directory"},
+       // The system's own words, in the language of the process's locale.
+       "Veri klasörü oluşturulamadı: " + (dir_ / "dosya").string() + ": " + std::generic_category().message(ENOTDIR)},
       {"database is a folder", dir_ / "klasör" / "verimora.db",
        [this] { fs::create_directories(dir_ / "klasör" / "verimora.db" / "içerik"); },
        "Veritabanı açılamadı: " + (dir_ / "klasör" / "verimora.db").string() + " bir klasör, veritabanı dosyası değil"},

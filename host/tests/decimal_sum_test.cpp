@@ -83,6 +83,12 @@ TEST(DecimalSumTest, RoundsHalfAwayFromZeroToTheShownPlaces) {
       {"1.25e3", 1, "1250.0"},
       {"5e-3", 2, "0.01"},
       {"700.1", 3, "700.100"},
+      // nlohmann writes small JSON numbers with a padded exponent.
+      {"1e-07", 3, "0.000"},
+      {"-2.5e-1", 0, "0"},
+      // Forty decimals, a hair under the half.
+      {"2.4999999999999999999999999999999999999999", 0, "2"},
+      {"-0.0050000000000000000000000000000000000000", 2, "-0.01"},
   };
   for (const auto& row : cases) {
     EXPECT_EQ(roundedDecimalText(row.text, row.places), row.expected) << row.text << " to " << row.places;

@@ -49,7 +49,8 @@ int waitForPaintedPage(Display* display, Window window, std::chrono::millisecond
 }
 
 int uniqueColours(const std::string& image) {
-  const std::string command = "convert '" + image + "' -format %k info:";
+  // Under a Turkish locale ImageMagick does not know "info:" and writes a file of that name.
+  const std::string command = "LC_ALL=C convert '" + image + "' -format %k info:";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return 0;
   int colours = 0;

@@ -1,7 +1,9 @@
 #include "core/table_export.hpp"
 
 #include "core/backup_file.hpp"
+#include "core/decimal_sum.hpp"
 #include "core/host_commands.hpp"
+#include "core/numeric_locale.hpp"
 
 #include <xlsxwriter.h>
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <regex>
 #include <stdexcept>
@@ -41,11 +44,6 @@ ColumnKind kindNamed(const std::string& name) {
   throw std::invalid_argument("Dışa aktarılacak sütun türü tanınmıyor: " + name);
 }
 
-bool isDecimalText(const std::string& text) {
-  static const std::regex decimal(R"(-?\d{1,30}(\.\d{1,30})?)");
-  return std::regex_match(text, decimal);
-}
-
 bool isIsoDate(const std::string& text) {
   static const std::regex date(R"(\d{4}-(0[1-9]|1[0-2])-(0[1-9]|[12]\d|3[01]))");
   return std::regex_match(text, date);
@@ -66,28 +64,26 @@ std::string sheetNameOf(const std::string& wanted) {
   return name;
 }
 
-// A decimal text or a JSON number as the double a spreadsheet stores; never through the C
-// locale, which GTK sets to the user's (a Turkish locale reads "1.5" as 1).
-double numberOf(const json& cell) {
-  if (cell.is_number()) return cell.get<double>();
-  const auto& text = cell.get_ref<const std::string&>();
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) {
-    throw std::invalid_argument("Dışa aktarılacak sayı okunamadı: " + text);
-  }
-  return value;
+// The cell's exact decimal text: as the page wrote it, or for a JSON number nlohmann's shortest
+// round-trip form, which it writes without the C library and so without the process locale.
+std::string exactTextOf(const json& cell) { return cell.is_string() ? cell.get<std::string>() : cell.dump(); }
+
+// The number as the page shows it: rounded half away from zero, from its exact text, to the column's
+// decimals ("-597.4999999999992" in a money column gives "-597.50"). Throws std::invalid_argument
+// for a text that is not a decimal.
+std::string shownTextOf(const json& cell, const ExportColumn& column) {
+  return roundedDecimalText(exactTextOf(cell), column.shownDecimals());
 }
 
-// The number's decimal text: as given when it came as text, else the shortest exact form.
-std::string decimalTextOf(const json& cell) {
-  if (cell.is_string()) return cell.get<std::string>();
-  if (cell.is_number_integer()) return cell.dump();
-  std::array<char, 64> buffer{};
-  const auto [end, error] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), cell.get<double>(), std::chars_format::fixed);
-  if (error != std::errc()) throw std::invalid_argument("Dışa aktarılacak sayı yazılamadı");
-  return std::string(buffer.data(), end);
+// The double the sheet stores for a shown text, read without the locale; a percent figure becomes
+// the fraction that its format shows (12.3 is stored as 0.123). Empty beyond a double's range.
+std::optional<double> sheetValueOf(const std::string& shown, ColumnKind kind) {
+  // Moving the point by an exponent keeps the one rounding that from_chars does exact.
+  const std::string text = kind == ColumnKind::Percent ? shown + "e-2" : shown;
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 void checkCell(const json& cell, const ExportColumn& column, std::size_t row) {
@@ -103,30 +99,39 @@ void checkCell(const json& cell, const ExportColumn& column, std::size_t row) {
     case ColumnKind::Date:
       if (!cell.is_string() || !isIsoDate(cell.get<std::string>())) refuse("bir tarih değil");
       return;
-    default:
-      if (cell.is_number() && std::isfinite(cell.get<double>())) return;
-      if (!cell.is_string() || !isDecimalText(cell.get<std::string>())) refuse("bir sayı değil");
+    default: {
+      if (!cell.is_string() && !(cell.is_number() && std::isfinite(cell.get<double>()))) refuse("bir sayı değil");
+      std::string shown;
+      try {
+        shown = shownTextOf(cell, column);
+      } catch (const std::invalid_argument&) {
+        refuse("bir sayı değil");
+      }
+      if (!sheetValueOf(shown, column.kind)) refuse("çok büyük");
+    }
   }
 }
 
-const char* numberFormatOf(ColumnKind kind) {
-  switch (kind) {
+// The sheet's format for a column, with as many decimals as the page shows; empty for text.
+std::string numberFormatOf(const ExportColumn& column) {
+  const int decimals = column.shownDecimals();
+  const std::string fraction = decimals > 0 ? "." + std::string(static_cast<std::size_t>(decimals), '0') : "";
+  switch (column.kind) {
     case ColumnKind::Integer:
-      return "#,##0";
     case ColumnKind::Decimal:
-      return "#,##0.00";
+      return "#,##0" + fraction;
     case ColumnKind::Kilograms:
-      return "#,##0.000\" kg\"";
+      return "#,##0" + fraction + "\" kg\"";
     case ColumnKind::Money:
-      return "#,##0.00\" TL\"";
+      return "#,##0" + fraction + "\" TL\"";
     case ColumnKind::Percent:
-      return "0.0%";
+      return "0" + fraction + "%";
     case ColumnKind::Date:
       return "dd.mm.yyyy";
     case ColumnKind::Text:
       break;
   }
-  return nullptr;
+  return "";
 }
 
 void check(lxw_error error, const char* what) {
@@ -146,9 +151,9 @@ void writeRows(lxw_workbook* workbook, lxw_worksheet* sheet, const ExportTable& 
   for (std::size_t column = 0; column < table.columns.size(); ++column) {
     const auto& definition = table.columns[column];
     lxw_format* format = nullptr;
-    if (const char* code = numberFormatOf(definition.kind)) {
+    if (const std::string code = numberFormatOf(definition); !code.empty()) {
       format = workbook_add_format(workbook);
-      format_set_num_format(format, code);
+      format_set_num_format(format, code.c_str());
     }
     formats.push_back(format);
     const auto index = static_cast<lxw_col_t>(column);
@@ -163,7 +168,8 @@ void writeRows(lxw_workbook* workbook, lxw_worksheet* sheet, const ExportTable& 
       const json& cell = table.rows[row][column];
       if (cell.is_null()) continue;
       const auto index = static_cast<lxw_col_t>(column);
-      const ColumnKind kind = table.columns[column].kind;
+      const ExportColumn& definition = table.columns[column];
+      const ColumnKind kind = definition.kind;
       if (kind == ColumnKind::Text) {
         // Written as a string cell: a spreadsheet never evaluates it, whatever it starts with.
         check(worksheet_write_string(sheet, sheetRow, index, cell.get_ref<const std::string&>().c_str(), nullptr),
@@ -174,9 +180,14 @@ void writeRows(lxw_workbook* workbook, lxw_worksheet* sheet, const ExportTable& 
             std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2)), 0, 0, 0};
         check(worksheet_write_datetime(sheet, sheetRow, index, &date, formats[column]), "tarih");
       } else {
-        // Percentages come as percent figures (12.5); the sheet keeps the fraction the format shows.
-        const double value = kind == ColumnKind::Percent ? numberOf(cell) / 100 : numberOf(cell);
-        check(worksheet_write_number(sheet, sheetRow, index, value, formats[column]), "sayı");
+        // The value shown on screen, not the exact amount behind it: a sum of the sheet's cells then
+        // matches a sum of what the user saw.
+        const auto value = sheetValueOf(shownTextOf(cell, definition), kind);
+        if (!value) {
+          throw std::runtime_error("Excel dosyası yazılamadı: \"" + definition.title +
+                                   "\" sütununda çok büyük bir sayı var");
+        }
+        check(worksheet_write_number(sheet, sheetRow, index, *value, formats[column]), "sayı");
       }
     }
   }
@@ -197,14 +208,15 @@ std::string csvField(std::string text) {
   return quoted + "\"";
 }
 
-std::string csvCell(const json& cell, ColumnKind kind) {
+std::string csvCell(const json& cell, const ExportColumn& column) {
+  const ColumnKind kind = column.kind;
   if (cell.is_null()) return "";
   if (kind == ColumnKind::Text) return csvField(guardedCsvText(cell.get_ref<const std::string&>()));
   if (kind == ColumnKind::Date) {
     const auto& text = cell.get_ref<const std::string&>();
     return text.substr(8, 2) + "." + text.substr(5, 2) + "." + text.substr(0, 4);
   }
-  std::string text = decimalTextOf(cell);
+  std::string text = shownTextOf(cell, column);
   for (auto& c : text) {
     if (c == '.') c = ',';
   }
@@ -212,6 +224,24 @@ std::string csvCell(const json& cell, ColumnKind kind) {
 }
 
 }  // namespace
+
+int ExportColumn::shownDecimals() const {
+  if (decimals) return *decimals;
+  switch (kind) {
+    case ColumnKind::Kilograms:
+      return 3;
+    case ColumnKind::Money:
+    case ColumnKind::Decimal:
+      return 2;
+    case ColumnKind::Percent:
+      return 1;
+    case ColumnKind::Integer:
+    case ColumnKind::Text:
+    case ColumnKind::Date:
+      break;
+  }
+  return 0;
+}
 
 ExportTable exportTableFromJson(const json& table) {
   if (!table.is_object()) throw std::invalid_argument("Dışa aktarılacak tablo okunamadı");
@@ -231,6 +261,14 @@ ExportTable exportTableFromJson(const json& table) {
     parsed.kind = kindNamed(column.value("kind", std::string("text")));
     const double width = column.value("width", 12.0);
     parsed.width = width >= 4 && width <= 80 ? width : 12;
+    if (const auto decimals = column.find("decimals"); decimals != column.end() && !decimals->is_null()) {
+      if (!decimals->is_number_integer() || *decimals < 0 || *decimals > ExportColumn::kMostDecimals) {
+        throw std::invalid_argument("Dışa aktarılacak tablonun \"" + parsed.title +
+                                    "\" sütununda ondalık basamak sayısı 0 ile " +
+                                    std::to_string(ExportColumn::kMostDecimals) + " arasında olmalı");
+      }
+      parsed.decimals = decimals->get<int>();
+    }
     result.columns.push_back(std::move(parsed));
   }
   const auto rows = table.find("rows");
@@ -250,6 +288,9 @@ ExportTable exportTableFromJson(const json& table) {
 }
 
 void writeXlsx(const ExportTable& table, const fs::path& path) {
+  // libxlsxwriter writes every number (cells, widths, margins) with printf, which under a Turkish
+  // LC_NUMERIC gives "16,7": spreadsheet programs then refuse the file.
+  const ScopedCNumericLocale numbersAsInC;
   lxw_workbook* workbook = workbook_new(path.c_str());
   if (workbook == nullptr) throw std::runtime_error("Excel dosyası oluşturulamadı: " + path.string());
   try {
@@ -285,7 +326,7 @@ std::string csvText(const ExportTable& table) {
   for (const auto& row : table.rows) {
     fields.clear();
     for (std::size_t column = 0; column < table.columns.size(); ++column) {
-      fields.push_back(csvCell(row[column], table.columns[column].kind));
+      fields.push_back(csvCell(row[column], table.columns[column]));
     }
     line(fields);
   }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,18 +18,32 @@ class HostCommandTable;
 // How a column's cells are written: text, a whole number, an amount with its unit, or a date.
 enum class ColumnKind { Text, Integer, Decimal, Kilograms, Money, Percent, Date };
 
+// One column of an export. A number column's cells are written as the page shows them: rounded
+// once, half away from zero, from their exact decimal text to the column's decimals; the CSV carries
+// that text and the workbook its nearest double, under a number format with as many decimals.
 struct ExportColumn {
+  static constexpr int kMostDecimals = 6;
+
   std::string title;
   ColumnKind kind = ColumnKind::Text;
   // Characters, as spreadsheet programs measure column widths.
   double width = 12;
+  // Decimals shown in a number column (0 to kMostDecimals); none: the kind's own (money 2, kg 3,
+  // integer 0, decimal 2, percent 1). The page sends it as "decimals".
+  std::optional<int> decimals;
+
+  // The decimals the column's numbers are rounded to and shown with.
+  int shownDecimals() const;
 };
 
+// A table as exportTableFromJson checked it; the writers take no other.
 struct ExportTable {
   std::string sheetName;
   std::vector<ExportColumn> columns;
-  // Each cell is null (left empty), a string, or a number; numbers may come as decimal texts so
-  // that no amount is rounded on its way here, dates as yyyy-mm-dd texts.
+  // Each cell is null (left empty), a string, or a number. Numbers come as exact decimal texts
+  // ("143267.79122086720867", "-597.4999999999992", "1e-7": any text DecimalSum reads) so that no
+  // amount is rounded on its way here, or as finite JSON numbers; percent cells as percent figures
+  // (12.34 for 12,34 %); dates as yyyy-mm-dd texts.
   std::vector<std::vector<nlohmann::json>> rows;
 };
 
@@ -36,12 +51,14 @@ struct ExportTable {
 // that cannot be written (no columns, a row of the wrong length, a cell its column cannot hold).
 ExportTable exportTableFromJson(const nlohmann::json& table);
 
-// Writes the workbook to `path`; a workbook that fails is removed, never left half written.
-// Throws std::runtime_error, in Turkish, when it cannot be written.
+// Writes the workbook to `path`, with numbers written as the C locale writes them whatever the
+// process or thread locale; a workbook that fails is removed, never left half written. Throws
+// std::runtime_error, in Turkish, when it cannot be written.
 void writeXlsx(const ExportTable& table, const std::filesystem::path& path);
 
-// The table as CSV: UTF-8 with a byte order mark, ";" between fields, "," before decimals,
-// CRLF line ends, dates as dd.mm.yyyy.
+// The table as CSV: UTF-8 with a byte order mark, ";" between fields, CRLF line ends, dates as
+// dd.mm.yyyy; each number with exactly its column's shown decimals, "," before them and no grouping
+// ("-597,50", "700,100" kg, "12,3" for a percent figure), whatever the process locale.
 std::string csvText(const ExportTable& table);
 
 // What the page asks to export: the table, the file type and the name it suggests.

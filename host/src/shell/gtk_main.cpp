@@ -14,6 +14,7 @@
 #include <linux/close_range.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +144,8 @@ int main(int /*argc*/, char** /*argv*/) {
   if (!gtk_init_check(nullptr, nullptr)) {
     failStart("ekrana bağlanılamadı (DISPLAY veya WAYLAND_DISPLAY yok ya da erişilemiyor)");
   }
+  // GTK took the whole locale from the system: a Turkish LC_NUMERIC would put "319888,02" into files.
+  std::setlocale(LC_NUMERIC, "C");
   screenReady = true;
 
   // Opened only once a window can be shown, so a start without a display leaves no file behind, and

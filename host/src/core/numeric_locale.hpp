@@ -1,0 +1,22 @@
+#pragma once
+
+#include <locale.h>
+
+namespace verimora {
+
+// While it lives, the thread that made it writes and reads numbers as the C locale does ("1234.5")
+// whatever the process locale, its other categories unchanged; it must end on that thread.
+// Throws std::system_error when the locale cannot be made.
+class ScopedCNumericLocale {
+ public:
+  ScopedCNumericLocale();
+  ~ScopedCNumericLocale();
+  ScopedCNumericLocale(const ScopedCNumericLocale&) = delete;
+  ScopedCNumericLocale& operator=(const ScopedCNumericLocale&) = delete;
+
+ private:
+  locale_t numeric_;
+  locale_t previous_;
+};
+
+}  // namespace verimora
