@@ -26,6 +26,12 @@ json sharedCases() {
   return json::parse(in);
 }
 
+// A shift exactly as the page saves it.
+json savedShift() {
+  std::ifstream in(fs::path(VERIMORA_TEST_DATA_DIR) / "saved_shift.json");
+  return json::parse(in)["record"];
+}
+
 std::string readText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -51,6 +57,48 @@ TEST(BackupReadingTest, EveryBadFileIsRefusedWithItsOwnReason) {
       EXPECT_EQ(std::string(error.what()), row["error"].get<std::string>()) << row["case"];
     }
   }
+}
+
+// Sound JSON of the right layout whose records hold values no report can compute with: each is
+// refused before anything is shown, naming the record and the field.
+TEST(BackupReadingTest, ARecordTheProgramCannotComputeWithIsRefusedAtThePreview) {
+  const auto cases = sharedCases();
+  ASSERT_FALSE(cases["badRecordValues"].empty());
+  for (const auto& row : cases["badRecordValues"]) {
+    const std::string text = row.contains("text") ? row["text"].get<std::string>() : row["document"].dump();
+    BackupDesk desk(static_cast<BackupStorage*>(nullptr), "1.0.0");
+    try {
+      desk.inspect(text, "yedek.json");
+      ADD_FAILURE() << row["case"] << ": was shown";
+    } catch (const BackupError& error) {
+      EXPECT_EQ(std::string(error.what()), row["error"].get<std::string>()) << row["case"];
+    }
+  }
+  // Out of range, though valid JSON: told apart from a damaged file wherever the number stands.
+  for (const char* number : {"1e309", "-1e309", "123e456"}) {
+    try {
+      readBackup(std::string("{\"format\":\n\n ") + number + "}");
+      ADD_FAILURE() << number << " was read";
+    } catch (const BackupError& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("Dosya okunamadı: 3. satırdaki ") + number +
+                                               " sayısı okunamayacak kadar büyük; dosyayı bu program yazmamış ya "
+                                               "da dosya değiştirilmiş olabilir");
+    }
+  }
+}
+
+// A record as the page saves it, and one saved before its summary kept the yield gap, pass.
+TEST(BackupReadingTest, RecordsAsThePageSavesThemAreRead) {
+  auto document = sharedCases()["valid"];
+  auto shift = savedShift();
+  document["records"].push_back(shift);
+  shift["id"] = "7c8d9e0f-1a2b-4c3d-8e4f-5a6b7c8d9e0f";
+  shift["summary"].erase("yieldGap");
+  shift["summary"].erase("yieldGapExact");
+  document["records"].push_back(shift);
+  const auto contents = readBackup(document.dump(1));
+  ASSERT_EQ(contents.records.size(), 4u);
+  EXPECT_EQ(contents.records[2].payload, savedShift()["payload"]);
 }
 
 TEST(BackupReadingTest, AGoodFileIsReadWholeAndPreviewed) {
@@ -169,7 +217,8 @@ class BackupRestoreTest : public ::testing::Test {
     database.put("standards.saved", {{"values", {{"whole", {{"buyPrice", "69,00"}}}}}});
     database.put("preferences.settings", {{"zoom", "zoom108"}});
     database.putScenario(kScenarioLocal, "14 Ekim fiyatları", {{"whole", {{"buyPrice", "60,00"}}}});
-    database.addRecord(kRecordLocal, "2026-12-01", "Akşam", {{"inputKg", "500"}}, {{"typed", {{"note", "yerel"}}}});
+    const auto shift = savedShift();
+    database.addRecord(kRecordLocal, "2026-12-01", "Akşam", shift["summary"], shift["payload"]);
   }
 
   static std::vector<std::string> recordIds(const Database& database) {
@@ -191,8 +240,10 @@ class BackupRestoreTest : public ::testing::Test {
 TEST_F(BackupRestoreTest, AReplaceIntoAnEmptyProgramGivesBackTheSameDocument) {
   auto source = open("source");
   fillLocal(*source);
-  source->addRecord(kRecordA, "2026-03-02", "Gece", {{"inputKg", "900,5"}, {"score", 92}},
-                    {{"typed", {{"amounts", {{"Kalçalı But", "290"}}}}}, {"corrections", json::array()}});
+  auto shift = savedShift();
+  shift["summary"]["score"] = 92;
+  shift["payload"]["corrections"] = json::array();
+  source->addRecord(kRecordA, "2026-03-02", "Gece", shift["summary"], shift["payload"]);
   const auto document = source->backupDocument("1.0.0", kCreatedAt);
 
   auto target = open("target");

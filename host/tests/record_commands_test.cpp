@@ -28,6 +28,25 @@ constexpr const char* kFirstId = "3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b";
 constexpr const char* kSecondId = "9a8b7c6d-5e4f-4a3b-8c2d-1e0f9a8b7c6d";
 constexpr const char* kThirdId = "00000000-1111-4222-8333-444455556666";
 constexpr const char* kFourthId = "aaaaaaaa-bbbb-4ccc-8ddd-eeeeeeeeeeee";
+constexpr const char* kFifthId = "12345678-9abc-4def-8123-456789abcdef";
+
+// A shift exactly as the page saves it, shared with the page's tests.
+const json& savedShift() {
+  static const json record = [] {
+    std::ifstream file(std::string(VERIMORA_TEST_DATA_DIR) + "/saved_shift.json");
+    return json::parse(file)["record"];
+  }();
+  return record;
+}
+const json& goodSummary() { return savedShift()["summary"]; }
+const json& goodPayload() { return savedShift()["payload"]; }
+
+// The saved shift's summary with one member changed; tells records apart in a listing.
+json summaryWith(const char* name, json value) {
+  json summary = goodSummary();
+  summary[name] = std::move(value);
+  return summary;
+}
 
 json shift(const char* id, const char* date, const char* shiftName, json summary, json payload) {
   return {{"id", id},
@@ -50,6 +69,23 @@ std::string rawQuery(const fs::path& database, const char* sql) {
   }
   sqlite3_finalize(statement);
   return first;
+}
+
+// Writes one statement straight into the file, as another tool would.
+void rawExecute(const fs::path& database, const char* sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  SqliteHandle handle(raw);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, &error), SQLITE_OK) << (error != nullptr ? error : "");
+  sqlite3_free(error);
+}
+
+// `text` as an SQL string literal.
+std::string sqlQuoted(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
 }
 
 class RecordCommandsTest : public ::testing::Test {
@@ -110,10 +146,8 @@ TEST(RecordArgumentsTest, IdsDatesAndShiftsAreCheckedExactly) {
 }
 
 TEST_F(RecordCommandsTest, ASavedRecordRoundTripsExactlyAndSurvivesReopening) {
-  const json summary = {{"customer", "Merkez Bayi"}, {"sales", "4862000.00"}, {"score", 96}};
-  const json payload = {{"customer", "Merkez Bayi"},
-                        {"amounts", {{"Kalçalı But", "284,5"}, {"Çorbalık", "47,40"}}},
-                        {"result", {{"sales", "4862000.00"}, {"score", 96}}}};
+  const json& summary = goodSummary();
+  const json& payload = goodPayload();
   json saved;
   {
     auto opened = open();
@@ -135,7 +169,7 @@ TEST_F(RecordCommandsTest, ASavedRecordRoundTripsExactlyAndSurvivesReopening) {
   EXPECT_TRUE(reopened.table.dispatch("record_get", {{"id", kSecondId}}).result().is_null());
 
   const auto again =
-      reopened.table.dispatch("records_save", shift(kFirstId, "2026-11-12", "Gece", json::object(), json::object()));
+      reopened.table.dispatch("records_save", shift(kFirstId, "2026-11-12", "Gece", goodSummary(), goodPayload()));
   EXPECT_FALSE(again.ok());
   EXPECT_EQ(again.error(), "Kayıt saklanamadı: bu kimlikle bir kayıt zaten var");
   EXPECT_EQ(reopened.table.dispatch("record_get", {{"id", kFirstId}}).result(), saved);
@@ -144,10 +178,10 @@ TEST_F(RecordCommandsTest, ASavedRecordRoundTripsExactlyAndSurvivesReopening) {
 TEST_F(RecordCommandsTest, ListingTakesAnInclusiveRangeInDateAndSavingOrderWithoutPayloads) {
   auto opened = open();
   // Saved out of date order; two shifts of one day keep the order they were saved in.
-  for (const auto& record : {shift(kSecondId, "2026-11-12", "Gündüz", {{"n", 2}}, {{"big", "ikinci"}}),
-                             shift(kFirstId, "2026-11-11", "Gece", {{"n", 1}}, {{"big", "birinci"}}),
-                             shift(kThirdId, "2026-11-12", "Gündüz", {{"n", 3}}, {{"big", "üçüncü"}}),
-                             shift(kFourthId, "2026-12-01", "Akşam", {{"n", 4}}, {{"big", "dördüncü"}})}) {
+  for (const auto& record : {shift(kSecondId, "2026-11-12", "Gündüz", summaryWith("n", 2), goodPayload()),
+                             shift(kFirstId, "2026-11-11", "Gece", summaryWith("n", 1), goodPayload()),
+                             shift(kThirdId, "2026-11-12", "Gündüz", summaryWith("n", 3), goodPayload()),
+                             shift(kFourthId, "2026-12-01", "Akşam", summaryWith("n", 4), goodPayload())}) {
     save(opened.table, record);
   }
   const auto numbersBetween = [&](const char* from, const char* to) {
@@ -174,10 +208,10 @@ TEST_F(RecordCommandsTest, YearsAreTheDistinctYearsHoldingARecordAscending) {
   auto opened = open();
   EXPECT_EQ(opened.table.dispatch("records_years", json::object()).result(), json::array());
   EXPECT_EQ(opened.table.dispatchMessage(R"({"name":"records_years"})").result(), json::array());
-  for (const auto& record : {shift(kFirstId, "2026-01-01", "Gündüz", json::object(), json::object()),
-                             shift(kSecondId, "2024-12-31", "Gece", json::object(), json::object()),
-                             shift(kThirdId, "2026-12-31", "Akşam", json::object(), json::object()),
-                             shift(kFourthId, "2025-06-15", "Diğer", json::object(), json::object())}) {
+  for (const auto& record : {shift(kFirstId, "2026-01-01", "Gündüz", goodSummary(), goodPayload()),
+                             shift(kSecondId, "2024-12-31", "Gece", goodSummary(), goodPayload()),
+                             shift(kThirdId, "2026-12-31", "Akşam", goodSummary(), goodPayload()),
+                             shift(kFourthId, "2025-06-15", "Diğer", goodSummary(), goodPayload())}) {
     save(opened.table, record);
   }
   const auto years = opened.table.dispatch("records_years", json::object());
@@ -190,17 +224,15 @@ TEST_F(RecordCommandsTest, YearsAreTheDistinctYearsHoldingARecordAscending) {
 }
 
 // The same file is read by the page's tests: the host and the page must add a year up alike.
-TEST_F(RecordCommandsTest, MonthTotalsAreTheExactSumsOfTheYearsSummaries) {
+TEST_F(RecordCommandsTest, MonthTotalsAddTheShiftsAsShownAndNameTheUnreadableOnes) {
   std::ifstream file(std::string(VERIMORA_TEST_DATA_DIR) + "/month_totals.json");
   ASSERT_TRUE(file) << "month_totals.json is missing";
   const auto fixture = json::parse(file);
   auto opened = open();
-  int next = 0;
+  // Straight into storage: the commands would refuse the fixture's unreadable shifts.
   for (const auto& record : fixture["records"]) {
-    char id[37];
-    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", ++next);
-    save(opened.table, shift(id, record["date"].get<std::string>().c_str(), record["shift"].get<std::string>().c_str(),
-                             record["summary"], json::object()));
+    opened.database->addRecord(record["id"].get<std::string>(), record["date"].get<std::string>(),
+                               record["shift"].get<std::string>(), record["summary"], goodPayload());
   }
   const auto totals = opened.table.dispatch("records_month_totals", {{"year", fixture["year"]}});
   ASSERT_TRUE(totals.ok()) << totals.error();
@@ -224,28 +256,144 @@ TEST_F(RecordCommandsTest, MonthTotalsAreTheExactSumsOfTheYearsSummaries) {
   for (const json& month : {json(0), json(13), json("3"), json(nullptr)}) {
     EXPECT_EQ(refused({{"year", 2026}, {"month", month}}), "Ay (\"month\") 1 ile 12 arasında bir tam sayı olmalı");
   }
-  // A summary that cannot be added up names its shift instead of giving a wrong total.
-  save(opened.table, shift(kFirstId, "2026-05-04", "Gece", {{"inputKg", "12,5"}}, json::object()));
-  EXPECT_EQ(refused({{"year", 2026}}), "Kayıtlı vardiyanın özetinde \"inputKg\" bir sayı değil (2026-05-04 Gece)");
+}
+
+// A database another tool wrote: a record no command would have kept. Its month still opens with
+// every other shift, and the listing still answers with it marked.
+TEST_F(RecordCommandsTest, ARecordWrittenPastTheCommandsNeverHidesItsMonth) {
+  {
+    auto opened = open();
+    save(opened.table, shift(kFirstId, "2026-07-04", "Gündüz", goodSummary(), goodPayload()));
+    save(opened.table, shift(kThirdId, "2026-07-05", "Gece", goodSummary(), goodPayload()));
+  }
+  auto broken = summaryWith("wholeKg", "abc");
+  broken["customer"] = "O'Neil \"Bayi\"";
+  const std::string insert = "INSERT INTO records (id, date, shift, created_at, summary, payload) VALUES ('" +
+                             std::string(kSecondId) +
+                             "', '2026-07-04', 'Akşam', strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), " +
+                             sqlQuoted(broken.dump()) + ", " + sqlQuoted(goodPayload().dump()) + ")";
+  rawExecute(path_, insert.c_str());
+  // Texts no command takes are still quoted as JSON.
+  const std::string oddShift = "INSERT INTO records (id, date, shift, created_at, summary, payload) VALUES ('" +
+                               std::string(kFourthId) + "', '2026-07-05', 'Gece \"2\" \\ \t', " +
+                               "strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), " + sqlQuoted(goodSummary().dump()) + ", '{}')";
+  rawExecute(path_, oddShift.c_str());
+  // A summary cut off in the middle, as a tool that died while writing leaves it.
+  const std::string cut = "INSERT INTO records (id, date, shift, created_at, summary, payload) VALUES ('" +
+                          std::string(kFifthId) + "', '2026-07-06', 'Gündüz', strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), " +
+                          "'{\"wholeKg\": \"70', '{}')";
+  rawExecute(path_, cut.c_str());
+
+  auto opened = open();
+  const auto month = opened.table.dispatch("records_month_totals", {{"year", 2026}, {"month", 7}});
+  ASSERT_TRUE(month.ok()) << month.error();
+  EXPECT_EQ(month.result()["shifts"], 3);
+  EXPECT_EQ(month.result()["workedDays"], 2);
+  EXPECT_EQ(month.result()["wholeKg"], "2100");
+  EXPECT_EQ(month.result()["unreadable"], json::array({{{"id", kSecondId},
+                                                        {"date", "2026-07-04"},
+                                                        {"shift", "Akşam"},
+                                                        {"reason", "özetteki \"wholeKg\" bir sayı değil"}},
+                                                       {{"id", kFifthId},
+                                                        {"date", "2026-07-06"},
+                                                        {"shift", "Gündüz"},
+                                                        {"reason", "özet geçerli bir JSON metni değil"}}}));
+  const auto year = opened.table.dispatch("records_month_totals", {{"year", 2026}});
+  ASSERT_TRUE(year.ok()) << year.error();
+  EXPECT_EQ(year.result()[6], month.result());
+  EXPECT_EQ(year.result()[5]["unreadable"], json::array());
+
+  const auto listed = opened.table.dispatch("records_list", {{"from", "2026-07-01"}, {"to", "2026-07-31"}});
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  ASSERT_EQ(listed.result().size(), 5u);
+  EXPECT_EQ(listed.result()[4]["summary"], nullptr);
+  EXPECT_TRUE(listed.result()[4]["unreadable"].is_string());
+  EXPECT_EQ(listed.result()[3]["shift"], "Gece \"2\" \\ \t");
+  EXPECT_EQ(listed.result()[1]["id"], kSecondId);
+  EXPECT_EQ(listed.result()[1]["summary"], broken);
+  EXPECT_EQ(listed.result()[1]["unreadable"], "özetteki \"wholeKg\" bir sayı değil");
+  for (const std::size_t good : {0u, 2u}) {
+    EXPECT_EQ(listed.result()[good]["summary"], goodSummary());
+    EXPECT_FALSE(listed.result()[good].contains("unreadable"));
+  }
+}
+
+// The page never sends such values, but the host keeps only what it can compute with.
+TEST_F(RecordCommandsTest, ARecordTheProgramCannotComputeWithIsNeverKept) {
+  auto opened = open();
+  const auto payloadWith = [](const char* pointer, json value) {
+    json payload = goodPayload();
+    payload[json::json_pointer(pointer)] = std::move(value);
+    return payload;
+  };
+  const struct {
+    json summary;
+    json payload;
+    const char* error;
+  } cases[] = {
+      {summaryWith("wholeKg", "abc"), goodPayload(),
+       "Kayıt saklanamadı (2026-07-04 Akşam): özetteki \"wholeKg\" bir sayı değil"},
+      {summaryWith("backlessKg", "-1"), goodPayload(),
+       "Kayıt saklanamadı (2026-07-04 Akşam): özetteki \"backlessKg\" sıfırdan küçük olamaz"},
+      {summaryWith("score", 101), goodPayload(),
+       "Kayıt saklanamadı (2026-07-04 Akşam): özetteki \"score\" 0 ile 100 arasında olmalı"},
+      {goodSummary(), payloadWith("/result/prices/wholeSalesPerKg", "abc"),
+       "Kayıt saklanamadı (2026-07-04 Akşam): içerikteki \"result.prices.wholeSalesPerKg\" bir sayı değil"},
+  };
+  for (const auto& c : cases) {
+    const auto reply =
+        opened.table.dispatch("records_save", shift(kFirstId, "2026-07-04", "Akşam", c.summary, c.payload));
+    EXPECT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), c.error);
+  }
+  EXPECT_TRUE(opened.table.dispatch("record_get", {{"id", kFirstId}}).result().is_null()) << "nothing was kept";
+
+  const auto saved = save(opened.table, shift(kFirstId, "2026-07-04", "Akşam", goodSummary(), goodPayload()));
+  json correction = goodPayload()["corrections"][0];
+  correction["purchase"] = "abc";
+  const struct {
+    json correction;
+    json summary;
+    const char* error;
+  } corrections[] = {
+      {goodPayload()["corrections"][0], summaryWith("revenue", "abc"),
+       "Kayıt düzeltilemedi (2026-07-04 Akşam): özetteki \"revenue\" bir sayı değil"},
+      {correction, goodSummary(),
+       "Kayıt düzeltilemedi (2026-07-04 Akşam): içerikteki \"corrections[1].purchase\" bir sayı değil"},
+  };
+  for (const auto& c : corrections) {
+    const auto reply = opened.table.dispatch("record_correct_purchase",
+                                             {{"id", kFirstId}, {"correction", c.correction}, {"summary", c.summary}});
+    EXPECT_FALSE(reply.ok());
+    EXPECT_EQ(reply.error(), c.error);
+  }
+  EXPECT_EQ(opened.table.dispatch("record_get", {{"id", kFirstId}}).result(), saved) << "nothing was changed";
 }
 
 TEST_F(RecordCommandsTest, ACorrectionAppendsToTheCorrectionsAndReplacesTheSummaryAlone) {
-  const json firstCorrection = {{"price", "101,50"}, {"previousPrice", "103,00"}, {"at", "2026-11-12T08:00:00Z"}};
-  const json secondCorrection = {{"price", "100,00"}, {"previousPrice", "101,50"}};
+  const json earlier = goodPayload()["corrections"][0];
+  json firstCorrection = earlier;
+  firstCorrection["at"] = "2026-07-06T08:00:00.000Z";
+  firstCorrection["wholePurchasePerKg"] = "100";
+  json secondCorrection = earlier;
+  secondCorrection["at"] = "2026-07-07T08:00:00.000Z";
+  secondCorrection["wholePurchasePerKg"] = "99.5";
+  json firstSummary = summaryWith("purchase", "109000");
+  json secondSummary = summaryWith("purchase", "108650");
+  secondSummary["düzeltildi"] = true;
+  json uncorrected = goodPayload();
+  uncorrected.erase("corrections");
   const struct {
     const char* name;
     json payload;
     json afterFirst;   // the payload's corrections after the first correction
     json afterSecond;  // and after the second
   } cases[] = {
-      {"no corrections yet",
-       {{"price", "103,00"}, {"amounts", {1, 2, 3}}},
-       {firstCorrection},
-       {firstCorrection, secondCorrection}},
+      {"no corrections yet", uncorrected, {firstCorrection}, {firstCorrection, secondCorrection}},
       {"earlier corrections kept",
-       {{"price", "103,00"}, {"corrections", {{{"price", "104,00"}}}}},
-       {{{"price", "104,00"}}, firstCorrection},
-       {{{"price", "104,00"}}, firstCorrection, secondCorrection}},
+       goodPayload(),
+       {earlier, firstCorrection},
+       {earlier, firstCorrection, secondCorrection}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -253,24 +401,22 @@ TEST_F(RecordCommandsTest, ACorrectionAppendsToTheCorrectionsAndReplacesTheSumma
     json saved;
     {
       auto opened = open();
-      saved = save(opened.table, shift(kFirstId, "2026-11-11", "Gündüz", {{"cost", "103,00"}}, c.payload));
-      const auto corrected =
-          opened.table.dispatch("record_correct_purchase",
-                                {{"id", kFirstId}, {"correction", firstCorrection}, {"summary", {{"cost", "101,50"}}}});
+      saved = save(opened.table, shift(kFirstId, "2026-11-11", "Gündüz", goodSummary(), c.payload));
+      const auto corrected = opened.table.dispatch(
+          "record_correct_purchase", {{"id", kFirstId}, {"correction", firstCorrection}, {"summary", firstSummary}});
       ASSERT_TRUE(corrected.ok()) << corrected.error();
       json expected = saved;
-      expected["summary"] = {{"cost", "101,50"}};
+      expected["summary"] = firstSummary;
       expected["payload"]["corrections"] = c.afterFirst;
       EXPECT_EQ(corrected.result(), expected);
       EXPECT_EQ(opened.table.dispatch("record_get", {{"id", kFirstId}}).result(), expected);
     }
     auto reopened = open();
     const auto corrected = reopened.table.dispatch(
-        "record_correct_purchase",
-        {{"id", kFirstId}, {"correction", secondCorrection}, {"summary", {{"cost", "100,00"}, {"düzeltildi", true}}}});
+        "record_correct_purchase", {{"id", kFirstId}, {"correction", secondCorrection}, {"summary", secondSummary}});
     ASSERT_TRUE(corrected.ok()) << corrected.error();
     json expected = saved;
-    expected["summary"] = {{"cost", "100,00"}, {"düzeltildi", true}};
+    expected["summary"] = secondSummary;
     expected["payload"]["corrections"] = c.afterSecond;
     EXPECT_EQ(corrected.result(), expected);
     EXPECT_EQ(reopened.table.dispatch("record_get", {{"id", kFirstId}}).result(), expected);
@@ -285,9 +431,12 @@ TEST_F(RecordCommandsTest, ACorrectionAppendsToTheCorrectionsAndReplacesTheSumma
 
 TEST_F(RecordCommandsTest, ACorrectionThatCannotBeAppliedChangesNothing) {
   auto opened = open();
-  const auto saved = save(opened.table, shift(kFirstId, "2026-11-11", "Gündüz", {{"cost", "103,00"}},
-                                              {{"price", "103,00"}, {"corrections", {{"price", "104,00"}}}}));
-  const json args = {{"correction", {{"price", "101,50"}}}, {"summary", {{"cost", "101,50"}}}};
+  // Corrections that are not a list: only another tool writes that, past the commands.
+  json payload = goodPayload();
+  payload["corrections"] = {{"price", "104,00"}};
+  opened.database->addRecord(kFirstId, "2026-11-11", "Gündüz", goodSummary(), payload);
+  const auto saved = opened.table.dispatch("record_get", {{"id", kFirstId}}).result();
+  const json args = {{"correction", goodPayload()["corrections"][0]}, {"summary", goodSummary()}};
 
   json missing = args;
   missing["id"] = kSecondId;
@@ -310,8 +459,8 @@ TEST_F(RecordCommandsTest, ACorrectionThatCannotBeAppliedChangesNothing) {
 
 TEST_F(RecordCommandsTest, DeleteRemovesOnlyThatRecordAndSaysWhetherItWasThere) {
   auto opened = open();
-  save(opened.table, shift(kFirstId, "2026-11-11", "Gündüz", {{"n", 1}}, json::object()));
-  const auto kept = save(opened.table, shift(kSecondId, "2026-11-11", "Gece", {{"n", 2}}, json::object()));
+  save(opened.table, shift(kFirstId, "2026-11-11", "Gündüz", summaryWith("n", 1), goodPayload()));
+  const auto kept = save(opened.table, shift(kSecondId, "2026-11-11", "Gece", summaryWith("n", 2), goodPayload()));
 
   const auto removed = opened.table.dispatch("record_delete", {{"id", kFirstId}});
   ASSERT_TRUE(removed.ok()) << removed.error();
@@ -324,13 +473,13 @@ TEST_F(RecordCommandsTest, DeleteRemovesOnlyThatRecordAndSaysWhetherItWasThere) 
   ASSERT_EQ(listed.result().size(), 1u);
   EXPECT_EQ(listed.result()[0]["id"], kSecondId);
   // The same id may be saved again once its record is gone.
-  save(opened.table, shift(kFirstId, "2026-11-12", "Akşam", {{"n", 3}}, json::object()));
+  save(opened.table, shift(kFirstId, "2026-11-12", "Akşam", summaryWith("n", 3), goodPayload()));
 }
 
 TEST_F(RecordCommandsTest, MalformedArgumentsAreRefusedWithTheirReasonAndChangeNothing) {
   auto opened = open();
-  const json good = shift(kFirstId, "2026-11-11", "Gündüz", json::object(), json::object());
-  const json goodCorrection = {{"id", kFirstId}, {"correction", json::object()}, {"summary", json::object()}};
+  const json good = shift(kFirstId, "2026-11-11", "Gündüz", goodSummary(), goodPayload());
+  const json goodCorrection = {{"id", kFirstId}, {"correction", json::object()}, {"summary", goodSummary()}};
   const json gone = json(json::value_t::discarded);
   const auto with = [&](const json& base, const char* field, json value) {
     json args = base;
@@ -412,10 +561,11 @@ int runChild(const std::function<void()>& work) {
 }
 
 TEST_F(RecordCommandsTest, AKillDuringASaveLeavesTheWholeRecordOrNone) {
-  const json summary = {{"cost", "103,00"}};
+  const json& summary = goodSummary();
   // Large enough that SQLite writes part of the unfinished save to disk before the kill.
-  const json large = {{"dolgu", std::string(3u * 1024u * 1024u, 'k')}};
-  save(open().table, shift(kSecondId, "2026-11-10", "Gece", {{"önceki", true}}, json::object()));
+  json large = goodPayload();
+  large["dolgu"] = std::string(3u * 1024u * 1024u, 'k');
+  save(open().table, shift(kSecondId, "2026-11-10", "Gece", summaryWith("önceki", true), goodPayload()));
 
   // Killed inside the save's transaction, just before it commits.
   const int killedDuring = runChild([&] {

@@ -1,6 +1,7 @@
 #include "core/backup_file.hpp"
 
 #include "core/record_commands.hpp"
+#include "core/record_values.hpp"
 #include "core/scenario_commands.hpp"
 #include "core/utf8_text.hpp"
 
@@ -104,9 +105,16 @@ std::vector<StoredRecord> readRecords(const json& document) {
     record.date = textMember(item, "date", where, isIsoDate, "yyyy-aa-gg biçiminde gerçek bir gün olmalı");
     record.shift = textMember(item, "shift", where, isShift, "Gündüz, Akşam, Gece veya Diğer olmalı");
     record.createdAt = textMember(item, "createdAt", where, isUtcTimestamp, kTimestamp);
-    record.summaryJson = objectMember(item, "summary", where).dump();
+    const auto& summary = objectMember(item, "summary", where);
     record.payload = objectMember(item, "payload", where);
     if (!ids.insert(record.id).second) refuse(where + "\"" + record.id + "\" kimliği dosyada birden çok kez geçiyor");
+    // A record the program cannot compute with would spoil its month's reports once restored.
+    auto fault = recordSummaryFault(summary);
+    if (!fault) fault = recordPayloadFault(record.payload);
+    if (fault) {
+      refuse(std::to_string(position) + ". kayıt (" + record.date + " " + record.shift + "): " + *fault);
+    }
+    record.summaryJson = summary.dump();
     records.push_back(std::move(record));
   }
   return records;
@@ -139,6 +147,44 @@ void flushFolder(const fs::path& folder) {
 
 std::string systemReason(int error) { return std::strerror(error); }
 
+// Finds where a parse stopped, without building values: only the failure's place is kept.
+class ParseFailure final : public nlohmann::json_sax<json> {
+ public:
+  std::size_t position = 0;
+  std::string token;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t at, const std::string& last, const nlohmann::detail::exception&) override {
+    position = at;
+    token = last;
+    return false;
+  }
+};
+
+// The refusal of a document holding a number too large to read, quoting it with its line. Read a
+// second time only on this rare path.
+std::string tooLargeNumberReason(std::string_view text) {
+  ParseFailure failure;
+  json::sax_parse(text, &failure);
+  const auto before = text.substr(0, std::min(failure.position, text.size()));
+  const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+  std::string number = failure.token.substr(0, 40);
+  if (failure.token.size() > 40) number += "…";
+  return "Dosya okunamadı: " + std::to_string(line) + ". satırdaki " + number +
+         " sayısı okunamayacak kadar büyük; dosyayı bu program yazmamış ya da dosya değiştirilmiş olabilir";
+}
+
 }  // namespace
 
 bool isUtcTimestamp(std::string_view text) {
@@ -163,6 +209,9 @@ BackupContents readBackup(std::string_view text) {
   json document;
   try {
     document = json::parse(text);
+  } catch (const json::out_of_range&) {
+    // Valid JSON whose number no double holds; said apart from a damaged file.
+    refuse(tooLargeNumberReason(text));
   } catch (const json::exception&) {
     refuse("Dosya okunamadı: geçerli bir JSON belgesi değil; bozulmuş ya da başka türde bir dosya olabilir");
   }

@@ -899,19 +899,16 @@ nlohmann::json parseColumn(const Statement& row, int column, const ListedRecord&
   }
 }
 
-// Reads the columns of kListedColumns, in that order. The summary is checked to be JSON, not parsed.
-ListedRecord listedFromRow(const Statement& row, std::string_view action) {
-  ListedRecord record{std::string(row.columnText(0)), std::string(row.columnText(1)), std::string(row.columnText(2)),
+// Reads the columns of kListedColumns, in that order. The summary text is handed on as it is kept:
+// one that is not even JSON (another tool wrote it) is named by the readers, never fails its month.
+ListedRecord listedFromRow(const Statement& row) {
+  return ListedRecord{std::string(row.columnText(0)), std::string(row.columnText(1)), std::string(row.columnText(2)),
                       std::string(row.columnText(3)), std::string(row.columnText(4))};
-  if (!nlohmann::json::accept(record.summaryJson)) {
-    throw DatabaseError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
-  }
-  return record;
 }
 
 // Reads the columns of kStoredColumns, in that order.
 StoredRecord storedFromRow(const Statement& row, std::string_view action) {
-  StoredRecord record{listedFromRow(row, action), nullptr};
+  StoredRecord record{listedFromRow(row), nullptr};
   record.payload = parseColumn(row, 5, record, action);
   return record;
 }
@@ -964,7 +961,7 @@ std::vector<ListedRecord> Database::recordsBetween(std::string_view from, std::s
   select.bindText(1, from);
   select.bindText(2, to);
   std::vector<ListedRecord> found;
-  while (select.step()) found.push_back(listedFromRow(select, action));
+  while (select.step()) found.push_back(listedFromRow(select));
   return found;
 }
 

@@ -1,11 +1,14 @@
 #include "core/record_commands.hpp"
 
 #include "core/decimal_sum.hpp"
+#include "core/record_values.hpp"
+#include "core/utf8_text.hpp"
 
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -81,15 +84,63 @@ nlohmann::json fullRecordJson(const StoredRecord& record) {
           {"payload", record.payload}};
 }
 
+// A record's date and shift, as refusals and the unreadable list name it.
+std::string recordPlace(std::string_view date, std::string_view shift) {
+  return std::string(date) + " " + std::string(shift);
+}
+
+// `value` as a JSON text, written by hand: a listing quotes four texts for each of a year's
+// records, and building a value for each costs as much as checking the summaries.
+void appendQuoted(std::string& text, const std::string& value) {
+  if (!isUtf8(value)) {
+    text += nlohmann::json(value).dump();  // refuses the text with its own reason
+    return;
+  }
+  text += '"';
+  for (const char c : value) {
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      text += escaped;
+    } else {
+      text += c;
+    }
+  }
+  text += '"';
+}
+
 // A year of summaries is written straight from the stored texts: building it as values costs
-// several times more than the database read.
+// several times more than the database read. A summary the program cannot compute with is still
+// listed, marked with the reason, so that one bad record never hides the others.
 std::string listedRecordsText(const std::vector<ListedRecord>& records) {
   std::string text = "[";
+  std::size_t summaryBytes = 0;
+  for (const auto& record : records) summaryBytes += record.summaryJson.size();
+  text.reserve(summaryBytes + records.size() * 160);
   for (const auto& record : records) {
     if (text.size() > 1) text += ',';
-    text += "{\"id\":" + nlohmann::json(record.id).dump() + ",\"date\":" + nlohmann::json(record.date).dump() +
-            ",\"shift\":" + nlohmann::json(record.shift).dump() +
-            ",\"createdAt\":" + nlohmann::json(record.createdAt).dump() + ",\"summary\":" + record.summaryJson + "}";
+    text += "{\"id\":";
+    appendQuoted(text, record.id);
+    text += ",\"date\":";
+    appendQuoted(text, record.date);
+    text += ",\"shift\":";
+    appendQuoted(text, record.shift);
+    text += ",\"createdAt\":";
+    appendQuoted(text, record.createdAt);
+    text += ",\"summary\":";
+    const auto fault = recordSummaryTextFault(record.summaryJson);
+    if (!fault) {
+      text += record.summaryJson;
+    } else {
+      // Text that is not JSON would break the whole answer.
+      text += nlohmann::json::accept(record.summaryJson) ? record.summaryJson : std::string("null");
+      text += ",\"unreadable\":";
+      appendQuoted(text, *fault);
+    }
+    text += '}';
   }
   return text + "]";
 }
@@ -105,57 +156,71 @@ struct MonthTotals {
   // Shifts saved before the yield gap's value was kept, or without a priced product, have none.
   DecimalSum yieldGap;
   int yieldGapShifts = 0;
+  // Shifts left out of the sums: {id, date, shift, reason}.
+  nlohmann::json unreadable = nlohmann::json::array();
 };
 
-// A summary amount as its decimal text; stored amounts are texts, plain numbers are read too.
-std::string amountText(const nlohmann::json& summary, const char* name, const ListedRecord& record) {
-  const auto value = summary.find(name);
-  if (value != summary.end() && value->is_string()) return value->get<std::string>();
-  if (value != summary.end() && value->is_number()) return value->dump();
-  throw std::invalid_argument("Kayıtlı vardiyanın özetinde \"" + std::string(name) + "\" okunamadı (" + record.date +
-                              " " + record.shift + ")");
+// Places a shift's amount is shown with, and so added with: a column of the exported shifts,
+// each rounded as shown, then adds up to exactly the month's total.
+constexpr int kMoneyPlaces = 2;
+constexpr int kKilogramPlaces = 3;
+
+// A checked summary amount, rounded as the page shows it.
+std::string shownAmount(const nlohmann::json& value, int places) {
+  return roundedDecimalText(value.is_string() ? value.get_ref<const std::string&>() : value.dump(), places);
 }
 
-void addAmount(DecimalSum& total, const nlohmann::json& summary, const char* name, const ListedRecord& record) {
-  const auto text = amountText(summary, name, record);
-  try {
-    total.add(text);
-  } catch (const std::invalid_argument&) {
-    throw std::invalid_argument("Kayıtlı vardiyanın özetinde \"" + std::string(name) + "\" bir sayı değil (" +
-                                record.date + " " + record.shift + ")");
+// One readable shift's amounts, rounded; throws std::invalid_argument for what cannot be added.
+struct ShiftAmounts {
+  std::array<std::string, 8> amounts;  // in the order of kAmountNames
+  std::optional<std::string> scoreKey;
+  std::optional<std::string> yieldGap;
+};
+
+constexpr std::array<const char*, 8> kAmountNames = {"inputKg", "wholeKg", "backlessKg", "purchase",
+                                                     "revenue", "labor",   "expense",    "profit"};
+
+ShiftAmounts shiftAmounts(const nlohmann::json& summary) {
+  ShiftAmounts shift;
+  for (std::size_t i = 0; i < kAmountNames.size(); ++i) {
+    shift.amounts[i] = shownAmount(summary.at(kAmountNames[i]), i < 3 ? kKilogramPlaces : kMoneyPlaces);
   }
+  const auto score = summary.find("score");
+  if (score != summary.end() && score->is_number()) shift.scoreKey = score->dump();
+  const auto gap = summary.find("yieldGap");
+  if (gap != summary.end() && !gap->is_null()) shift.yieldGap = shownAmount(*gap, kMoneyPlaces);
+  return shift;
 }
 
 nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
   std::array<MonthTotals, 12> months;
   for (const auto& record : records) {
-    const auto summary = record.summary();
-    if (!summary.is_object()) {
-      throw std::invalid_argument("Kayıtlı vardiyanın özeti okunamadı (" + record.date + " " + record.shift + ")");
-    }
     auto& month = months.at(static_cast<std::size_t>(std::stoi(record.date.substr(5, 2)) - 1));
+    std::optional<std::string> fault;
+    ShiftAmounts shift;
+    try {
+      const auto summary = record.summary();
+      fault = recordSummaryFault(summary);
+      if (!fault) shift = shiftAmounts(summary);
+    } catch (const nlohmann::json::exception&) {
+      fault = "özet geçerli bir JSON metni değil";
+    } catch (const std::invalid_argument& error) {
+      fault = std::string("özet toplanamadı: ") + error.what();
+    }
+    if (fault) {
+      month.unreadable.push_back(
+          {{"id", record.id}, {"date", record.date}, {"shift", record.shift}, {"reason", *fault}});
+      continue;
+    }
     month.shifts += 1;
     month.days.insert(record.date);
-    addAmount(month.inputKg, summary, "inputKg", record);
-    addAmount(month.wholeKg, summary, "wholeKg", record);
-    addAmount(month.backlessKg, summary, "backlessKg", record);
-    addAmount(month.purchase, summary, "purchase", record);
-    addAmount(month.revenue, summary, "revenue", record);
-    addAmount(month.labor, summary, "labor", record);
-    addAmount(month.expense, summary, "expense", record);
-    addAmount(month.profit, summary, "profit", record);
-    const auto score = summary.find("score");
-    if (score != summary.end() && score->is_number()) {
-      addAmount(month.kilogramsByScore[score->dump()], summary, "inputKg", record);
-    }
-    const auto gap = summary.find("yieldGap");
-    if (gap != summary.end() && gap->is_string()) {
-      try {
-        month.yieldGap.add(gap->get<std::string>());
-        month.yieldGapShifts += 1;
-      } catch (const std::invalid_argument&) {
-        // Not a number: left out like a missing value, as the page does.
-      }
+    DecimalSum* sums[] = {&month.inputKg, &month.wholeKg, &month.backlessKg, &month.purchase,
+                          &month.revenue, &month.labor,   &month.expense,    &month.profit};
+    for (std::size_t i = 0; i < kAmountNames.size(); ++i) sums[i]->add(shift.amounts[i]);
+    if (shift.scoreKey) month.kilogramsByScore[*shift.scoreKey].add(shift.amounts[0]);
+    if (shift.yieldGap) {
+      month.yieldGap.add(*shift.yieldGap);
+      month.yieldGapShifts += 1;
     }
   }
   auto answer = nlohmann::json::array();
@@ -174,9 +239,18 @@ nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
                       {"profit", month.profit.text()},
                       {"kilogramsByScore", std::move(byScore)},
                       {"yieldGap", month.yieldGap.text()},
-                      {"yieldGapShifts", month.yieldGapShifts}});
+                      {"yieldGapShifts", month.yieldGapShifts},
+                      {"unreadable", std::move(month.unreadable)}});
   }
   return answer;
+}
+
+// The record's values checked before anything is kept; throws the refusal naming the record.
+void refuseFaultyRecord(const char* action, std::string_view date, std::string_view shift,
+                        const nlohmann::json& summary, const nlohmann::json* payload) {
+  auto fault = recordSummaryFault(summary);
+  if (!fault && payload != nullptr) fault = recordPayloadFault(*payload);
+  if (fault) throw std::invalid_argument(std::string(action) + " (" + recordPlace(date, shift) + "): " + *fault);
 }
 
 // Every record command waits on the database, so all of them are background work.
@@ -194,6 +268,7 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const auto shift = textArgument(args, "shift", "Vardiya", isShift, "Gündüz, Akşam, Gece veya Diğer olmalı");
     const auto& summary = objectArgument(args, "summary", "Kayıt özeti");
     const auto& payload = objectArgument(args, "payload", "Kayıt içeriği");
+    refuseFaultyRecord("Kayıt saklanamadı", date, shift, summary, &payload);
     return CommandReply::resolve(fullRecordJson(s.addRecord(id, date, shift, summary, payload)));
   });
   addRecordCommand(table, "record_get", storage, [](RecordStorage& s, const nlohmann::json& args) {
@@ -230,6 +305,14 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const auto id = idArgument(args);
     const auto& correction = objectArgument(args, "correction", "Düzeltme");
     const auto& summary = objectArgument(args, "summary", "Kayıt özeti");
+    const auto kept = s.findRecord(id);
+    if (!kept) return CommandReply::reject("Kayıt bulunamadı; silinmiş olabilir");
+    // The payload as it will be kept; corrections that are not a list are refused by storage.
+    auto payload = kept->payload;
+    const auto corrections = payload.is_object() ? payload.find("corrections") : payload.end();
+    const bool appendable = payload.is_object() && (corrections == payload.end() || corrections->is_array());
+    if (appendable) payload["corrections"].push_back(correction);
+    refuseFaultyRecord("Kayıt düzeltilemedi", kept->date, kept->shift, summary, appendable ? &payload : nullptr);
     const auto corrected = s.correctRecordPurchase(id, correction, summary);
     if (!corrected) return CommandReply::reject("Kayıt bulunamadı; silinmiş olabilir");
     return CommandReply::resolve(fullRecordJson(*corrected));

@@ -18,24 +18,35 @@ bool isShift(std::string_view text);
 
 // Adds the production record commands, answered from `storage`, all of them background work.
 // A record in full is {id, date, shift, createdAt, summary, payload}; summary and payload are
-// the page's own JSON objects.
+// the page's own JSON objects, whose values are checked by record_values.hpp before anything is
+// kept: a fault is refused as "Kayıt saklanamadı (2026-07-04 Akşam): özetteki ...".
 //   records_save             {id, date, shift, summary, payload} -> the saved record in full
 //   record_get               {id}                                -> the record in full, or null
 //   records_list             {from, to}                          -> [{id, date, shift, createdAt, summary}]
 //                                                                   dated from..to inclusive, by date then
-//                                                                   saving order; no payloads
+//                                                                   saving order; no payloads. A kept
+//                                                                   summary that fails the check is listed
+//                                                                   with "unreadable": its reason
 //   records_month_totals     {year}                              -> twelve months, January first (with
 //                            {year, month}                          month 1-12: that month alone):
 //                                                                   {shifts, workedDays, inputKg, wholeKg,
 //                                                                   backlessKg, purchase, revenue, labor,
-//                                                                   expense, profit, kilogramsByScore}, the
-//                                                                   amounts as exact decimal texts summed
-//                                                                   from the summaries; kilogramsByScore
-//                                                                   maps each score to its shifts' inputKg
+//                                                                   expense, profit, kilogramsByScore,
+//                                                                   yieldGap, yieldGapShifts, unreadable},
+//                                                                   the amounts as exact decimal texts
+//                                                                   summed from the summaries, each shift's
+//                                                                   rounded half away from zero as the page
+//                                                                   shows it (money to 2 places, kilograms
+//                                                                   to 3); kilogramsByScore maps each score
+//                                                                   to its shifts' inputKg. A summary that
+//                                                                   fails the check is left out of every sum
+//                                                                   and named in unreadable as
+//                                                                   {id, date, shift, reason}
 //   records_years            {}                                  -> ascending years that hold a record
 //   record_correct_purchase  {id, correction, summary}           -> the record in full, with `correction`
 //                                                                   appended to payload.corrections and
-//                                                                   its summary replaced
+//                                                                   its summary replaced; refused when the
+//                                                                   new summary or payload fails the check
 //   record_delete            {id}                                -> whether a record was removed
 // A saved shift is never edited otherwise. Without storage every one of them rejects.
 void addRecordCommands(HostCommandTable& table, RecordStorage* storage);

@@ -29,7 +29,9 @@ struct StoredRecord : ListedRecord {
 
 // Where production records are kept. SQLite (Database) is the one implementation
 // today; every write is one transaction. Failures throw DatabaseError with a
-// readable Turkish text.
+// readable Turkish text. Storage keeps summaries and payloads as they are given: the
+// record commands check their values (record_values.hpp) before anything is kept, and
+// treat what another program wrote past them as unreadable instead of failing.
 class RecordStorage {
  public:
   virtual ~RecordStorage() = default;

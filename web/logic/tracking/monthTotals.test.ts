@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { memoryKeptValues } from '../keptValues';
 import Big from 'big.js';
-import { monthTotalsOf, weightedScoreOf, type MonthTotals } from './monthTotals';
+import { readsAsDecimal, summaryFault, weightedScoreOf, type MonthTotals } from './monthTotals';
 import { RecordBook } from './recordBook';
 import { localRecordStore, type ListedRecord } from './savedRecordStore';
 import { monthFacts } from './yearlyFigures';
@@ -10,16 +10,17 @@ import shared from '../../../host/tests/data/month_totals.json';
 // The host's tests read the same cases: the desktop program and a plain page add a year up alike.
 const fixture = shared as unknown as {
   year: number;
-  records: { date: string; shift: ListedRecord['shift']; summary: Record<string, unknown> }[];
+  records: {
+    id: string;
+    date: string;
+    shift: ListedRecord['shift'];
+    summary: Record<string, unknown>;
+  }[];
   totals: MonthTotals[];
 };
 
 const listed = (records: typeof fixture.records): ListedRecord[] =>
-  records.map((record, index) => ({
-    ...record,
-    id: `00000000-0000-4000-8000-${String(index + 1).padStart(12, '0')}`,
-    createdAt: '2026-12-01T00:00:00.000Z',
-  }));
+  records.map((record) => ({ ...record, createdAt: '2026-12-01T00:00:00.000Z' }));
 
 async function bookOfFixture(): Promise<RecordBook> {
   const book = new RecordBook(localRecordStore(memoryKeptValues()));
@@ -54,26 +55,52 @@ describe('month totals of saved shifts', () => {
     }
     // 96 × 1250 kg and 70 × 500,5 kg: 88,57 rounds up; the unscored shift weighs nothing.
     expect(facts[0]?.score).toBe(89);
-    expect(facts[0]?.finance.profit).toBe(10499.190666666667);
+    // Money reaches the report as the exact total, never through a float.
+    expect(facts[0]?.finance.profit.toFixed()).toBe(fixture.totals[0]?.profit);
     expect(facts[11]?.score).toBe(0);
-    expect(facts.filter((month) => month.hasData)).toHaveLength(3);
+    expect(facts.filter((month) => month.hasData)).toHaveLength(4);
   });
 
-  it('name the shift whose summary cannot be added up', () => {
-    const cases: [Record<string, unknown>, string][] = [
-      [{ inputKg: '12,5' }, '"inputKg" bir sayı değil'],
-      [{ profit: null }, '"profit" okunamadı'],
-      [{ purchase: 'NaN' }, '"purchase" bir sayı değil'],
+  it('leave out a shift whose summary cannot be computed with, and name it with its month', async () => {
+    const book = await bookOfFixture();
+    const july = await book.month(fixture.year, 6);
+    expect(july.entries.map((entry) => entry.shift)).toEqual(['Gündüz']);
+    expect(july.unreadable).toEqual(fixture.totals[6]?.unreadable);
+    expect((await book.year(fixture.year))[6]).toMatchObject({
+      source: 'saved',
+      totals: { shifts: 1, unreadable: fixture.totals[6]?.unreadable },
+    });
+  });
+
+  it('name the fault of a summary as the host does', () => {
+    const cases: [Record<string, unknown>, string | null][] = [
+      [{}, null],
+      [{ yieldGap: undefined, yieldGapExact: undefined }, null],
+      [{ inputKg: 1000, profit: -12.5, revenue: '1.5e3', backlessKg: '-0.0' }, null],
+      [{ score: null, yieldGap: null, customer: undefined }, null],
+      [{ inputKg: '12,5' }, 'özetteki "inputKg" bir sayı değil'],
+      [{ wholeKg: 'abc' }, 'özetteki "wholeKg" bir sayı değil'],
+      [{ profit: null }, 'özetteki "profit" bir sayı değil'],
+      [{ purchase: 'NaN' }, 'özetteki "purchase" bir sayı değil'],
+      [{ revenue: Infinity }, 'özetteki "revenue" bir sayı değil'],
+      [{ wholeKg: undefined }, 'özetteki "wholeKg" eksik'],
+      [{ backlessKg: '-0.5' }, 'özetteki "backlessKg" sıfırdan küçük olamaz'],
+      [{ inputKg: -1 }, 'özetteki "inputKg" sıfırdan küçük olamaz'],
+      [{ yieldGap: 'bozuk' }, 'özetteki "yieldGap" bir sayı değil'],
+      [{ score: 101 }, 'özetteki "score" 0 ile 100 arasında olmalı'],
+      [{ score: '96' }, 'özetteki "score" bir sayı değil'],
+      [{ score: undefined }, 'özetteki "score" eksik'],
+      [{ crew: 7 }, 'özetteki "crew" bir metin olmalı'],
     ];
     const base = fixture.records[1]?.summary ?? {};
-    for (const [change, reason] of cases) {
-      const [record] = listed([
-        { date: '2026-05-04', shift: 'Gece', summary: { ...base, ...change } },
-      ]);
-      expect(() => monthTotalsOf(record === undefined ? [] : [record])).toThrow(
-        `Kayıtlı vardiyanın özetinde ${reason} (2026-05-04 Gece)`,
-      );
+    for (const [change, fault] of cases) {
+      expect(summaryFault({ ...base, ...change }), JSON.stringify(change)).toBe(fault);
     }
+    expect(summaryFault([])).toBe('özet bir nesne değil');
+    for (const text of ['0', '3.', '.25', '1E-7', '1e+21', '1e-399'])
+      expect(readsAsDecimal(text)).toBe(true);
+    for (const text of ['', '-', '+1', '1,5', 'e5', '1e1234567', '1e401', '1e-401', ' 1'])
+      expect(readsAsDecimal(text), text).toBe(false);
   });
 
   it('weight a score by kilograms, half up, and leave it out when nothing weighs', () => {

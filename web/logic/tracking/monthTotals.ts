@@ -2,10 +2,22 @@
  * What a year report adds up for each month of saved shifts. The host answers it from its own
  * records (`records_month_totals`); a page without the host computes it here by the same rules,
  * and both are checked against one shared table of cases.
+ *
+ * Each shift's amounts are added as the pages show them, rounded half away from zero (money to 2
+ * decimals, kilograms to 3), so that a column of exported shifts sums to the month's total. A
+ * shift whose summary cannot be computed with is left out of every sum and named instead.
  */
 import Big from 'big.js';
-import { isDecimalText, sum } from './exactSum';
+import { sum } from './exactSum';
 import type { ListedRecord } from './savedRecordStore';
+
+/** A saved shift left out of the sums, and why, in Turkish. */
+export interface UnreadableRecord {
+  readonly id: string;
+  readonly date: string;
+  readonly shift: string;
+  readonly reason: string;
+}
 
 /** One month's sums, every amount an exact decimal text. */
 export interface MonthTotals {
@@ -25,12 +37,13 @@ export interface MonthTotals {
   readonly yieldGap: string;
   /** How many shifts that sum holds: shifts without a value (or saved before it was kept) add nothing. */
   readonly yieldGapShifts: number;
+  /** The month's shifts whose summary cannot be computed with; none of the sums holds them. */
+  readonly unreadable: readonly UnreadableRecord[];
 }
 
+const kilogramNames = ['inputKg', 'wholeKg', 'backlessKg'] as const;
 const amountNames = [
-  'inputKg',
-  'wholeKg',
-  'backlessKg',
+  ...kilogramNames,
   'purchase',
   'revenue',
   'labor',
@@ -38,6 +51,75 @@ const amountNames = [
   'profit',
 ] as const;
 type AmountName = (typeof amountNames)[number];
+const isKilograms = (name: string): boolean => (kilogramNames as readonly string[]).includes(name);
+
+// The exact sums refuse more digits than this on either side of the point.
+const mostDigits = 400;
+const decimalPattern = /^-?(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d{1,6}))?$/;
+
+/** Whether `text` is a decimal the host adds: minus, digits, point, an exponent of up to six digits. */
+export function readsAsDecimal(text: string): boolean {
+  const match = decimalPattern.exec(text);
+  if (match === null) return false;
+  const whole = match[1]?.length ?? 0;
+  const fraction = match[2]?.length ?? 0;
+  if (whole + fraction === 0) return false;
+  const places = fraction - Number(match[3] ?? '0');
+  return places <= mostDigits && whole + fraction - places <= mostDigits;
+}
+
+// A minus before a digit other than zero.
+const negativeText = (text: string): boolean => /^-0*\.?0*[1-9]/.test(text.split(/[eE]/)[0] ?? '');
+
+function numberFault(value: unknown, name: string, notNegative: boolean): string | null {
+  if (value === undefined) return `özetteki "${name}" eksik`;
+  const readable =
+    (typeof value === 'number' && Number.isFinite(value)) ||
+    (typeof value === 'string' && readsAsDecimal(value));
+  if (!readable) return `özetteki "${name}" bir sayı değil`;
+  const negative = typeof value === 'number' ? value < 0 : negativeText(value);
+  return notNegative && negative ? `özetteki "${name}" sıfırdan küçük olamaz` : null;
+}
+
+/**
+ * Nothing for a summary the lists and sums can use, else the host's phrase naming the field and
+ * its fault (`özetteki "wholeKg" bir sayı değil`); the same rules as the host's record check.
+ */
+export function summaryFault(summary: unknown): string | null {
+  if (typeof summary !== 'object' || summary === null || Array.isArray(summary)) {
+    return 'özet bir nesne değil';
+  }
+  const values = summary as Record<string, unknown>;
+  for (const name of amountNames) {
+    const fault = numberFault(values[name], name, isKilograms(name));
+    if (fault !== null) return fault;
+  }
+  const gap = values.yieldGap;
+  if (gap !== undefined && gap !== null) {
+    const fault = numberFault(gap, 'yieldGap', false);
+    if (fault !== null) return fault;
+  }
+  const score = values.score;
+  if (score === undefined) return 'özetteki "score" eksik';
+  if (score !== null) {
+    if (typeof score !== 'number' || !Number.isFinite(score))
+      return 'özetteki "score" bir sayı değil';
+    if (score < 0 || score > 100) return 'özetteki "score" 0 ile 100 arasında olmalı';
+  }
+  for (const name of ['customer', 'crew']) {
+    const text = values[name];
+    if (text !== undefined && typeof text !== 'string')
+      return `özetteki "${name}" bir metin olmalı`;
+  }
+  return null;
+}
+
+/** A checked amount as the page shows it: money to 2 decimals, kilograms to 3, half away from zero. */
+function shown(value: unknown, places: number): string {
+  return new Big(typeof value === 'number' ? String(value) : (value as string))
+    .round(places, Big.roundHalfUp)
+    .toFixed(places);
+}
 
 // Big writes a total without exponent and without trailing zeros; a zero never carries a sign.
 const plain = (total: Big): string => (total.eq(0) ? '0' : total.toFixed());
@@ -68,34 +150,31 @@ export function monthTotalsOf(records: readonly ListedRecord[]): MonthTotals[] {
     >,
     byScore: new Map<string, string[]>(),
     gaps: [] as string[],
+    unreadable: [] as UnreadableRecord[],
   }));
   for (const record of records) {
-    const summary = record.summary as Record<string, unknown>;
     const month = months[Number(record.date.slice(5, 7)) - 1];
     if (month === undefined) continue;
-    const where = `${record.date} ${record.shift}`;
-    const amount = (name: AmountName): string => {
-      const value = summary[name];
-      const text = typeof value === 'number' ? String(value) : value;
-      if (typeof text !== 'string') {
-        throw new Error(`Kayıtlı vardiyanın özetinde "${name}" okunamadı (${where})`);
-      }
-      if (!isDecimalText(text)) {
-        throw new Error(`Kayıtlı vardiyanın özetinde "${name}" bir sayı değil (${where})`);
-      }
-      return text;
-    };
+    const fault = summaryFault(record.summary);
+    if (fault !== null) {
+      const { id, date, shift } = record;
+      month.unreadable.push({ id, date, shift, reason: fault });
+      continue;
+    }
+    const summary = record.summary as Record<string, unknown>;
     month.shifts += 1;
     month.days.add(record.date);
-    for (const name of amountNames) month.amounts[name].push(amount(name));
+    for (const name of amountNames) {
+      month.amounts[name].push(shown(summary[name], isKilograms(name) ? 3 : 2));
+    }
     if (typeof summary.score === 'number') {
       const key = String(summary.score);
-      month.byScore.set(key, [...(month.byScore.get(key) ?? []), amount('inputKg')]);
+      month.byScore.set(key, [...(month.byScore.get(key) ?? []), shown(summary.inputKg, 3)]);
     }
     const gap = summary.yieldGap;
-    if (typeof gap === 'string' && isDecimalText(gap)) month.gaps.push(gap);
+    if (gap !== undefined && gap !== null) month.gaps.push(shown(gap, 2));
   }
-  return months.map(({ shifts, days, amounts, byScore, gaps }) => {
+  return months.map(({ shifts, days, amounts, byScore, gaps, unreadable }) => {
     const totals = Object.fromEntries(
       amountNames.map((name) => [name, plain(sum(amounts[name]))]),
     ) as Record<AmountName, string>;
@@ -109,6 +188,7 @@ export function monthTotalsOf(records: readonly ListedRecord[]): MonthTotals[] {
       ),
       yieldGap: plain(sum(gaps)),
       yieldGapShifts: gaps.length,
+      unreadable,
     };
   });
 }

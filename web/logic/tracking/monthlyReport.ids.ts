@@ -11,6 +11,7 @@ export const monthlyReportIds = {
   tableWrap: 'monthlyResultTableWrap',
   rows: 'monthlyResultsBody',
   worstShift: 'monthlyWorstShiftBtn',
+  unreadable: 'monthlyUnreadableNotice',
 } as const;
 
 /** The ids of the report's figures, by the name of the figure. */

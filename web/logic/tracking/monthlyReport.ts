@@ -1,4 +1,4 @@
-import { requireById } from '../dom';
+import { requireById, writeText } from '../dom';
 import { missingValue } from '../formats';
 import { writeToned, type FigureView } from '../figureView';
 import { localIsoDate } from './calendarGrid';
@@ -10,7 +10,8 @@ import {
   type ShiftRow,
 } from './monthlyReportFigures';
 import { MonthPicker } from './monthPicker';
-import type { RecordBook } from './recordBook';
+import { unreadableNotice, type RecordBook } from './recordBook';
+import type { UnreadableRecord } from './monthTotals';
 import { formatGapValue } from './yieldGap';
 import { showsSample } from './sampleBanner';
 import type { ReportSelection } from './selection';
@@ -41,6 +42,14 @@ function shiftRowElement(row: ShiftRow): HTMLTableRowElement {
   gapCell.textContent = formatGapValue(row.gap);
   tableRow.append(statusCell, gapCell);
   return tableRow;
+}
+
+/** Names the month's saved shifts that cannot be read; hidden when there are none. */
+function drawUnreadable(records: readonly UnreadableRecord[]): void {
+  const notice = requireById(ids.unreadable);
+  const text = unreadableNotice(records);
+  writeText(notice, text ?? '');
+  notice.hidden = text === null;
 }
 
 function rowOf(event: Event): HTMLTableRowElement | null {
@@ -161,8 +170,10 @@ export class MonthlyReport {
           ? monthlyReportFigures(month)
           : savedMonthFigures(year, month, entries.entries, totals, localIsoDate(new Date()), gaps),
       );
+      drawUnreadable(entries.unreadable);
     } catch (error) {
       if (ticket !== this.drawing) return;
+      drawUnreadable([]);
       const emptyState = requireById(ids.empty);
       emptyState.textContent = `Kayıtlar okunamadı: ${error instanceof Error ? error.message : String(error)}`;
       emptyState.hidden = false;

@@ -4,7 +4,7 @@ import { memoryKeptValues } from '../keptValues';
 import { savedMonthFigures } from './monthlyReportFigures';
 import { monthTotalsOf } from './monthTotals';
 import { shiftsExportTable } from './exportTables';
-import { RecordBook, type ShiftEntry } from './recordBook';
+import { RecordBook, unreadableNotice, type ShiftEntry } from './recordBook';
 import { localRecordStore } from './savedRecordStore';
 import type { ShiftSummary } from './savedShift';
 import { monthFacts, yearlyCardViews, yearSums, yearTable } from './yearlyFigures';
@@ -118,6 +118,62 @@ describe('how the sample year and saved shifts combine', () => {
     await reader.remove(nextId());
     expect(told).toBe(1);
     expect((await reader.month(2026, 10)).entries).toHaveLength(1);
+  });
+});
+
+describe('a saved shift that cannot be read', () => {
+  it('is set aside and named, and its month shows the others, never the sample', async () => {
+    const { book, ids } = await bookWith([
+      ['2025-07-04', 'Gündüz'],
+      ['2025-07-04', 'Akşam', { wholeKg: 'abc' }],
+      ['2025-08-01', 'Akşam', { score: 101 }],
+    ]);
+    const july = await book.month(2025, 6);
+    expect(july.source).toBe('saved');
+    expect(july.entries.map((shown) => shown.id)).toEqual([ids[0]]);
+    expect(july.unreadable).toEqual([
+      {
+        id: ids[1],
+        date: '2025-07-04',
+        shift: 'Akşam',
+        reason: 'özetteki "wholeKg" bir sayı değil',
+      },
+    ]);
+    expect((await book.day('2025-07-04')).map((shown) => shown.id)).toEqual([ids[0]]);
+    // A month holding only such a shift is a saved month without readable shifts.
+    const august = await book.month(2025, 7);
+    expect([august.source, august.entries, august.unreadable.length]).toEqual(['saved', [], 1]);
+    expect(await sources(book, 2025)).toBe('ssssssSSssss');
+    const year = await book.year(2025);
+    expect(year[6]).toMatchObject({ totals: { shifts: 1, unreadable: july.unreadable } });
+  });
+
+  it('has no yield gap value when its payload cannot be valued, and the month still opens', async () => {
+    // Saved before the summary kept its value, with a payload that holds nothing to value.
+    const { book, ids } = await bookWith([['2026-07-04', 'Gündüz']]);
+    const { entries } = await book.month(2026, 6);
+    expect(await book.olderYieldGaps(entries)).toEqual(new Map([[ids[0], null]]));
+  });
+
+  it('is named in one notice line with its long date, shift and reason', () => {
+    const at = (date: string, shift: string, reason: string) => ({
+      id: nextId(),
+      date,
+      shift,
+      reason,
+    });
+    expect(unreadableNotice([])).toBeNull();
+    expect(unreadableNotice([at('2026-07-04', 'Akşam', 'özetteki "wholeKg" bir sayı değil')])).toBe(
+      'Okunamayan kayıt toplamlara katılmadı: 4 Temmuz 2026 Akşam (özetteki "wholeKg" bir sayı değil).',
+    );
+    expect(
+      unreadableNotice([
+        at('2026-07-04', 'Akşam', 'özetteki "wholeKg" bir sayı değil'),
+        at('2026-07-05', 'Gece', 'özetteki "score" 0 ile 100 arasında olmalı'),
+      ]),
+    ).toBe(
+      'Okunamayan 2 kayıt toplamlara katılmadı: 4 Temmuz 2026 Akşam (özetteki "wholeKg" bir sayı değil); 5 Temmuz 2026 Gece (özetteki "score" 0 ile 100 arasında olmalı).',
+    );
   });
 });
 

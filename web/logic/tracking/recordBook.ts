@@ -12,7 +12,8 @@
  * sample banner).
  */
 import type Big from 'big.js';
-import type { MonthTotals } from './monthTotals';
+import { formatLongDate } from '../formats';
+import type { MonthTotals, UnreadableRecord } from './monthTotals';
 import { savedShiftGap, summaryGap } from './yieldGap';
 import type { ShiftSummary, SavedShift } from './savedShift';
 import { records as sampleRecords, sampleYear, type ProductionRecord } from './sampleYear';
@@ -44,6 +45,8 @@ export interface MonthEntries {
   readonly source: 'sample' | 'saved';
   /** In date order, then in saving order. */
   readonly entries: readonly ShiftEntry[];
+  /** Saved shifts of the month whose summary cannot be read: kept out of `entries`, named here. */
+  readonly unreadable: readonly UnreadableRecord[];
 }
 
 /** A month as the year report reads it: the sample month, or the sums of its saved shifts. */
@@ -90,6 +93,41 @@ function savedEntry(record: ListedRecord): ShiftEntry {
   };
 }
 
+/** A month's listed saved shifts: those the reports read, and those they cannot. */
+interface SavedMonth {
+  readonly entries: ShiftEntry[];
+  readonly unreadable: UnreadableRecord[];
+}
+
+function savedMonth(listed: readonly ListedRecord[]): SavedMonth {
+  const month: SavedMonth = { entries: [], unreadable: [] };
+  for (const record of listed) {
+    if (record.unreadable === undefined) {
+      month.entries.push(savedEntry(record));
+    } else {
+      const { id, date, shift } = record;
+      month.unreadable.push({ id, date, shift, reason: record.unreadable });
+    }
+  }
+  return month;
+}
+
+/**
+ * The notice of shifts left out because they cannot be read, naming each with its long date,
+ * shift and reason; null when there are none.
+ */
+export function unreadableNotice(records: readonly UnreadableRecord[]): string | null {
+  if (records.length === 0) return null;
+  const named = records
+    .map((record) => `${formatLongDate(record.date)} ${record.shift} (${record.reason})`)
+    .join('; ');
+  const lead =
+    records.length === 1
+      ? 'Okunamayan kayıt toplamlara katılmadı'
+      : `Okunamayan ${records.length} kayıt toplamlara katılmadı`;
+  return `${lead}: ${named}.`;
+}
+
 const sampleByMonth: readonly (readonly ShiftEntry[])[] = Array.from({ length: 12 }, (_, month) =>
   sampleRecords.filter((record) => record.month === month).map(sampleEntry),
 );
@@ -108,6 +146,7 @@ const noShifts: MonthTotals = {
   kilogramsByScore: {},
   yieldGap: '0',
   yieldGapShifts: 0,
+  unreadable: [],
 };
 
 function monthOf(date: string): number {
@@ -127,7 +166,7 @@ function remembered<K, V>(cache: Map<K, Promise<V>>, key: K, read: () => Promise
 
 export class RecordBook {
   private years: Promise<number[]> | null = null;
-  private readonly savedByMonth = new Map<string, Promise<ShiftEntry[]>>();
+  private readonly savedByMonth = new Map<string, Promise<SavedMonth>>();
   // A year is read as twelve sums kept by storage, never as its thousand shifts.
   private readonly totalsByYear = new Map<number, Promise<MonthTotals[]>>();
   private readonly totalsByMonth = new Map<string, Promise<MonthTotals>>();
@@ -151,13 +190,16 @@ export class RecordBook {
     return [...years].sort((a, b) => a - b);
   }
 
-  /** The shifts of a 0-based month under the combination rule above. */
+  /**
+   * The shifts of a 0-based month under the combination rule above. A saved shift that cannot be
+   * read counts as saved: its month shows the other saved shifts and names it, never the sample.
+   */
   async month(year: number, month: number): Promise<MonthEntries> {
     const saved = await this.savedOfMonth(year, month);
-    if (year === sampleYear && saved.length === 0) {
-      return { year, month, source: 'sample', entries: sampleByMonth[month] ?? [] };
+    if (year === sampleYear && saved.entries.length === 0 && saved.unreadable.length === 0) {
+      return { year, month, source: 'sample', entries: sampleByMonth[month] ?? [], unreadable: [] };
     }
-    return { year, month, source: 'saved', entries: saved };
+    return { year, month, source: 'saved', entries: saved.entries, unreadable: saved.unreadable };
   }
 
   /** The twelve months of a year, January first, under the combination rule above. */
@@ -165,7 +207,8 @@ export class RecordBook {
     const totals = await this.totalsOfYear(year);
     return Array.from({ length: 12 }, (_, month): YearMonth => {
       const saved = totals[month];
-      return saved === undefined || (year === sampleYear && saved.shifts === 0)
+      return saved === undefined ||
+        (year === sampleYear && saved.shifts === 0 && saved.unreadable.length === 0)
         ? { year, month, source: 'sample' }
         : { year, month, source: 'saved', totals: saved };
     });
@@ -200,7 +243,13 @@ export class RecordBook {
     const valued = await Promise.all(
       older.map(async (entry): Promise<[string, Big | null]> => {
         const record = await this.record(entry.id).catch(() => null);
-        return [entry.id, record === null ? null : savedShiftGap(record.payload).total];
+        if (record === null) return [entry.id, null];
+        try {
+          return [entry.id, savedShiftGap(record.payload).total];
+        } catch {
+          // A payload another program wrote may not hold what valuing needs: no value, no failed month.
+          return [entry.id, null];
+        }
       }),
     );
     return new Map(valued);
@@ -264,14 +313,12 @@ export class RecordBook {
     return remembered(this.totalsByYear, year, () => this.saved.monthTotals(year));
   }
 
-  private savedOfMonth(year: number, month: number): Promise<ShiftEntry[]> {
-    if (year < 1 || year > 9999) return Promise.resolve([]);
+  private savedOfMonth(year: number, month: number): Promise<SavedMonth> {
+    if (year < 1 || year > 9999) return Promise.resolve({ entries: [], unreadable: [] });
     const prefix = `${String(year).padStart(4, '0')}-${String(month + 1).padStart(2, '0')}`;
     const lastDay = new Date(Date.UTC(year, month + 1, 0)).getUTCDate();
     return remembered(this.savedByMonth, prefix, () =>
-      this.saved
-        .list(`${prefix}-01`, `${prefix}-${lastDay}`)
-        .then((listed) => listed.map(savedEntry)),
+      this.saved.list(`${prefix}-01`, `${prefix}-${lastDay}`).then(savedMonth),
     );
   }
 

@@ -25,6 +25,7 @@ export const recordsIds = {
   notes: 'resultNotes',
   correctButton: 'correctPurchasePriceBtn',
   deleteButton: 'deleteDailyRecordBtn',
+  unreadable: 'recordsUnreadableNotice',
 } as const;
 
 /** The purchase correction dialog of a saved shift. */

@@ -15,7 +15,8 @@ import { askToConfirm } from './confirmDialog';
 import { comparisonRows, formatSignedKg, formatWholeKg, overallVerdict } from './recordComparison';
 import { localIsoDate, parseIsoDate, shortNumericDate, type CalendarMonth } from './calendarGrid';
 import { DayCalendar } from './dayCalendar';
-import type { RecordBook, SavedRecord, ShiftEntry } from './recordBook';
+import { unreadableNotice, type RecordBook, type SavedRecord, type ShiftEntry } from './recordBook';
+import type { UnreadableRecord } from './monthTotals';
 import { RecordsExportDialog } from './recordsExport';
 import { referenceMonth, sampleYear } from './sampleYear';
 import {
@@ -130,6 +131,15 @@ function verdictChip(text: string, tone: 'success' | 'pending' | 'danger' | ''):
   chip.className = tone === '' ? 'record-verdict' : `record-verdict ${tone}`;
   chip.textContent = text;
   return chip;
+}
+
+/** Names the day's saved shifts that cannot be read; hidden when there are none. */
+function drawUnreadable(records: readonly UnreadableRecord[]): void {
+  const notice = byId(ids.unreadable);
+  if (notice === null) return;
+  const text = unreadableNotice(records);
+  notice.textContent = text ?? '';
+  notice.hidden = text === null;
 }
 
 function showReport(visible: boolean): void {
@@ -495,6 +505,7 @@ class RecordsPage {
       const month =
         parsed === null ? null : await this.book.month(parsed.month.year, parsed.month.month);
       if (ticket !== this.drawing) return;
+      drawUnreadable(month?.unreadable.filter((record) => record.date === date) ?? []);
       const entries = month?.entries.filter((entry) => entry.date === date) ?? [];
       const entry = entries.find((candidate) => candidate.id === id) ?? entries[0];
       if (entry === undefined) {
@@ -519,6 +530,7 @@ class RecordsPage {
       showReport(true);
     } catch (error) {
       if (ticket !== this.drawing) return;
+      drawUnreadable([]);
       this.showEmpty(date, false, `Kayıtlar okunamadı: ${messageOf(error)}`);
     }
   }
@@ -530,6 +542,8 @@ class RecordsPage {
       if (date.startsWith(prefix)) this.recordedDates.delete(date);
     }
     for (const entry of entries.entries) this.recordedDates.add(entry.date);
+    // A day holding only a shift that cannot be read keeps its dot: opening it names the shift.
+    for (const record of entries.unreadable) this.recordedDates.add(record.date);
   }
 
   private async deleteShown(opener: HTMLElement): Promise<void> {

@@ -63,6 +63,19 @@ describe('records kept without the host', () => {
     );
   });
 
+  it('lists a record it cannot compute with, marked with the reason, as the host does', async () => {
+    const records = localRecordStore(memoryKeptValues(), ticking());
+    await records.save(record(first, '2026-11-11', 1));
+    const [listed] = await records.list('2026-11-11', '2026-11-11');
+    expect(listed).toMatchObject({ id: first, summary: { n: 1 } });
+    expect(listed?.unreadable).toBe('özetteki "inputKg" eksik');
+    const [november] = (await records.monthTotals(2026)).slice(10);
+    expect([november?.shifts, november?.unreadable]).toEqual([
+      0,
+      [{ id: first, date: '2026-11-11', shift: 'Gündüz', reason: 'özetteki "inputKg" eksik' }],
+    ]);
+  });
+
   it('adds purchase corrections to the payload, replaces the summary and removes once', async () => {
     const records = localRecordStore(memoryKeptValues(), ticking());
     await records.save(record(first, '2026-11-11', 1));

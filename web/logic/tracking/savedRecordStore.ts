@@ -1,6 +1,6 @@
 import { currentHost, type VerimoraHost } from '../host';
 import { pageKeptValues, type KeptValues } from '../keptValues';
-import { monthTotalsOf, type MonthTotals } from './monthTotals';
+import { monthTotalsOf, summaryFault, type MonthTotals } from './monthTotals';
 
 /**
  * Where saved production records are kept. Inside the host: its `records` table, through the
@@ -34,6 +34,11 @@ export interface ListedRecord<S extends object = object> {
   /** UTC, ISO 8601 with milliseconds. */
   readonly createdAt: string;
   readonly summary: S;
+  /**
+   * Set when the kept summary cannot be computed with (written by another tool): why, in Turkish.
+   * Such a record is listed so that it never hides the others, but no report reads its summary.
+   */
+  readonly unreadable?: string;
 }
 
 /** A whole record as storage keeps it. */
@@ -169,13 +174,11 @@ export function localRecordStore(
       .sort((a, b) =>
         a.date === b.date ? a.createdAt.localeCompare(b.createdAt) : a.date < b.date ? -1 : 1,
       )
-      .map(({ id, date, shift, createdAt, summary }) => ({
-        id,
-        date,
-        shift,
-        createdAt,
-        summary,
-      }));
+      .map(({ id, date, shift, createdAt, summary }) => {
+        const fault = summaryFault(summary);
+        const listed = { id, date, shift, createdAt, summary };
+        return fault === null ? listed : { ...listed, unreadable: fault };
+      });
   };
 
   return {

@@ -17,6 +17,7 @@ export const yearlyReportIds = {
   body: 'yearlyResultsBody',
   foot: 'yearlyResultsFoot',
   financialNote: 'yearlyFinancialNote',
+  unreadable: 'yearlyUnreadableNotice',
 } as const;
 
 /** The ids of the year's cards, by the name of the figure. */

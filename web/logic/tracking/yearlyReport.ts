@@ -3,7 +3,7 @@ import { requireById, writeText } from '../dom';
 import { writeToned } from '../figureView';
 import { onSectionShown, showSection } from '../frame/navigation';
 import type { MonthlyReport } from './monthlyReport';
-import type { RecordBook } from './recordBook';
+import { unreadableNotice, type RecordBook } from './recordBook';
 import { showsSample } from './sampleBanner';
 import type { ReportSelection, YearlyMeasure } from './selection';
 import {
@@ -196,7 +196,12 @@ export class YearlyReport {
     return requireById(ids.view).hidden !== false;
   }
 
-  private draw(year: number, measure: YearlyMeasure, months: readonly MonthFacts[]): void {
+  private draw(
+    year: number,
+    measure: YearlyMeasure,
+    months: readonly MonthFacts[],
+    unreadable: string | null,
+  ): void {
     this.field.value = String(year);
     this.field.removeAttribute('aria-invalid');
     writeText(requireById(ids.title), `${year} Yıllık Rapor`);
@@ -216,6 +221,9 @@ export class YearlyReport {
       'yearly',
       months.some((month) => month.sample),
     );
+    const notice = requireById(ids.unreadable);
+    writeText(notice, unreadable ?? '');
+    notice.hidden = unreadable === null;
   }
 
   /** Redraws the whole view for the shared year and measure; a year not accepted snaps back. */
@@ -229,11 +237,16 @@ export class YearlyReport {
     const measure = this.selection.measure();
     const year = this.selection.year();
     try {
-      const months = monthFacts(await this.records.year(year));
+      const months = await this.records.year(year);
       if (ticket !== this.drawing) return;
-      this.draw(year, measure, months);
+      // Shifts that cannot be read are left out of the months' sums; the year names them.
+      const unreadable = months.flatMap((month) =>
+        month.source === 'saved' ? month.totals.unreadable : [],
+      );
+      this.draw(year, measure, monthFacts(months), unreadableNotice(unreadable));
     } catch (error) {
       if (ticket !== this.drawing) return;
+      requireById(ids.unreadable).hidden = true;
       this.field.value = String(year);
       const empty = requireById(ids.empty);
       empty.textContent = `Kayıtlar okunamadı: ${error instanceof Error ? error.message : String(error)}`;
