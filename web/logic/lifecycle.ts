@@ -11,13 +11,24 @@ declare global {
   }
 }
 
+/** Runs every close task now, as the window's close would. */
+export async function runCloseTasks(): Promise<void> {
+  await Promise.allSettled(closeTasks.map((run) => run()));
+}
+
+/**
+ * Drops every close task: what the page still holds is older than what storage now has (a
+ * restore), so leaving the page must write nothing over it.
+ */
+export function dropCloseTasks(): void {
+  closeTasks.length = 0;
+}
+
 /** Runs `task` before the window closes, and when the page is hidden or left. */
 export function onBeforeClose(task: CloseTask): void {
   closeTasks.push(task);
   if (window.verimoraBeforeClose !== undefined) return;
-  window.verimoraBeforeClose = async () => {
-    await Promise.allSettled(closeTasks.map((run) => run()));
-  };
+  window.verimoraBeforeClose = runCloseTasks;
   const runAll = (): void => {
     void window.verimoraBeforeClose?.();
   };

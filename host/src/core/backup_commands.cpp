@@ -1,7 +1,9 @@
 #include "core/backup_commands.hpp"
 
+#include "core/database.hpp"
 #include "core/process_launcher.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -20,7 +22,38 @@ std::string newToken() {
   return token;
 }
 
+// What this computer keeps of the values a backup can carry; nothing when that is unknown. The
+// note built from it is advice: a database that cannot be read here leaves it unsaid, and the
+// restore itself reports that failure.
+std::optional<std::map<std::string, nlohmann::json>> keptValues(const KeptValueReader& read) {
+  if (!read) return std::nullopt;
+  std::map<std::string, nlohmann::json> kept;
+  try {
+    for (const auto key : kBackupValueKeys) {
+      if (auto value = read(key); value && !value->is_null()) kept.emplace(std::string(key), std::move(*value));
+    }
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return kept;
+}
+
+constexpr std::string_view kSavedValuesKey = "standards.saved";
+
 }  // namespace
+
+MergeValuesNote mergeValuesNote(const std::map<std::string, nlohmann::json>& backup,
+                                const std::map<std::string, nlohmann::json>& keptHere) {
+  // A merge leaves every product value as it is here, so it drops exactly the backup's values
+  // that differ from this computer's.
+  const bool dropsSome = std::any_of(backup.begin(), backup.end(), [&](const auto& entry) {
+    const auto here = keptHere.find(entry.first);
+    return here == keptHere.end() || here->second != entry.second;
+  });
+  if (!dropsSome) return {};
+  const bool savedHere = keptHere.count(std::string(kSavedValuesKey)) != 0;
+  return {.keepsFactoryValues = !savedHere, .keepsOwnValues = savedHere};
+}
 
 std::string utcTimestampNow() {
   const auto now = std::chrono::system_clock::now();
@@ -35,8 +68,15 @@ std::string utcTimestampNow() {
   return full;
 }
 
-BackupDesk::BackupDesk(BackupStorage* storage, std::string programVersion)
-    : storage_(storage), programVersion_(std::move(programVersion)) {}
+BackupDesk::BackupDesk(BackupStorage* storage, std::string programVersion, KeptValueReader keptValue)
+    : storage_(storage), programVersion_(std::move(programVersion)), keptValue_(std::move(keptValue)) {}
+
+BackupDesk::BackupDesk(Database* database, std::string programVersion)
+    : BackupDesk(database, std::move(programVersion),
+                 [database](std::string_view key) -> std::optional<nlohmann::json> {
+                   if (database == nullptr) return std::nullopt;
+                   return database->get(key);
+                 }) {}
 
 std::string BackupDesk::document(std::string_view createdAt) const {
   if (storage_ == nullptr) throw BackupError("Veri deposu açık değil");
@@ -58,6 +98,10 @@ nlohmann::json BackupDesk::inspect(std::string_view text, std::string_view fileN
   discard();
   auto contents = std::make_unique<BackupContents>(readBackup(text));
   auto preview = backupPreviewJson(*contents, fileName, text.size());
+  const auto kept = keptValues(keptValue_);
+  const auto note = kept ? mergeValuesNote(contents->values, *kept) : MergeValuesNote{};
+  preview["mergeKeepsFactoryValues"] = note.keepsFactoryValues;
+  preview["mergeKeepsOwnValues"] = note.keepsOwnValues;
   const std::lock_guard lock(mutex_);
   pending_ = std::move(contents);
   pendingToken_ = newToken();
@@ -82,6 +126,10 @@ nlohmann::json BackupDesk::restore(std::string_view token, RestoreMode mode) {
     pendingToken_.clear();
   }
   const auto outcome = storage_->restoreBackup(*contents, mode);
+  if (!outcome.safetyCopy.empty()) {
+    const std::lock_guard lock(mutex_);
+    lastSafetyCopy_ = fs::path(outcome.safetyCopy);
+  }
   return {{"mode", mode == RestoreMode::Merge ? "merge" : "replace"},
           {"recordsAdded", outcome.recordsAdded},
           {"recordsSkipped", outcome.recordsSkipped},
@@ -100,6 +148,11 @@ void BackupDesk::discard() {
 std::optional<fs::path> BackupDesk::lastFolder() const {
   const std::lock_guard lock(mutex_);
   return lastFolder_;
+}
+
+std::optional<fs::path> BackupDesk::lastSafetyCopy() const {
+  const std::lock_guard lock(mutex_);
+  return lastSafetyCopy_;
 }
 
 void addBackupCommands(HostCommandTable& table, BackupDesk* desk, std::string opener) {
@@ -133,9 +186,20 @@ void addBackupCommands(HostCommandTable& table, BackupDesk* desk, std::string op
                            }),
             CommandWork::Background);
   table.add("backup_open_folder",
-            guardedCommand(desk, [opener = std::move(opener)](BackupDesk& d, const nlohmann::json&) {
-              const auto folder = d.lastFolder();
-              if (!folder) return CommandReply::reject("Bu oturumda kaydedilmiş bir yedek yok");
+            guardedCommand(desk, [opener = std::move(opener)](BackupDesk& d, const nlohmann::json& args) {
+              // The page names which folder, never a path: the host opens only what it wrote itself.
+              const auto of = args.find("of");
+              std::optional<fs::path> folder;
+              if (of == args.end() || *of == "backup") {
+                folder = d.lastFolder();
+                if (!folder) return CommandReply::reject("Bu oturumda kaydedilmiş bir yedek yok");
+              } else if (*of == "safetyCopy") {
+                const auto copy = d.lastSafetyCopy();
+                if (!copy) return CommandReply::reject("Bu oturumda güvenlik kopyası oluşturulmadı");
+                folder = copy->parent_path();
+              } else {
+                return CommandReply::reject("Açılacak klasör (\"of\") backup veya safetyCopy olmalı");
+              }
               const auto launched = launchDetached({opener, folder->string()});
               if (!launched.ok()) return CommandReply::reject("Klasör açılamadı: " + launched.error);
               return CommandReply::resolve();

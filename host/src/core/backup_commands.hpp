@@ -4,6 +4,8 @@
 #include "core/host_commands.hpp"
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,11 +14,20 @@
 
 namespace verimora {
 
+class Database;
+
+// The value this computer keeps under `key` (one of kBackupValueKeys), or nothing when none is kept.
+using KeptValueReader = std::function<std::optional<nlohmann::json>(std::string_view key)>;
+
 // Backups of one program: writes them, and holds one checked backup between the preview and the
 // user's choice, so the file is read once and a restore applies exactly what was shown.
 class BackupDesk {
  public:
-  BackupDesk(BackupStorage* storage, std::string programVersion);
+  // Without `keptValue` the preview never says what a merge keeps.
+  BackupDesk(BackupStorage* storage, std::string programVersion, KeptValueReader keptValue = {});
+
+  // Over the program's database, which also tells what this computer keeps.
+  BackupDesk(Database* database, std::string programVersion);
 
   // The backup document of everything kept now, made at `createdAt` (UTC, ISO 8601).
   std::string document(std::string_view createdAt) const;
@@ -27,7 +38,10 @@ class BackupDesk {
 
   // Checks a backup's text and keeps it for restore(), in place of any backup kept before. The
   // preview: {token, fileName, fileBytes, formatVersion, programVersion, createdAt, recordCount,
-  // scenarioCount, dateRange: {from, to} or null}. Throws BackupError, then keeping nothing.
+  // scenarioCount, dateRange: {from, to} or null, mergeKeepsFactoryValues, mergeKeepsOwnValues}.
+  // The two flags tell whether a merge would leave the backup's product values unloaded, keeping
+  // the factory values (nothing saved here) or this computer's saved ones. Throws BackupError,
+  // then keeping nothing.
   nlohmann::json inspect(std::string_view text, std::string_view fileName);
 
   // Reads the file at `path` itself (the page never carries a whole backup) and inspects it.
@@ -43,14 +57,28 @@ class BackupDesk {
   // The folder of the last backup written here, if any.
   std::optional<std::filesystem::path> lastFolder() const;
 
+  // The safety copy the last restore of this session wrote, if any.
+  std::optional<std::filesystem::path> lastSafetyCopy() const;
+
  private:
   BackupStorage* storage_;
   std::string programVersion_;
+  KeptValueReader keptValue_;
   mutable std::mutex mutex_;
   std::unique_ptr<BackupContents> pending_;
   std::string pendingToken_;
   std::optional<std::filesystem::path> lastFolder_;
+  std::optional<std::filesystem::path> lastSafetyCopy_;
 };
+
+// What a merge would do with the product values of `backup` on a computer keeping `keptHere`
+// (by key of kBackupValueKeys; a key absent was never stored here).
+struct MergeValuesNote {
+  bool keepsFactoryValues = false;  // nothing saved here: the backup's values are not loaded
+  bool keepsOwnValues = false;      // values saved here, other than the backup's, stay
+};
+MergeValuesNote mergeValuesNote(const std::map<std::string, nlohmann::json>& backup,
+                                const std::map<std::string, nlohmann::json>& keptHere);
 
 // The current time as a backup records it: UTC, ISO 8601 with milliseconds.
 std::string utcTimestampNow();
@@ -59,7 +87,8 @@ std::string utcTimestampNow();
 //   backup_document     {}               -> the backup document of everything kept now (background)
 //   backup_restore      {token, mode}    -> the restore outcome; mode "merge" or "replace" (background)
 //   backup_discard      {}               -> forgets the backup being previewed
-//   backup_open_folder  {}               -> opens the folder of the last backup written, with `opener`
+//   backup_open_folder  {of?}            -> opens, with `opener`, the folder of the last backup written, or
+//                                          with {of: "safetyCopy"} the folder of the last restore's safety copy
 void addBackupCommands(HostCommandTable& table, BackupDesk* desk, std::string opener);
 
 }  // namespace verimora

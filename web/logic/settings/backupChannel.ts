@@ -27,8 +27,19 @@ export type ExportResult =
   | { readonly kind: 'downloaded'; readonly fileName: string }
   | { readonly kind: 'cancelled' };
 
-/** A checked backup, ready to be restored under its token. */
-export type ShownBackup = BackupPreview & { readonly token: string };
+/**
+ * A checked backup, ready to be restored under its token. The host adds what a merge would do
+ * with the backup's product values here: keep the factory values (nothing saved on this
+ * computer) or this computer's own; absent where no host tells.
+ */
+export type ShownBackup = BackupPreview & {
+  readonly token: string;
+  readonly mergeKeepsFactoryValues?: boolean;
+  readonly mergeKeepsOwnValues?: boolean;
+};
+
+/** Which folder the program opens: of the last backup written, or of the last restore's safety copy. */
+export type FolderToOpen = 'backup' | 'safetyCopy';
 
 /**
  * How backups are made and restored where the page runs. The desktop program asks for files
@@ -38,7 +49,7 @@ export type ShownBackup = BackupPreview & { readonly token: string };
 export interface BackupChannel {
   /** Whether the program shows its own file dialogs (otherwise the page's file input chooses). */
   readonly ownDialogs: boolean;
-  /** Whether a written backup's folder can be opened for the user. */
+  /** Whether the program can open a folder it wrote into for the user. */
   readonly opensFolders: boolean;
   export(): Promise<ExportResult>;
   /** Asks for a backup file through the program's dialog; null when the user cancelled. */
@@ -48,7 +59,7 @@ export interface BackupChannel {
   restore(token: string, mode: RestoreMode): Promise<RestoreOutcome>;
   /** Forgets the backup being shown. */
   discard(): Promise<void>;
-  openFolder(): Promise<void>;
+  openFolder(folder: FolderToOpen): Promise<void>;
 }
 
 /** "verimora-yedek-2026-12-14-083015.json", at the user's local time. */
@@ -91,8 +102,9 @@ function desktopChannel(host: VerimoraHost): BackupChannel {
     async discard() {
       await host.invoke('backup_discard');
     },
-    async openFolder() {
-      await host.invoke('backup_open_folder');
+    async openFolder(folder) {
+      // The host opens what it wrote itself; the page only names which.
+      await host.invoke('backup_open_folder', { of: folder });
     },
   };
 }

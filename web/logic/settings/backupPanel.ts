@@ -1,22 +1,26 @@
 import { byId, requireById, setTextById } from '../dom';
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
-import { showPageNotice } from '../frame/storageNotice';
 import { formatNumber } from '../formats';
+import { dropCloseTasks, runCloseTasks } from '../lifecycle';
 import type { RestoreMode, RestoreOutcome } from './backupDocument';
-import type { BackupChannel, ExportResult, ShownBackup } from './backupChannel';
+import type { BackupChannel, ExportResult, FolderToOpen, ShownBackup } from './backupChannel';
 
 const previewId = 'restorePreviewOverlay';
 const replaceQuestionId = 'restoreReplaceOverlay';
 // Carries the outcome of a restore across the reload that shows the restored data.
 const restoredNoticeKey = 'verimora.restoredNotice';
 
-type ToastLook = 'success' | 'cancelled' | 'error';
+type ToastLook = 'success' | 'restored' | 'cancelled' | 'error';
 
 const toastLooks: Record<ToastLook, { icon: string; title: string }> = {
   success: { icon: '✓', title: 'Yedek başarıyla kaydedildi' },
+  restored: { icon: '✓', title: 'Geri yükleme tamamlandı' },
   cancelled: { icon: '–', title: 'Yedek kaydedilmedi' },
   error: { icon: '!', title: 'Yedek kaydedilemedi' },
 };
+
+const safetyCopyText =
+  'Geri yüklemeden önceki verileriniz güvenlik kopyası olarak saklandı; gerekirse oraya dönebilirsiniz.';
 
 /** "845 B", "12,4 KB", "48,2 MB": the size as a file manager shows it, in Turkish. */
 export function fileSizeText(bytes: number): string {
@@ -48,17 +52,20 @@ export function dateRangeText(range: ShownBackup['dateRange']): string {
     : `Tarih aralığı: ${dayText(range.from)} – ${dayText(range.to)}`;
 }
 
-/** What the user reads after a restore. */
+/**
+ * What the user reads after a restore, below the title "Geri yükleme tamamlandı": what was added
+ * and skipped, and that the data from before is kept. The safety copy's path is not part of it.
+ */
 export function restoreOutcomeText(outcome: RestoreOutcome): string {
   const count = (value: number): string => formatNumber(value);
   const parts =
     outcome.mode === 'replace'
       ? [
-          `Geri yükleme tamamlandı: ürün değerleri, ${count(outcome.scenariosAdded)} senaryo ve ` +
+          `Ürün değerleri, ${count(outcome.scenariosAdded)} senaryo ve ` +
             `${count(outcome.recordsAdded)} üretim kaydı yedekteki durumla değiştirildi.`,
         ]
       : [
-          `Geri yükleme tamamlandı: ${count(outcome.recordsAdded)} üretim kaydı ve ` +
+          `${count(outcome.recordsAdded)} üretim kaydı ve ` +
             `${count(outcome.scenariosAdded)} senaryo eklendi; ` +
             `zaten var olan ${count(outcome.recordsSkipped)} kayıt ve ` +
             `${count(outcome.scenariosSkipped)} senaryo atlandı. Ürün değerleri değişmedi.`,
@@ -68,27 +75,54 @@ export function restoreOutcomeText(outcome: RestoreOutcome): string {
       `Adı kullanılan ${count(outcome.scenariosRenamed)} senaryo "(yedek)" ekiyle kaydedildi.`,
     );
   }
-  if (outcome.safetyCopy !== '')
-    parts.push(`Önceki verilerin güvenlik kopyası: ${outcome.safetyCopy}`);
+  if (outcome.safetyCopy !== '') parts.push(safetyCopyText);
   return parts.join(' ');
 }
 
+function isRestoreOutcome(value: unknown): value is RestoreOutcome {
+  if (typeof value !== 'object' || value === null) return false;
+  const outcome = value as Record<string, unknown>;
+  return (
+    (outcome.mode === 'merge' || outcome.mode === 'replace') &&
+    typeof outcome.safetyCopy === 'string' &&
+    [
+      'recordsAdded',
+      'recordsSkipped',
+      'scenariosAdded',
+      'scenariosSkipped',
+      'scenariosRenamed',
+    ].every((name) => typeof outcome[name] === 'number')
+  );
+}
+
+/** The outcome of the restore before the last reload, once; null when there was none. */
+function takeRestoredOutcome(): RestoreOutcome | null {
+  try {
+    const text = sessionStorage.getItem(restoredNoticeKey);
+    sessionStorage.removeItem(restoredNoticeKey);
+    const outcome: unknown = text === null ? null : JSON.parse(text);
+    return isRestoreOutcome(outcome) ? outcome : null;
+  } catch {
+    return null;
+  }
+}
+
+// The page's one backup panel draws the notice after a restore's reload.
+let drawRestored: ((outcome: RestoreOutcome) => void) | null = null;
+
 /** Shows, once, what the restore before the last reload did. */
 export function showRestoredNotice(): void {
-  let text: string | null;
-  try {
-    text = sessionStorage.getItem(restoredNoticeKey);
-    sessionStorage.removeItem(restoredNoticeKey);
-  } catch {
-    return;
-  }
-  if (text !== null && text !== '') showPageNotice(text);
+  const outcome = takeRestoredOutcome();
+  if (outcome !== null) drawRestored?.(outcome);
 }
 
 /** The settings' backup section, the backup notice, the restore preview and its second question. */
 export class BackupPanel {
   private shown: ShownBackup | null = null;
   private toastTimer: ReturnType<typeof setTimeout> | undefined;
+  // What the notice's "Klasörü Aç" opens, and the safety copy it may name instead.
+  private toastFolder: FolderToOpen = 'backup';
+  private safetyCopy = '';
   private readonly createButton = requireById('backupCreateBtn', HTMLButtonElement);
   private readonly restoreButton = requireById('backupRestoreBtn', HTMLButtonElement);
   private readonly status = requireById('backupStatus');
@@ -104,6 +138,9 @@ export class BackupPanel {
   ) {}
 
   wire(): void {
+    drawRestored = (outcome) => {
+      this.showRestored(outcome);
+    };
     // The settings' section and the saved-calculation panel lead to the same backup and restore.
     for (const [createId, restoreId, inputId] of [
       ['backupCreateBtn', 'backupRestoreBtn', 'backupRestoreFile'],
@@ -129,11 +166,7 @@ export class BackupPanel {
       this.hideToast();
     });
     requireById('backupToastOpen').addEventListener('click', () => {
-      void this.channel
-        .then((channel) => channel.openFolder())
-        .catch((failure: unknown) => {
-          this.setStatus('error', `Klasör açılamadı: ${messageOf(failure)}`);
-        });
+      void this.openToastFolder();
     });
 
     for (const radio of this.modeRadios()) {
@@ -141,6 +174,11 @@ export class BackupPanel {
         this.showMode();
       });
     }
+    requireById('restorePreviewChooseReplaceBtn').addEventListener('click', () => {
+      for (const radio of this.modeRadios()) radio.checked = radio.value === 'replace';
+      this.showMode();
+      byId('restoreModeReplace')?.focus();
+    });
     this.confirmButton.addEventListener('click', () => {
       if (this.mode() === 'replace') {
         openDialog(replaceQuestionId, 'restoreReplaceCancelBtn', this.confirmButton);
@@ -196,6 +234,7 @@ export class BackupPanel {
     }
     const where = result.kind === 'written' ? result.path : result.fileName;
     this.setStatus('success', `Yedek kaydedildi: ${where}`);
+    this.toastFolder = 'backup';
     this.showToast(
       'success',
       'Seçtiğiniz konuma güvenle kaydedildi.',
@@ -255,6 +294,29 @@ export class BackupPanel {
     openDialog(previewId, 'restorePreviewCloseBtn', this.restoreButton);
   }
 
+  /** The notice after a restore: the success look, what was done, and the way back. */
+  showRestored(outcome: RestoreOutcome): void {
+    this.toastFolder = 'safetyCopy';
+    this.safetyCopy = outcome.safetyCopy;
+    this.showToast('restored', restoreOutcomeText(outcome), '', outcome.safetyCopy !== '');
+  }
+
+  private async openToastFolder(): Promise<void> {
+    const channel = await this.channel;
+    if (this.toastFolder === 'safetyCopy' && !channel.opensFolders) {
+      // Served to a browser, the program cannot open folders: it says where the copy lies.
+      setTextById('backupToastFile', `Güvenlik kopyası: ${this.safetyCopy}`);
+      return;
+    }
+    try {
+      await channel.openFolder(this.toastFolder);
+    } catch (failure) {
+      const text = `Klasör açılamadı: ${messageOf(failure)}`;
+      if (this.toastFolder === 'backup') this.setStatus('error', text);
+      else setTextById('backupToastFile', text);
+    }
+  }
+
   private closePreview(): void {
     if (this.shown !== null) {
       void this.channel.then((channel) => channel.discard()).catch(() => undefined);
@@ -273,14 +335,17 @@ export class BackupPanel {
     this.previewError.hidden = true;
     try {
       // Values the page still holds are written first, so none lands over the restored ones.
-      await window.verimoraBeforeClose?.();
+      await runCloseTasks();
       const outcome = await (await this.channel).restore(shown.token, mode);
       this.shown = null;
       try {
-        sessionStorage.setItem(restoredNoticeKey, restoreOutcomeText(outcome));
+        sessionStorage.setItem(restoredNoticeKey, JSON.stringify(outcome));
       } catch {
         // Without the notice the restored data still shows.
       }
+      // What this page still holds is older than the restored data: leaving it (the reload
+      // hides the page, which otherwise keeps its values) must write nothing over them.
+      dropCloseTasks();
       // Every page reads the restored data afresh.
       this.reload();
     } catch (failure) {
@@ -309,6 +374,12 @@ export class BackupPanel {
       radio.closest('label')?.classList.toggle('selected', radio.checked);
     }
     this.confirmButton.classList.toggle('danger', mode === 'replace');
+    // What a merge keeps matters only while a merge is chosen.
+    const merging = mode === 'merge';
+    requireById('restorePreviewFactoryNote').hidden =
+      !merging || this.shown?.mergeKeepsFactoryValues !== true;
+    requireById('restorePreviewOwnValuesNote').hidden =
+      !merging || this.shown?.mergeKeepsOwnValues !== true;
   }
 
   private setBusy(busy: boolean): void {
