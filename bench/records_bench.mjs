@@ -246,6 +246,13 @@ function clone(template, date, shift, next) {
     labor: result.labor,
     expense: result.expense,
     profit: result.profit,
+    // The yield gap's value as the page keeps it for a shift it saves now, scaled like the rest.
+    ...(typeof template.summary.yieldGap === 'string'
+      ? {
+          yieldGap: new Big(template.summary.yieldGap).times(input).div(base.result.inputKg).toFixed(),
+          yieldGapExact: template.summary.yieldGapExact,
+        }
+      : {}),
   };
   return { id: randomUUID(), date, shift, summary, payload };
 }
