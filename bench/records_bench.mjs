@@ -249,7 +249,10 @@ function clone(template, date, shift, next) {
     // The yield gap's value as the page keeps it for a shift it saves now, scaled like the rest.
     ...(typeof template.summary.yieldGap === 'string'
       ? {
-          yieldGap: new Big(template.summary.yieldGap).times(input).div(base.result.inputKg).toFixed(),
+          yieldGap: new Big(template.summary.yieldGap)
+            .times(input)
+            .div(base.result.inputKg)
+            .toFixed(),
           yieldGapExact: template.summary.yieldGapExact,
         }
       : {}),
