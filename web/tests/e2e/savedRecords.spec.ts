@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import type { Page } from '@playwright/test';
 import { typedFullDay } from '../publishedFigures';
 import { expect, openApp, seedStore, startServe, stopServe, test, typeInto } from './serve.fixture';
+import { showMonth } from './shifts';
 
 // Whole days are typed key by key; a slow machine needs more than the default half minute.
 test.describe.configure({ timeout: 120_000 });
@@ -49,17 +50,6 @@ async function pickNovember2026Day(page: Page, day: string): Promise<void> {
   const button = page.locator(`#recordCalendarDays [data-date="2026-11-${day}"]`);
   await expect(button).toHaveClass(/recorded/);
   await button.click();
-}
-
-async function showMonth(page: Page, value: string): Promise<void> {
-  await page.click('#trackingMonthlyTab');
-  await page.click('#monthlyReportTab');
-  await page.click('#monthlyResultMonthButton');
-  const year = Number(value.slice(0, 4));
-  while (Number(await page.locator('#monthlyMonthPickerYear').textContent()) < year) {
-    await page.click('#monthlyMonthPickerNext');
-  }
-  await page.click(`#monthlyMonthPickerMonths [data-month="${value}"]`);
 }
 
 test('a typed shift is saved, found, corrected, summed and deleted', async ({ page }) => {

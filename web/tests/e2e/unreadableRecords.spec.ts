@@ -3,8 +3,8 @@ import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
-import type { Page } from '@playwright/test';
 import { expect, openApp, seedStore, startServe, stopServe, test } from './serve.fixture';
+import { showMonth } from './shifts';
 
 // A served database can still hold a shift no command would keep (another tool wrote it). Its
 // month, year and day must show every other shift and name it, never refuse to open.
@@ -55,17 +55,6 @@ async function insertRecordRaw(database: string, shift: SavedShift): Promise<voi
       cause: error,
     });
   }
-}
-
-async function showMonth(page: Page, value: string): Promise<void> {
-  await page.click('#trackingMonthlyTab');
-  await page.click('#monthlyReportTab');
-  await page.click('#monthlyResultMonthButton');
-  const year = Number(value.slice(0, 4));
-  while (Number(await page.locator('#monthlyMonthPickerYear').textContent()) < year) {
-    await page.click('#monthlyMonthPickerNext');
-  }
-  await page.click(`#monthlyMonthPickerMonths [data-month="${value}"]`);
 }
 
 test('a shift that cannot be read leaves its month, year and day showing the others', async ({
