@@ -104,7 +104,7 @@ TEST(BackupReadingTest, RecordsAsThePageSavesThemAreRead) {
 TEST(BackupReadingTest, AGoodFileIsReadWholeAndPreviewed) {
   const auto cases = sharedCases();
   const auto contents = readBackup(cases["valid"].dump());
-  auto preview = backupPreviewJson(contents, "yedek.json", 1234);
+  auto preview = backupPreviewJson(checkBackup(cases["valid"].dump()), "yedek.json", 1234);
   EXPECT_EQ(preview["fileName"], "yedek.json");
   EXPECT_EQ(preview["fileBytes"], 1234);
   preview.erase("fileName");
@@ -247,7 +247,7 @@ TEST_F(BackupRestoreTest, AReplaceIntoAnEmptyProgramGivesBackTheSameDocument) {
   const auto document = source->backupDocument("1.0.0", kCreatedAt);
 
   auto target = open("target");
-  const auto outcome = target->restoreBackup(readBackup(document), RestoreMode::Replace);
+  const auto outcome = target->restoreBackup(checkBackup(document), RestoreMode::Replace);
   EXPECT_EQ(outcome.recordsAdded, 2u);
   EXPECT_EQ(outcome.scenariosAdded, 1u);
   EXPECT_EQ(target->backupDocument("1.0.0", kCreatedAt), document);
@@ -261,7 +261,7 @@ TEST_F(BackupRestoreTest, AMergeAddsWhatIsNewAndKeepsTheProductValues) {
   auto database = open("plant");
   fillLocal(*database);
   const auto valuesBefore = database->get("standards.working");
-  auto backup = readBackup(sharedCases()["valid"].dump());
+  const auto backup = checkBackup(sharedCases()["valid"].dump());
 
   const auto outcome = database->restoreBackup(backup, RestoreMode::Merge);
   EXPECT_EQ(outcome.recordsAdded, 2u);
@@ -288,7 +288,7 @@ TEST_F(BackupRestoreTest, AReplaceMakesEverythingExactlyTheFilesAfterASafetyCopy
   auto database = open("plant");
   fillLocal(*database);
   const auto cases = sharedCases();
-  const auto outcome = database->restoreBackup(readBackup(cases["valid"].dump()), RestoreMode::Replace);
+  const auto outcome = database->restoreBackup(checkBackup(cases["valid"].dump()), RestoreMode::Replace);
 
   EXPECT_EQ(recordIds(*database), (std::vector<std::string>{kRecordA, kRecordB}));
   EXPECT_EQ(scenarioNames(*database), std::vector<std::string>{std::string(kScenarioA) + " 14 Ekim fiyatları"});
@@ -314,7 +314,7 @@ TEST_F(BackupRestoreTest, AFailureInTheMiddleLeavesTheDatabaseAsItWasAndNamesThe
                        }});
   fillLocal(*database);
   const auto documentBefore = database->backupDocument("1.0.0", kCreatedAt);
-  const auto backup = readBackup(sharedCases()["valid"].dump());
+  const auto backup = checkBackup(sharedCases()["valid"].dump());
   for (const auto mode : {RestoreMode::Merge, RestoreMode::Replace}) {
     failCommit = true;
     try {

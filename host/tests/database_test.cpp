@@ -205,7 +205,7 @@ TEST_F(DatabaseTest, AVersionOneDatabaseMigratesAndItsRecordsListWithAnEmptySumm
   {
     const auto opened = Database::open(path_);
     EXPECT_FALSE(opened.report.recovered) << opened.report.reason;
-    EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), "2");
+    EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Database::kSchemaVersion));
     const auto listed = opened.database->recordsBetween("2025-01-01", "2025-12-31");
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].id, "3f2b8c1e-5d4a-4b6e-9f1a-2c3d4e5f6a7b");
@@ -407,7 +407,8 @@ TEST_F(DatabaseTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWork
                                      {"setAsidePath", setAside.string()},
                                      {"reason", opened.report.reason},
                                      {"keptValues", false},
-                                     {"keptDatabase", false}}));
+                                     {"keptDatabase", false},
+                                     {"diskFull", false}}));
   }
 
   // Setting aside again never replaces the earlier copy.
@@ -738,7 +739,8 @@ TEST_F(DatabaseTest, StoreCommandsCheckTheirArguments) {
                                    {"setAsidePath", ""},
                                    {"reason", ""},
                                    {"keptValues", false},
-                                   {"keptDatabase", false}}));
+                                   {"keptDatabase", false},
+                                   {"diskFull", false}}));
   EXPECT_EQ(table.dispatch("store_check", json::object()).result(), status.result());
 
   const auto withoutDatabase = makeHostCommands({});
@@ -813,6 +815,219 @@ TEST_F(DatabaseTest, AValuePutThroughTheServerSurvivesARestart) {
   EXPECT_EQ(status["result"]["path"], (dir_ / "verimora.db").string());
   EXPECT_EQ(status["result"]["recovered"], false);
   EXPECT_EQ(restarted.stop(), 0);
+}
+
+TEST_F(DatabaseTest, EveryWriteGetsAVersionThatNoEarlierWriteHad) {
+  auto opened = Database::open(path_);
+  Database& database = *opened.database;
+  EXPECT_EQ(database.getVersioned("standartlar").version, 0);
+  EXPECT_FALSE(database.getVersioned("standartlar").value.has_value());
+
+  std::vector<std::int64_t> seen;
+  const auto expectNew = [&](std::string_view key, const json& value, const char* how) {
+    const auto read = database.getVersioned(key);
+    ASSERT_TRUE(read.value.has_value()) << how;
+    EXPECT_EQ(*read.value, value) << how;
+    if (!seen.empty()) {
+      EXPECT_GT(read.version, seen.back()) << how;
+    }
+    EXPECT_GT(read.version, 1) << how << ": 1 is for values written before versions";
+    seen.push_back(read.version);
+  };
+  ASSERT_TRUE(database.putIfVersion("standartlar", {{"alış", "103"}}, 0).written);
+  expectNew("standartlar", {{"alış", "103"}}, "conditional write");
+  database.put("standartlar", {{"alış", "104"}});
+  expectNew("standartlar", {{"alış", "104"}}, "plain write");
+  database.put("standartlar", {{"alış", "104"}});
+  expectNew("standartlar", {{"alış", "104"}}, "the same value again");
+  database.put("tercihler", true);
+  expectNew("tercihler", true, "another key");
+  // Removed and written again: the key never gets back a version a page may still hold.
+  ASSERT_TRUE(database.remove("standartlar"));
+  EXPECT_EQ(database.getVersioned("standartlar").version, 0);
+  ASSERT_TRUE(database.putIfVersion("standartlar", {{"alış", "103"}}, 0).written);
+  expectNew("standartlar", {{"alış", "103"}}, "written again after removal");
+  ASSERT_TRUE(database.removeIfVersion("standartlar", seen.back()).written);
+  database.put("standartlar", {{"alış", "103"}});
+  expectNew("standartlar", {{"alış", "103"}}, "written again after a conditional removal");
+
+  // Statements of their own (a restore deletes and inserts, a recovery inserts) get versions too.
+  rawExecute(path_,
+             "BEGIN; DELETE FROM kv WHERE key = 'standartlar';"
+             "INSERT INTO kv VALUES ('standartlar', '{\"alış\":\"105\"}', 't'); COMMIT;");
+  expectNew("standartlar", {{"alış", "105"}}, "deleted and inserted by another statement");
+  rawExecute(path_, "UPDATE kv SET value = '{\"alış\":\"106\"}' WHERE key = 'standartlar'");
+  expectNew("standartlar", {{"alış", "106"}}, "updated by another statement");
+  rawExecute(path_, "DELETE FROM kv WHERE key = 'tercihler'");
+  EXPECT_EQ(database.getVersioned("tercihler").version, 0);
+
+  // The versions outlive the program.
+  const auto last = seen.back();
+  opened.database.reset();
+  const auto reopened = Database::open(path_);
+  EXPECT_FALSE(reopened.report.recovered) << reopened.report.reason;
+  EXPECT_EQ(reopened.database->getVersioned("standartlar").version, last);
+  reopened.database->put("tercihler", false);
+  EXPECT_GT(reopened.database->getVersioned("tercihler").version, last);
+}
+
+TEST_F(DatabaseTest, AWriteExpectingAnOlderVersionChangesNothingAndGetsWhatIsStored) {
+  const auto opened = Database::open(path_);
+  Database& database = *opened.database;
+  const json first = {{"bütün", {{"alış", "103"}, {"ağırlık", "2,450"}}}};
+  const json second = {{"bütün", {{"alış", "110"}, {"ağırlık", "2,450"}}}};
+  const auto v1 = database.putIfVersion("standartlar", first, 0);
+  ASSERT_TRUE(v1.written);
+  EXPECT_FALSE(v1.stored.value.has_value()) << "a write does not send back what it wrote";
+  const auto v2 = database.putIfVersion("standartlar", second, v1.stored.version);
+  ASSERT_TRUE(v2.written);
+
+  const struct {
+    const char* name;
+    std::function<VersionedWrite()> write;
+  } stale[] = {
+      {"put expecting the older version",
+       [&] {
+         return database.putIfVersion("standartlar", {{"başka", 1}}, v1.stored.version);
+       }},
+      {"put expecting nothing kept",
+       [&] {
+         return database.putIfVersion("standartlar", {{"başka", 1}}, 0);
+       }},
+      {"put expecting a version never handed out",
+       [&] {
+         return database.putIfVersion("standartlar", {{"başka", 1}}, v2.stored.version + 1);
+       }},
+      {"removal expecting the older version",
+       [&] { return database.removeIfVersion("standartlar", v1.stored.version); }},
+      {"removal expecting nothing kept", [&] { return database.removeIfVersion("standartlar", 0); }},
+  };
+  for (const auto& c : stale) {
+    const auto outcome = c.write();
+    EXPECT_FALSE(outcome.written) << c.name;
+    EXPECT_EQ(outcome.stored.version, v2.stored.version) << c.name;
+    EXPECT_EQ(outcome.stored.value, std::optional<json>(second)) << c.name;
+    const auto read = database.getVersioned("standartlar");
+    EXPECT_EQ(read.value, std::optional<json>(second)) << c.name;
+    EXPECT_EQ(read.version, v2.stored.version) << c.name;
+  }
+
+  // Removed meanwhile: the stale writer learns that nothing is kept.
+  ASSERT_TRUE(database.removeIfVersion("standartlar", v2.stored.version).written);
+  const auto gone = database.putIfVersion("standartlar", first, v2.stored.version);
+  EXPECT_FALSE(gone.written);
+  EXPECT_EQ(gone.stored.version, 0);
+  EXPECT_FALSE(gone.stored.value.has_value());
+  EXPECT_FALSE(database.getVersioned("standartlar").value.has_value());
+  EXPECT_TRUE(database.removeIfVersion("hiç-yazılmadı", 0).written) << "nothing to remove is no conflict";
+}
+
+TEST_F(DatabaseTest, AVersionTwoDatabaseMigratesAndItsValuesCountAsVersionOne) {
+  fs::create_directories(path_.parent_path());
+  rawExecute(path_, "PRAGMA journal_mode = WAL;" + kCurrentTables +
+                        "INSERT INTO kv VALUES ('standards.working', '{\"version\":1}', '2025-10-01T21:00:00.000Z');"
+                        "INSERT INTO kv VALUES ('preferences.lastSection', '\"whole\"', '2025-10-01T21:00:00.000Z');"
+                        "PRAGMA user_version = 2;");
+  {
+    const auto opened = Database::open(path_);
+    EXPECT_FALSE(opened.report.recovered) << opened.report.reason;
+    EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Database::kSchemaVersion));
+    const auto working = opened.database->getVersioned("standards.working");
+    EXPECT_EQ(working.value, std::optional<json>(json{{"version", 1}}));
+    EXPECT_EQ(working.version, 1);
+    EXPECT_EQ(opened.database->get("preferences.lastSection"), json("whole"));
+    EXPECT_FALSE(opened.database->putIfVersion("standards.working", {{"version", 2}}, 0).written);
+    const auto written = opened.database->putIfVersion("standards.working", {{"version", 2}}, 1);
+    ASSERT_TRUE(written.written);
+    EXPECT_GT(written.stored.version, 1);
+    EXPECT_EQ(opened.database->getVersioned("preferences.lastSection").version, 1) << "untouched";
+  }
+  // Migrated once: opening again finds this program's tables and keeps the versions.
+  const auto reopened = Database::open(path_);
+  EXPECT_FALSE(reopened.report.recovered) << reopened.report.reason;
+  EXPECT_EQ(reopened.database->getVersioned("standards.working").value, std::optional<json>(json{{"version", 2}}));
+  EXPECT_GT(reopened.database->getVersioned("standards.working").version, 1);
+}
+
+TEST_F(DatabaseTest, StoreCommandsTellVersionsAndAnswerAStaleWriteWithWhatIsStored) {
+  const auto opened = Database::open(path_);
+  const auto table =
+      makeHostCommands({.productPageUrl = "https://verimora.example", .database = opened.database.get()});
+  const auto call = [&](const char* name, const json& args) {
+    const auto reply = table.dispatch(name, args);
+    EXPECT_TRUE(reply.ok()) << name << " " << args.dump() << ": " << reply.error();
+    return reply.ok() ? reply.result() : json();
+  };
+  const json mine = {{"whole", {{"buyPrice", "103"}}}};
+  const json theirs = {{"whole", {{"buyPrice", "110"}}}};
+
+  EXPECT_EQ(call("store_read", {{"key", "standards.working"}}), (json{{"value", nullptr}, {"version", 0}}));
+  const auto v1 = call("store_put", {{"key", "standards.working"}, {"value", mine}, {"expectedVersion", 0}});
+  ASSERT_TRUE(v1.contains("version")) << v1.dump();
+  EXPECT_EQ(v1.size(), 1u) << v1.dump();
+  EXPECT_EQ(call("store_read", {{"key", "standards.working"}}), (json{{"value", mine}, {"version", v1["version"]}}));
+  // Another writer, without a version, as the pages did before.
+  EXPECT_EQ(call("store_put", {{"key", "standards.working"}, {"value", theirs}}), nullptr);
+  const auto v2 = call("store_read", {{"key", "standards.working"}})["version"];
+  EXPECT_GT(v2.get<std::int64_t>(), v1["version"].get<std::int64_t>());
+  EXPECT_EQ(call("store_get", {{"key", "standards.working"}}), theirs);
+
+  const json conflict = {{"conflict", true}, {"value", theirs}, {"version", v2}};
+  EXPECT_EQ(call("store_put", {{"key", "standards.working"}, {"value", mine}, {"expectedVersion", v1["version"]}}),
+            conflict);
+  EXPECT_EQ(call("store_delete", {{"key", "standards.working"}, {"expectedVersion", v1["version"]}}), conflict);
+  EXPECT_EQ(call("store_get", {{"key", "standards.working"}}), theirs);
+  EXPECT_EQ(call("store_delete", {{"key", "standards.working"}, {"expectedVersion", v2}}), (json{{"version", 0}}));
+  EXPECT_EQ(call("store_put", {{"key", "standards.working"}, {"value", mine}, {"expectedVersion", v2}}),
+            (json{{"conflict", true}, {"value", nullptr}, {"version", 0}}));
+  const auto v3 = call("store_put", {{"key", "standards.working"}, {"value", nullptr}, {"expectedVersion", 0}});
+  EXPECT_GT(v3["version"].get<std::int64_t>(), v2.get<std::int64_t>());
+  // A kept null is told apart from nothing by its version.
+  EXPECT_EQ(call("store_read", {{"key", "standards.working"}}), (json{{"value", nullptr}, {"version", v3["version"]}}));
+
+  constexpr const char* kBadVersion = "Beklenen sürüm (\"expectedVersion\") sıfır ya da pozitif bir tam sayı olmalı";
+  for (const json& bad : {json(-1), json(1.5), json("3"), json(nullptr), json(true), json(UINT64_MAX)}) {
+    for (const char* name : {"store_put", "store_delete"}) {
+      const auto reply = table.dispatch(name, {{"key", "standards.working"}, {"value", 1}, {"expectedVersion", bad}});
+      EXPECT_FALSE(reply.ok()) << name << " " << bad.dump();
+      EXPECT_EQ(reply.error(), kBadVersion) << name << " " << bad.dump();
+    }
+  }
+  EXPECT_EQ(call("store_read", {{"key", "standards.working"}})["version"], v3["version"]) << "nothing was written";
+  EXPECT_EQ(table.dispatch("store_read", json::object()).error(), "Anahtar (\"key\") eksik");
+  EXPECT_EQ(makeHostCommands({}).dispatch("store_read", {{"key", "a"}}).error(), "Veri deposu açık değil");
+}
+
+// Another program on the same file, as another computer sharing the database will be.
+TEST_F(DatabaseTest, TheServerAndAnotherWriterOfItsDatabaseNeverOverwriteEachOthersNewerValue) {
+  ServeProcess serve(dir_);
+  ASSERT_TRUE(serve.address().starts_with("http://127.0.0.1:")) << serve.address();
+  const auto other = Database::open(dir_ / "verimora.db");
+  ASSERT_FALSE(other.report.recovered) << other.report.reason;
+  const json key = "standards.working";
+
+  const auto read = serve.invoke("store_read", {{"key", key}});
+  ASSERT_EQ(read["ok"], true) << read.dump();
+  const auto seen = read["result"]["version"].get<std::int64_t>();
+  const json theirs = {{"whole", {{"weight", "2,600"}}}};
+  const auto written = other.database->putIfVersion("standards.working", theirs, seen);
+  ASSERT_TRUE(written.written);
+  const json mine = {{"whole", {{"buyPrice", "99"}}}};
+  EXPECT_EQ(
+      serve.invoke("store_put", {{"key", key}, {"value", mine}, {"expectedVersion", seen}}),
+      (json{{"ok", true}, {"result", {{"conflict", true}, {"value", theirs}, {"version", written.stored.version}}}}));
+  EXPECT_EQ(serve.invoke("store_get", {{"key", key}}), (json{{"ok", true}, {"result", theirs}}));
+
+  // And the other way round: the server's newer write stands against the other program's stale one.
+  const auto merged = serve.invoke("store_put", {{"key", key},
+                                                 {"value", {{"whole", {{"weight", "2,600"}, {"buyPrice", "99"}}}}},
+                                                 {"expectedVersion", written.stored.version}});
+  ASSERT_EQ(merged["ok"], true) << merged.dump();
+  const auto stale = other.database->putIfVersion("standards.working", theirs, written.stored.version);
+  EXPECT_FALSE(stale.written);
+  EXPECT_EQ(stale.stored.version, merged["result"]["version"].get<std::int64_t>());
+  EXPECT_EQ(stale.stored.value, std::optional<json>(json{{"whole", {{"weight", "2,600"}, {"buyPrice", "99"}}}}));
+  EXPECT_EQ(serve.stop(), 0);
 }
 
 }  // namespace

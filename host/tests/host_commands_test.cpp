@@ -233,5 +233,17 @@ TEST_F(OpenProductPageTest, MissingOpenerRejectsWithTheSystemText) {
   }
 }
 
+TEST(HostCommandsTest, TheVersionedReadIsStoreWorkLikeTheOtherStoreCommands) {
+  const auto table = makeHostCommands({.productPageUrl = "https://verimora.example/p"});
+  ASSERT_TRUE(table.contains("store_read"));
+  EXPECT_TRUE(table.runsInBackground("store_read"));
+  // Without a database every store command, the versioned ones too, rejects with the same text.
+  for (const char* name : {"store_read", "store_put", "store_delete"}) {
+    const auto reply = table.dispatch(name, {{"key", "standards.working"}, {"value", 1}, {"expectedVersion", 0}});
+    EXPECT_FALSE(reply.ok()) << name;
+    EXPECT_EQ(reply.error(), "Veri deposu açık değil") << name;
+  }
+}
+
 }  // namespace
 }  // namespace verimora

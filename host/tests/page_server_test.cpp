@@ -188,8 +188,6 @@ TEST_F(PageServerTest, HostileCommandRequestsGetJsonRefusalsAndNeverStopTheServe
        "application/json", 200, kBridgeMessageNotUtf8},
       {"a multipart form", "--x\r\nContent-Disposition: form-data\r\n\r\nveri", "multipart/form-data; boundary=x", 400,
        "Komut iletisi okunamadı"},
-      {"a body past the size limit", std::string(kMaxBridgeMessageBytes + 1, ' '), "application/json", 413,
-       kBridgeMessageTooLarge},
   };
   const httplib::Headers headers{{"Origin", server_->origin()}};
   for (const auto& c : cases) {
@@ -232,8 +230,8 @@ class RawConnection {
     return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
   }
 
-  // Reads one whole reply with a Content-Length; false if the connection ends first.
-  bool readReply() {
+  // Reads one whole reply with a Content-Length, into `reply` when given; false if the connection ends first.
+  bool readReply(std::string* reply = nullptr) {
     std::string received;
     char buffer[4096];
     for (;;) {
@@ -242,7 +240,10 @@ class RawConnection {
         const auto field = received.find("Content-Length: ");
         if (field == std::string::npos || field > head) return false;
         const auto length = std::stoul(received.substr(field + 16));
-        if (received.size() >= head + 4 + length) return true;
+        if (received.size() >= head + 4 + length) {
+          if (reply != nullptr) *reply = std::move(received);
+          return true;
+        }
       }
       const auto got = ::recv(fd_, buffer, sizeof buffer, 0);
       if (got <= 0) return false;
@@ -260,6 +261,59 @@ class RawConnection {
   int fd_;
   bool connected_ = false;
 };
+
+// What the headers settle is answered before a byte of the body arrives: the requests below
+// declare bodies they never send, so a server that waited for them would answer nothing.
+TEST_F(PageServerTest, RefusalsThatNeedNoBodyComeBeforeTheBodyIsRead) {
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+  const std::string ownOrigin = "Origin: " + server_->origin() + "\r\n";
+  const struct {
+    const char* what;
+    std::string head;
+    const char* status;
+    std::string error;
+  } cases[] = {
+      {"a command from another origin",
+       "POST /__host/invoke HTTP/1.1\r\n" + host + "Origin: http://example.com\r\nContent-Length: 150000000\r\n", "403",
+       "Bu kaynaktan komut kabul edilmez"},
+      {"a backup from another origin",
+       "POST /__host/backup-file HTTP/1.1\r\n" + host + "Origin: http://example.com\r\nContent-Length: 150000000\r\n",
+       "403", "Bu kaynaktan komut kabul edilmez"},
+      {"a command past its size",
+       "POST /__host/invoke HTTP/1.1\r\n" + host + ownOrigin +
+           "Content-Length: " + std::to_string(kMaxBridgeMessageBytes + 1) + "\r\n",
+       "413", kBridgeMessageTooLarge},
+      {"a backup past its size",
+       "POST /__host/backup-file HTTP/1.1\r\n" + host + ownOrigin +
+           "Content-Length: " + std::to_string(kMaxBackupBytes + 1) + "\r\n",
+       "413", "Yedek dosyası çok büyük (en çok 200 MB)"},
+  };
+  for (const auto& c : cases) {
+    RawConnection connection(port_);
+    ASSERT_TRUE(connection.connected());
+    ASSERT_TRUE(connection.send(c.head + "Content-Type: application/json\r\n\r\n{"));
+    std::string reply;
+    ASSERT_TRUE(connection.readReply(&reply)) << c.what << ": no reply before the body";
+    EXPECT_EQ(reply.substr(9, 3), c.status) << c.what;
+    EXPECT_EQ(nlohmann::json::parse(reply.substr(reply.find("\r\n\r\n") + 4)),
+              (nlohmann::json{{"ok", false}, {"error", c.error}}))
+        << c.what;
+  }
+  // The server goes on answering the page.
+  const auto reply = invoke(R"({"name":"app_info"})", {{"Origin", server_->origin()}});
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(nlohmann::json::parse(reply->body)["ok"], true);
+}
+
+// A second server on a port in use is refused, rather than sharing the port and its requests.
+TEST_F(PageServerTest, APortInUseIsRefused) {
+  const HostCommandTable commands;
+  PageServer second(pages_, commands);
+  EXPECT_EQ(second.bind(port_), -1);
+  const auto reply = invoke(R"({"name":"app_info"})", {{"Origin", server_->origin()}});
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(nlohmann::json::parse(reply->body)["ok"], true);
+}
 
 // Timeouts far beyond the test, so only a lack of workers could keep the last request waiting.
 class PageServerUnderIdleConnectionsTest : public PageServerTest {

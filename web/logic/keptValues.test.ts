@@ -28,7 +28,9 @@ describe('kept values', () => {
     scope.verimoraHost = {
       invoke: (name: string, args: unknown) => {
         calls.push([name, args]);
-        return Promise.resolve(name === 'store_get' ? { a: 1 } : null);
+        return Promise.resolve(
+          name === 'store_read' ? { value: { a: 1 }, version: 7 } : { version: 7 },
+        );
       },
     };
     const store = pageKeptValues();
@@ -36,9 +38,9 @@ describe('kept values', () => {
     expect(await store.get('k')).toEqual({ a: 1 });
     await store.remove('k');
     expect(calls).toEqual([
-      ['store_put', { key: 'k', value: { a: 1 } }],
-      ['store_get', { key: 'k' }],
-      ['store_delete', { key: 'k' }],
+      ['store_put', { key: 'k', value: { a: 1 }, expectedVersion: 0 }],
+      ['store_read', { key: 'k' }],
+      ['store_delete', { key: 'k', expectedVersion: 7 }],
     ]);
   });
 

@@ -94,16 +94,17 @@ nlohmann::json BackupDesk::exportTo(const fs::path& path, std::string_view creat
   return {{"path", path.string()}, {"folder", folder.string()}, {"fileBytes", text.size()}};
 }
 
-nlohmann::json BackupDesk::inspect(std::string_view text, std::string_view fileName) {
+nlohmann::json BackupDesk::inspect(std::string text, std::string_view fileName) {
   discard();
-  auto contents = std::make_unique<BackupContents>(readBackup(text));
-  auto preview = backupPreviewJson(*contents, fileName, text.size());
+  const auto fileBytes = text.size();
+  auto backup = std::make_unique<CheckedBackup>(checkBackup(std::move(text)));
+  auto preview = backupPreviewJson(*backup, fileName, fileBytes);
   const auto kept = keptValues(keptValue_);
-  const auto note = kept ? mergeValuesNote(contents->values, *kept) : MergeValuesNote{};
+  const auto note = kept ? mergeValuesNote(backup->values, *kept) : MergeValuesNote{};
   preview["mergeKeepsFactoryValues"] = note.keepsFactoryValues;
   preview["mergeKeepsOwnValues"] = note.keepsOwnValues;
   const std::lock_guard lock(mutex_);
-  pending_ = std::move(contents);
+  pending_ = std::move(backup);
   pendingToken_ = newToken();
   preview["token"] = pendingToken_;
   return preview;
@@ -116,16 +117,27 @@ nlohmann::json BackupDesk::inspectFile(const fs::path& path) {
 
 nlohmann::json BackupDesk::restore(std::string_view token, RestoreMode mode) {
   if (storage_ == nullptr) throw BackupError("Veri deposu açık değil");
-  std::unique_ptr<BackupContents> contents;
+  std::unique_ptr<CheckedBackup> backup;
   {
     const std::lock_guard lock(mutex_);
     if (!pending_ || token != pendingToken_) {
       throw BackupError("İncelenen yedek artık hazır değil; yedek dosyasını yeniden seçin");
     }
-    contents = std::move(pending_);
+    backup = std::move(pending_);
     pendingToken_.clear();
+    progress_ = {0, backup->records.size(), true};
   }
-  const auto outcome = storage_->restoreBackup(*contents, mode);
+  struct EndProgress {
+    BackupDesk& desk;
+    ~EndProgress() {
+      const std::lock_guard lock(desk.mutex_);
+      desk.progress_.running = false;
+    }
+  } endProgress{*this};
+  const auto outcome = storage_->restoreBackup(*backup, mode, [this](std::size_t done) {
+    const std::lock_guard lock(mutex_);
+    progress_.recordsDone = done;
+  });
   if (!outcome.safetyCopy.empty()) {
     const std::lock_guard lock(mutex_);
     lastSafetyCopy_ = fs::path(outcome.safetyCopy);
@@ -143,6 +155,11 @@ void BackupDesk::discard() {
   const std::lock_guard lock(mutex_);
   pending_.reset();
   pendingToken_.clear();
+}
+
+RestoreProgressState BackupDesk::restoreProgress() const {
+  const std::lock_guard lock(mutex_);
+  return progress_;
 }
 
 std::optional<fs::path> BackupDesk::lastFolder() const {
@@ -178,6 +195,15 @@ void addBackupCommands(HostCommandTable& table, BackupDesk* desk, std::string op
                            token->get<std::string>(), *mode == "merge" ? RestoreMode::Merge : RestoreMode::Replace));
                      }),
       CommandWork::Background);
+  table.add("backup_progress",
+            guardedCommand(desk,
+                           [](BackupDesk& d, const nlohmann::json&) {
+                             const auto state = d.restoreProgress();
+                             return CommandReply::resolve({{"running", state.running},
+                                                           {"recordsDone", state.recordsDone},
+                                                           {"recordCount", state.recordCount}});
+                           }),
+            CommandWork::Beside);
   table.add("backup_discard",
             guardedCommand(desk,
                            [](BackupDesk& d, const nlohmann::json&) {

@@ -19,6 +19,13 @@ class Database;
 // The value this computer keeps under `key` (one of kBackupValueKeys), or nothing when none is kept.
 using KeptValueReader = std::function<std::optional<nlohmann::json>(std::string_view key)>;
 
+// How far a restore has come.
+struct RestoreProgressState {
+  std::size_t recordsDone = 0;
+  std::size_t recordCount = 0;  // as the preview counted them
+  bool running = false;
+};
+
 // Backups of one program: writes them, and holds one checked backup between the preview and the
 // user's choice, so the file is read once and a restore applies exactly what was shown.
 class BackupDesk {
@@ -42,7 +49,7 @@ class BackupDesk {
   // The two flags tell whether a merge would leave the backup's product values unloaded, keeping
   // the factory values (nothing saved here) or this computer's saved ones. Throws BackupError,
   // then keeping nothing.
-  nlohmann::json inspect(std::string_view text, std::string_view fileName);
+  nlohmann::json inspect(std::string text, std::string_view fileName);
 
   // Reads the file at `path` itself (the page never carries a whole backup) and inspects it.
   nlohmann::json inspectFile(const std::filesystem::path& path);
@@ -53,6 +60,9 @@ class BackupDesk {
 
   // Forgets the kept backup.
   void discard();
+
+  // How far the restore under way has come; safe to ask from any thread while it runs.
+  RestoreProgressState restoreProgress() const;
 
   // The folder of the last backup written here, if any.
   std::optional<std::filesystem::path> lastFolder() const;
@@ -65,8 +75,9 @@ class BackupDesk {
   std::string programVersion_;
   KeptValueReader keptValue_;
   mutable std::mutex mutex_;
-  std::unique_ptr<BackupContents> pending_;
+  std::unique_ptr<CheckedBackup> pending_;
   std::string pendingToken_;
+  RestoreProgressState progress_;
   std::optional<std::filesystem::path> lastFolder_;
   std::optional<std::filesystem::path> lastSafetyCopy_;
 };
@@ -86,6 +97,8 @@ std::string utcTimestampNow();
 // Adds the backup commands both programs answer, answered from `desk` (without it they reject):
 //   backup_document     {}               -> the backup document of everything kept now (background)
 //   backup_restore      {token, mode}    -> the restore outcome; mode "merge" or "replace" (background)
+//   backup_progress     {}               -> {running, recordsDone, recordCount} of the restore under way,
+//                                          answered beside it
 //   backup_discard      {}               -> forgets the backup being previewed
 //   backup_open_folder  {of?}            -> opens, with `opener`, the folder of the last backup written, or
 //                                          with {of: "safetyCopy"} the folder of the last restore's safety copy

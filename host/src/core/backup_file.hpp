@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,9 @@ inline constexpr int kBackupFormatVersion = 1;
 // Largest backup file read. Thirty years of shifts take about 150 MB; reading one builds values
 // several times its size, so a larger file is refused before anything is read.
 inline constexpr std::size_t kMaxBackupBytes = 200u * 1024u * 1024u;
+
+// The most a record's or a scenario's payload in a backup may hold: what the database keeps in one value.
+inline constexpr std::size_t kMaxBackupPartBytes = 16u * 1024u * 1024u;
 
 // The stored values a backup carries: the product values, working and saved. Settings of the
 // screen stay with the machine.
@@ -62,10 +66,36 @@ struct RestoreOutcome {
   std::string safetyCopy;            // the database copy made before the change
 };
 
+// Hears how many of a backup's records a restore has applied so far.
+using RestoreProgress = std::function<void(std::size_t recordsDone)>;
+
 // Whether `text` is a UTC time as the program writes it: yyyy-mm-ddThh:mm:ss, optional fraction, "Z".
 bool isUtcTimestamp(std::string_view text);
 
-// Reads and checks a backup document. Nothing is stored. Throws BackupError naming the first fault.
+// What a backup says of itself.
+struct BackupHeader {
+  int formatVersion = kBackupFormatVersion;
+  std::string programVersion;
+  std::string createdAt;  // UTC, ISO 8601
+};
+
+// Takes the parts of a backup as they are read, each checked, in the order the file holds them.
+class BackupParts {
+ public:
+  virtual ~BackupParts() = default;
+  virtual void values(std::map<std::string, nlohmann::json> values) = 0;  // of kBackupValueKeys
+  virtual void scenario(StoredScenario scenario) = 0;
+  // `record` comes without its summary's text; `summaryJson` and `payloadJson` are the texts of its
+  // summary and payload as the document holds them, each a JSON object.
+  virtual void record(StoredRecord record, std::string_view summaryJson, std::string_view payloadJson) = 0;
+};
+
+// Reads and checks a backup document, handing each part to `parts` as soon as it is read and
+// checked, so that no more than one record is held at once. Parts stop once a fault is seen.
+// Throws BackupError naming the first fault; `parts` may have taken parts before it.
+BackupHeader readBackup(std::string_view text, BackupParts& parts);
+
+// Reads and checks a backup document, whole. Nothing is stored. Throws BackupError naming the first fault.
 BackupContents readBackup(std::string_view text);
 
 // The document for `contents`, as written to a backup file. Records given as stored texts are
@@ -82,8 +112,37 @@ std::string backupDocumentText(std::string_view programVersion, std::string_view
                                const std::map<std::string, nlohmann::json>& values,
                                const std::vector<StoredScenario>& scenarios, const std::vector<RecordTexts>& records);
 
+// A record of a checked backup: its columns, and where its summary and payload stand in the text.
+struct BackupRecord {
+  std::string id, date, shift, createdAt;
+  std::size_t summaryAt = 0, summaryLength = 0;
+  std::size_t payloadAt = 0, payloadLength = 0;
+};
+
+// A backup read and checked once, kept for its restore: the text it was read from, its small parts
+// as values and each record as its place in the text. A restore writes the records' own texts
+// without reading the file again, and applies exactly what was checked and shown.
+struct CheckedBackup {
+  std::string text;
+  BackupHeader header;
+  std::map<std::string, nlohmann::json> values;  // as in BackupContents
+  std::vector<StoredScenario> scenarios;
+  std::vector<BackupRecord> records;
+  std::string firstDate, lastDate;  // of the records; empty without records
+
+  std::string_view summaryOf(const BackupRecord& record) const {
+    return std::string_view(text).substr(record.summaryAt, record.summaryLength);
+  }
+  std::string_view payloadOf(const BackupRecord& record) const {
+    return std::string_view(text).substr(record.payloadAt, record.payloadLength);
+  }
+};
+
+// Reads and checks a whole backup, holding the values of one record at a time. Throws BackupError.
+CheckedBackup checkBackup(std::string text);
+
 // What the restore preview shows of a checked backup.
-nlohmann::json backupPreviewJson(const BackupContents& contents, std::string_view fileName, std::uintmax_t fileBytes);
+nlohmann::json backupPreviewJson(const CheckedBackup& backup, std::string_view fileName, std::uintmax_t fileBytes);
 
 // Scenario names to give the backup's scenarios in a merge: a name another scenario already
 // holds (or an earlier one of the backup took) gets " (yedek)", then " (yedek 2)", ..., shortened
@@ -108,9 +167,11 @@ class BackupStorage {
   // The backup document of everything kept now.
   virtual std::string backupDocument(std::string_view programVersion, std::string_view createdAt) const = 0;
 
-  // Makes a safety copy of the database, then applies `contents` in one transaction: on any
-  // failure nothing changes and the BackupError names the safety copy.
-  virtual RestoreOutcome restoreBackup(const BackupContents& contents, RestoreMode mode) = 0;
+  // Makes a safety copy of the database, then applies `backup` in one transaction: on any
+  // failure nothing changes and the BackupError names the safety copy. `progress` hears how many
+  // records have been applied.
+  virtual RestoreOutcome restoreBackup(const CheckedBackup& backup, RestoreMode mode,
+                                       RestoreProgress progress = {}) = 0;
 };
 
 // The suggested file name of a backup made at `localTime` (the user's clock):

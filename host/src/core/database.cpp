@@ -1,5 +1,6 @@
 #include "core/database.hpp"
 
+#include "core/json_document.hpp"
 #include "core/safety_copy.hpp"
 #include "core/utf8_text.hpp"
 
@@ -51,7 +52,29 @@ constexpr std::string_view kToVersion2[] = {
     "ALTER TABLE records_v2 RENAME TO records",
     "CREATE INDEX records_by_date_shift ON records (date, shift)",
 };
-constexpr std::span<const std::string_view> kMigrations[] = {kCreateVersion1, kToVersion2};
+// Each kept value carries the version of its last write, so a writer can tell whether another came
+// first. Triggers give every write through any statement a fresh version from one clock that never
+// goes back: a key removed and written again never gets an old version back. The clock keeps up with
+// the time in milliseconds, so a fresh file that replaces this one (a recovery) still hands out
+// higher versions while the computer's time does not go back. A value written before this step has
+// no row in kv_versions and counts as version 1, which the clock never hands out.
+constexpr std::string_view kToVersion3[] = {
+    "CREATE TABLE kv_clock (id INTEGER PRIMARY KEY CHECK (id = 1), last INTEGER NOT NULL)",
+    "INSERT INTO kv_clock (id, last) VALUES (1, CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER))",
+    "CREATE TABLE kv_versions (key TEXT PRIMARY KEY, version INTEGER NOT NULL)",
+    "CREATE TRIGGER kv_version_on_insert AFTER INSERT ON kv BEGIN "
+    "UPDATE kv_clock SET last = max(last + 1, CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)); "
+    "DELETE FROM kv_versions WHERE key = NEW.key; "
+    "INSERT INTO kv_versions (key, version) SELECT NEW.key, last FROM kv_clock; "
+    "END",
+    "CREATE TRIGGER kv_version_on_update AFTER UPDATE ON kv BEGIN "
+    "UPDATE kv_clock SET last = max(last + 1, CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)); "
+    "DELETE FROM kv_versions WHERE key IN (OLD.key, NEW.key); "
+    "INSERT INTO kv_versions (key, version) SELECT NEW.key, last FROM kv_clock; "
+    "END",
+    "CREATE TRIGGER kv_version_on_delete AFTER DELETE ON kv BEGIN DELETE FROM kv_versions WHERE key = OLD.key; END",
+};
+constexpr std::span<const std::string_view> kMigrations[] = {kCreateVersion1, kToVersion2, kToVersion3};
 static_assert(std::size(kMigrations) == Database::kSchemaVersion, "one migration step per schema version");
 
 std::string systemErrorText(int code) {
@@ -90,28 +113,53 @@ std::string describeResult(int code) {
   }
 }
 
-// A failed SQLite call; keeps the result code so opening can tell damage from other trouble.
+// Whether a system error says the disk, or the user's share of it, has no room left.
+bool isNoRoom(int osError) { return osError == ENOSPC || osError == EDQUOT; }
+
+// A failed SQLite call; keeps the result code so opening can tell damage, a lock and a full disk apart.
 class SqliteFailure : public DatabaseError {
  public:
-  SqliteFailure(int code, const std::string& text) : DatabaseError(text), code_(code) {}
+  SqliteFailure(int code, const std::string& text, bool diskFull = false)
+      : DatabaseError(text), code_(code), diskFull_(diskFull) {}
   int primaryCode() const { return code_ & 0xff; }
+  // SQLite found no room on the disk, whether it said so or met it as an I/O error.
+  bool diskFull() const { return diskFull_; }
 
  private:
   int code_;
+  bool diskFull_;
 };
+
+// A file operation of opening that failed; keeps the system error so a full disk is told apart.
+class FileFailure : public DatabaseError {
+ public:
+  FileFailure(const std::string& text, int osError) : DatabaseError(text), osError_(osError) {}
+  bool diskFull() const { return isNoRoom(osError_); }
+
+ private:
+  int osError_;
+};
+
+// Whether a failure came only from the disk having no room for what was to be written.
+bool failedForFullDisk(const DatabaseError& error) {
+  if (const auto* sqlite = dynamic_cast<const SqliteFailure*>(&error)) return sqlite->diskFull();
+  if (const auto* file = dynamic_cast<const FileFailure*>(&error)) return file->diskFull();
+  return false;
+}
 
 [[noreturn]] void fail(sqlite3* database, int code, std::string_view action) {
   // SQLite's own words help whoever reads the log, not the user.
   std::cerr << "verimora: " << action << ": SQLite " << code << ": "
             << (database != nullptr ? sqlite3_errmsg(database) : sqlite3_errstr(code)) << '\n';
-  std::string text = std::string(action) + ": " + describeResult(code);
   const int osError = database != nullptr ? sqlite3_system_errno(database) : 0;
   const int primary = code & 0xff;
-  if (osError != 0 &&
-      (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_PERM)) {
-    text += " (" + systemErrorText(osError) + ")";
-  }
-  throw SqliteFailure(code, text);
+  const bool systemCause = osError != 0 && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+                                            primary == SQLITE_FULL || primary == SQLITE_PERM);
+  // SQLite reports a full disk met while mapping its shared-memory file as an I/O error.
+  const bool diskFull = primary == SQLITE_FULL || (systemCause && isNoRoom(osError));
+  std::string text = std::string(action) + ": " + describeResult(diskFull ? SQLITE_FULL : code);
+  if (systemCause && !diskFull) text += " (" + systemErrorText(osError) + ")";
+  throw SqliteFailure(code, text, diskFull);
 }
 
 // One prepared statement; values only ever enter through bind*.
@@ -188,6 +236,13 @@ class WriteTransaction {
   sqlite3* database_;
   std::string_view action_;
 };
+
+// A stored value read back: another program may have written the file, so it is read as any
+// document from outside is, and nothing built from it can be nested past what the walks over
+// values (writing, comparing) take on the stack.
+nlohmann::json readStoredJson(std::string_view text) {
+  return readJsonDocument(text, {Database::kMaxValueBytes, "16 MiB", kMaxDocumentDepth}, "Kayıtlı değer");
+}
 
 // The compact JSON text of a value to store; refuses text that is not UTF-8 and values over the limit.
 std::string storedJson(const nlohmann::json& value, std::string_view action) {
@@ -462,8 +517,12 @@ class FileCopy {
     std::error_code error;
     fs::copy_file(path_, copy_, fs::copy_options::overwrite_existing, error);
     if (error) {
-      throw DatabaseError("Veritabanının açılmadan önceki kopyası alınamadı: " + copy_.string() + ": " +
-                          systemErrorText(error.value()));
+      // A copy cut short, by a full disk above all, would only take the room that is missing.
+      std::error_code ignored;
+      fs::remove(copy_, ignored);
+      throw FileFailure(
+          "Veritabanının açılmadan önceki kopyası alınamadı: " + copy_.string() + ": " + systemErrorText(error.value()),
+          error.value());
     }
   }
   ~FileCopy() {
@@ -671,7 +730,13 @@ SqliteHandle openExisting(const fs::path& path, OpenReport& report) {
     Probe alone;
     try {
       alone = probeExisting(copy->path());
-    } catch (const DatabaseError&) {
+    } catch (const DatabaseError& error) {
+      // A disk too full to look at the file alone proves nothing against the file with its log.
+      if (failedForFullDisk(error)) {
+        removeCompanionsMadeSince(copy->path(), copyCompanions);
+        removeCompanionsMadeSince(path, companions);
+        throw;
+      }
     }
     const bool soundAlone = alone.database != nullptr;
     alone.database.reset();
@@ -723,31 +788,11 @@ void migrate(sqlite3* database) {
   }
 }
 
-}  // namespace
-
-void SqliteCloser::operator()(sqlite3* database) const noexcept { sqlite3_close_v2(database); }
-
-Database::Database(SqliteHandle database, std::filesystem::path path, OpenReport report, DatabaseOptions options)
-    : database_(std::move(database)),
-      path_(std::move(path)),
-      report_(std::move(report)),
-      options_(std::move(options)) {}
-
-Database::~Database() = default;
-
-Database::Opened Database::open(const std::filesystem::path& path, DatabaseOptions options) {
-  createFolder(path.parent_path());
-  OpenReport report;
-  SqliteHandle database;
+// Opens the database at `path` for reading and writing, as Database::open tells, once the path is known
+// to be a file or nothing.
+SqliteHandle openForWriting(const fs::path& path, OpenReport& report) {
   std::error_code error;
   const bool exists = entryExists(path);
-  // Only a file can be a database: reading a pipe or a device would wait forever, and neither is ours
-  // to set aside.
-  if (struct stat info{}; exists && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    throw DatabaseError("Veritabanı açılamadı: " + path.string() +
-                        (S_ISDIR(info.st_mode) ? " bir klasör, veritabanı dosyası değil"
-                                               : " sıradan bir dosya değil (örneğin bir boru ya da aygıt)"));
-  }
   // SQLite deletes a log it finds without a database, or beside an empty one; it may hold the user's work.
   if (const auto companions = existingCompanions(path);
       !companions.empty() && (!exists || (fs::is_regular_file(path, error) && fs::file_size(path, error) == 0)) &&
@@ -756,12 +801,107 @@ Database::Opened Database::open(const std::filesystem::path& path, DatabaseOptio
               .setAsidePath = setAsideCompanions(path, kCompanionSuffixes, companions, "orphan").string(),
               .reason = std::string(kLogWithoutDatabase)};
   }
+  SqliteHandle database;
   if (exists) database = openExisting(path, report);
   if (!database) {
     database = openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "Veritabanı oluşturulamadı");
   }
   configure(database.get());
   migrate(database.get());
+  return database;
+}
+
+// Opens a database of this program's schema with sound values for reading only: for a disk without room
+// for what opening writes (the copy taken before a log is replayed, SQLite's shared-memory file, a
+// migration). In exclusive locking mode SQLite keeps the log's index in this process's memory, so the file
+// and its log stay byte for byte as they are; at most an empty log is opened beside a file that had none.
+// Returns no connection when the file cannot be shown so; the reason goes to the log.
+SqliteHandle openAsItIs(const fs::path& path) {
+  const auto companions = existingCompanions(path);
+  std::string refusal;
+  try {
+    refusal = headerDamage(path);
+    if (refusal.empty()) {
+      constexpr std::string_view action = "Veritabanı açılamadı";
+      auto database = openConnection(path, SQLITE_OPEN_READWRITE, action);
+      sqlite3_db_config(database.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+      execute(database.get(), "PRAGMA locking_mode = EXCLUSIVE", action);
+      execute(database.get(), "PRAGMA query_only = ON", action);
+      if (const int version = userVersion(database.get()); version != Database::kSchemaVersion) {
+        refusal = "şema sürümü " + std::to_string(version);
+      } else if (schemaOf(database.get()) != schemaAtVersion(version)) {
+        refusal = "tablolar bu programınkilerle uyuşmuyor";
+      } else {
+        refusal = quickCheckDamage(database.get(), "PRAGMA quick_check(kv)");
+      }
+      if (refusal.empty()) return database;
+    }
+  } catch (const DatabaseError& error) {
+    refusal = error.what();
+  }
+  std::cerr << "verimora: " << path.string() << " olduğu gibi de açılamadı: " << refusal << '\n';
+  removeCompanionsMadeSince(path, companions);
+  return nullptr;
+}
+
+// Whether the connection is one of openAsItIs, which never writes.
+bool readsOnly(sqlite3* database) {
+  Statement pragma(database, "PRAGMA query_only", "Veritabanı ayarı okunamadı");
+  return pragma.step() && pragma.columnInteger(0) != 0;
+}
+
+// Before a write on a database opened as it is for a full disk, opens it the usual way. A disk still
+// full keeps it open for reading and refuses the write with that reason.
+void reopenForWriting(SqliteHandle& database, const fs::path& path, OpenReport& report, std::string_view action) {
+  if (!database || !readsOnly(database.get())) return;
+  database.reset();  // it holds the file's exclusive lock
+  try {
+    database = openForWriting(path, report);
+    return;
+  } catch (const DatabaseError& error) {
+    database = openAsItIs(path);
+    if (!failedForFullDisk(error)) throw;
+  }
+  report.diskFull = true;
+  throw SqliteFailure(SQLITE_FULL, std::string(action) + ": " + describeResult(SQLITE_FULL), true);
+}
+
+}  // namespace
+
+void SqliteCloser::operator()(sqlite3* database) const noexcept { sqlite3_close_v2(database); }
+
+Database::Database(SqliteHandle database, std::filesystem::path path, OpenReport report, DatabaseOptions options)
+    : database_(std::move(database)), path_(std::move(path)), report_(std::move(report)), options_(std::move(options)) {
+  // A safety copy cut short by a stop in an earlier run.
+  if (path_.has_parent_path()) removeUnfinishedSafetyCopies(path_.parent_path());
+}
+
+Database::~Database() = default;
+
+Database::Opened Database::open(const std::filesystem::path& path, DatabaseOptions options) {
+  createFolder(path.parent_path());
+  OpenReport report;
+  SqliteHandle database;
+  const bool exists = entryExists(path);
+  // Only a file can be a database: reading a pipe or a device would wait forever, and neither is ours
+  // to set aside.
+  if (struct stat info{}; exists && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    throw DatabaseError("Veritabanı açılamadı: " + path.string() +
+                        (S_ISDIR(info.st_mode) ? " bir klasör, veritabanı dosyası değil"
+                                               : " sıradan bir dosya değil (örneğin bir boru ya da aygıt)"));
+  }
+  try {
+    database = openForWriting(path, report);
+  } catch (const DatabaseError& error) {
+    // A full disk is no reason to keep the user from data: it is shown as it is, and the first write
+    // once there is room opens it the usual way.
+    if (!exists || !failedForFullDisk(error)) throw;
+    database = openAsItIs(path);
+    if (!database) throw;
+    std::cerr << "verimora: " << error.what() << "; veriler olduğu gibi açıldı, yer açılana kadar değişiklikler "
+              << "saklanamıyor\n";
+    report.diskFull = true;
+  }
   auto opened = std::unique_ptr<Database>(new Database(std::move(database), path, report, std::move(options)));
   return {std::move(opened), std::move(report)};
 }
@@ -836,11 +976,72 @@ OpenReport Database::checkWholeFile() {
 }
 
 void Database::commitWrite(std::string_view action, const std::function<void(sqlite3*)>& write) {
-  WriteTransaction transaction(connection(), action);
-  write(connection());
-  if (options_.beforeCommit) options_.beforeCommit();
-  transaction.commit();
+  reopenForWriting(database_, path_, report_, action);
+  try {
+    WriteTransaction transaction(connection(), action);
+    write(connection());
+    if (options_.beforeCommit) options_.beforeCommit();
+    transaction.commit();
+  } catch (const SqliteFailure& failure) {
+    if (failure.diskFull()) report_.diskFull = true;
+    throw;
+  }
+  report_.diskFull = false;
 }
+
+namespace {
+
+// Stores `jsonText` under `key` in the open write transaction; the schema's triggers give the value a
+// fresh version that no earlier write of any key had.
+void writeKeptValue(sqlite3* db, std::string_view key, std::string_view jsonText, std::string_view action) {
+  Statement upsert(db,
+                   "INSERT INTO kv (key, value, updated_at) VALUES (?1, ?2, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')) "
+                   "ON CONFLICT (key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
+                   action);
+  upsert.bindText(1, key);
+  upsert.bindText(2, jsonText);
+  upsert.step();
+}
+
+// The stored JSON text under `key` with its version; nothing when the key is absent.
+struct KeptRow {
+  std::string jsonText;
+  std::int64_t version = 0;
+};
+
+// A value written before values had versions has none of its own: it counts as version 1.
+constexpr std::string_view kKeptVersionColumn = "coalesce(kv_versions.version, 1)";
+constexpr std::string_view kKeptRowFrom =
+    " FROM kv LEFT JOIN kv_versions ON kv_versions.key = kv.key WHERE kv.key = ?1";
+
+std::optional<KeptRow> readKeptRow(sqlite3* db, std::string_view key, std::string_view action) {
+  Statement select(db, "SELECT kv.value, " + std::string(kKeptVersionColumn) + std::string(kKeptRowFrom), action);
+  select.bindText(1, key);
+  if (!select.step()) return std::nullopt;
+  return KeptRow{std::string(select.columnText(0)), select.columnInteger(1)};
+}
+
+// The version stored under `key`, 0 when absent, without reading the value.
+std::int64_t keptVersion(sqlite3* db, std::string_view key, std::string_view action) {
+  Statement select(db, "SELECT " + std::string(kKeptVersionColumn) + std::string(kKeptRowFrom), action);
+  select.bindText(1, key);
+  return select.step() ? select.columnInteger(0) : 0;
+}
+
+nlohmann::json parseKeptValue(std::string_view jsonText, std::string_view action) {
+  try {
+    return readStoredJson(jsonText);
+  } catch (const DocumentError&) {
+    throw DatabaseError(std::string(action) + ": kayıtlı değer bozuk");
+  }
+}
+
+VersionedValue versionedFromRow(const std::optional<KeptRow>& row, std::string_view action) {
+  if (!row) return {};
+  return {parseKeptValue(row->jsonText, action), row->version};
+}
+
+}  // namespace
 
 std::optional<nlohmann::json> Database::get(std::string_view key) const {
   checkKey(key);
@@ -848,31 +1049,60 @@ std::optional<nlohmann::json> Database::get(std::string_view key) const {
   Statement select(connection(), "SELECT value FROM kv WHERE key = ?1", action);
   select.bindText(1, key);
   if (!select.step()) return std::nullopt;
-  try {
-    return nlohmann::json::parse(select.columnText(0));
-  } catch (const nlohmann::json::exception&) {
-    throw DatabaseError(std::string(action) + ": kayıtlı değer bozuk");
-  }
+  return parseKeptValue(select.columnText(0), action);
+}
+
+VersionedValue Database::getVersioned(std::string_view key) const {
+  checkKey(key);
+  constexpr std::string_view action = "Değer okunamadı";
+  return versionedFromRow(readKeptRow(connection(), key, action), action);
 }
 
 void Database::put(std::string_view key, const nlohmann::json& value) {
   checkKey(key);
   constexpr std::string_view action = "Değer kaydedilemedi";
   const std::string text = storedJson(value, action);
+  commitWrite(action, [&](sqlite3* database) { writeKeptValue(database, key, text, action); });
+}
+
+VersionedWrite Database::putIfVersion(std::string_view key, const nlohmann::json& value, std::int64_t expectedVersion) {
+  checkKey(key);
+  constexpr std::string_view action = "Değer kaydedilemedi";
+  const std::string text = storedJson(value, action);
+  VersionedWrite outcome;
+  // Checked and written under one write lock, so no other writer can come in between.
   commitWrite(action, [&](sqlite3* database) {
-    Statement upsert(database,
-                     "INSERT INTO kv (key, value, updated_at) VALUES (?1, ?2, strftime('%Y-%m-%dT%H:%M:%fZ', 'now')) "
-                     "ON CONFLICT (key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
-                     action);
-    upsert.bindText(1, key);
-    upsert.bindText(2, text);
-    upsert.step();
+    if (keptVersion(database, key, action) != expectedVersion) {
+      outcome.stored = versionedFromRow(readKeptRow(database, key, action), action);
+      return;
+    }
+    writeKeptValue(database, key, text, action);
+    outcome.written = true;
+    outcome.stored.version = keptVersion(database, key, action);
   });
+  return outcome;
 }
 
 bool Database::remove(std::string_view key) {
   checkKey(key);
   return deleteRow("DELETE FROM kv WHERE key = ?1", key, "Değer silinemedi");
+}
+
+VersionedWrite Database::removeIfVersion(std::string_view key, std::int64_t expectedVersion) {
+  checkKey(key);
+  constexpr std::string_view action = "Değer silinemedi";
+  VersionedWrite outcome;
+  commitWrite(action, [&](sqlite3* database) {
+    if (keptVersion(database, key, action) != expectedVersion) {
+      outcome.stored = versionedFromRow(readKeptRow(database, key, action), action);
+      return;
+    }
+    Statement erase(database, "DELETE FROM kv WHERE key = ?1", action);
+    erase.bindText(1, key);
+    erase.step();
+    outcome.written = true;
+  });
+  return outcome;
 }
 
 bool Database::deleteRow(std::string_view sql, std::string_view value, std::string_view action) {
@@ -893,8 +1123,8 @@ constexpr std::string_view kStoredColumns = "id, date, shift, created_at, summar
 
 nlohmann::json parseColumn(const Statement& row, int column, const ListedRecord& record, std::string_view action) {
   try {
-    return nlohmann::json::parse(row.columnText(column));
-  } catch (const nlohmann::json::exception&) {
+    return readStoredJson(row.columnText(column));
+  } catch (const DocumentError&) {
     throw DatabaseError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
   }
 }
@@ -1018,7 +1248,7 @@ std::vector<StoredScenario> selectScenarios(sqlite3* database, std::string_view 
   std::vector<StoredScenario> found;
   while (select.step()) {
     found.push_back({std::string(select.columnText(0)), std::string(select.columnText(1)),
-                     std::string(select.columnText(2)), nlohmann::json::parse(select.columnText(3))});
+                     std::string(select.columnText(2)), readStoredJson(select.columnText(3))});
   }
   return found;
 }
@@ -1082,91 +1312,105 @@ std::string Database::backupDocument(std::string_view programVersion, std::strin
   return backupDocumentText(programVersion, createdAt, values, scenarios(), records);
 }
 
-RestoreOutcome Database::restoreBackup(const BackupContents& contents, RestoreMode mode) {
-  constexpr std::string_view action = "Geri yükleme yapılamadı";
+static_assert(kMaxBackupPartBytes == Database::kMaxValueBytes, "a backup holds no part the database cannot keep");
+
+namespace {
+
+constexpr std::string_view kRestoreAction = "Geri yükleme yapılamadı";
+
+void restoreValues(sqlite3* database, const CheckedBackup& backup) {
+  for (const auto key : kBackupValueKeys) {
+    Statement erase(database, "DELETE FROM kv WHERE key = ?1", kRestoreAction);
+    erase.bindText(1, key);
+    erase.step();
+  }
+  for (const auto& [key, value] : backup.values) {
+    writeKeptValue(database, key, storedJson(value, kRestoreAction), kRestoreAction);
+  }
+}
+
+void restoreScenarios(sqlite3* database, const CheckedBackup& backup, RestoreOutcome& outcome) {
+  std::vector<std::string> takenNames;
+  std::vector<const StoredScenario*> fresh;
+  {
+    Statement names(database, "SELECT name FROM scenarios", kRestoreAction);
+    while (names.step()) takenNames.emplace_back(names.columnText(0));
+    Statement exists(database, "SELECT 1 FROM scenarios WHERE id = ?1", kRestoreAction);
+    for (const auto& scenario : backup.scenarios) {
+      exists.reset();
+      exists.bindText(1, scenario.id);
+      if (exists.step()) {
+        ++outcome.scenariosSkipped;
+      } else {
+        fresh.push_back(&scenario);
+      }
+    }
+  }
+  std::vector<std::string> incomingNames;
+  for (const auto* scenario : fresh) incomingNames.push_back(scenario->name);
+  const auto names = mergedScenarioNames(takenNames, incomingNames);
+  Statement insertScenario(database, "INSERT INTO scenarios (id, name, updated_at, payload) VALUES (?1, ?2, ?3, ?4)",
+                           kRestoreAction);
+  for (std::size_t i = 0; i < fresh.size(); ++i) {
+    insertScenario.reset();
+    insertScenario.bindText(1, fresh[i]->id);
+    insertScenario.bindText(2, names[i]);
+    insertScenario.bindText(3, fresh[i]->updatedAt);
+    const auto payloadText = storedJson(fresh[i]->payload, kRestoreAction);
+    insertScenario.bindText(4, payloadText);
+    insertScenario.step();
+    ++outcome.scenariosAdded;
+    if (names[i] != fresh[i]->name) ++outcome.scenariosRenamed;
+  }
+}
+
+// The records' own texts, as the backup holds them: checked when it was read, never written out again.
+void restoreRecords(sqlite3* database, const CheckedBackup& backup, RestoreOutcome& outcome,
+                    const RestoreProgress& progress) {
+  Statement insertRecord(database,
+                         "INSERT INTO records (id, date, shift, created_at, summary, payload) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (id) DO NOTHING",
+                         kRestoreAction);
+  std::size_t done = 0;
+  for (const auto& record : backup.records) {
+    insertRecord.reset();
+    insertRecord.bindText(1, record.id);
+    insertRecord.bindText(2, record.date);
+    insertRecord.bindText(3, record.shift);
+    insertRecord.bindText(4, record.createdAt);
+    insertRecord.bindText(5, backup.summaryOf(record));
+    insertRecord.bindText(6, backup.payloadOf(record));
+    insertRecord.step();
+    if (sqlite3_changes(database) > 0) {
+      ++outcome.recordsAdded;
+    } else {
+      ++outcome.recordsSkipped;
+    }
+    // Told now and then: the count is read from another thread.
+    if (progress && (++done % 256 == 0 || done == backup.records.size())) progress(done);
+  }
+}
+
+}  // namespace
+
+RestoreOutcome Database::restoreBackup(const CheckedBackup& backup, RestoreMode mode, RestoreProgress progress) {
   RestoreOutcome outcome;
   try {
     outcome.safetyCopy = writeSafetyCopy().string();
   } catch (const DatabaseError& error) {
-    throw BackupError(std::string(action) + ": güvenlik kopyası alınamadı, hiçbir şey değişmedi (" + error.what() +
-                      ")");
+    throw BackupError(std::string(kRestoreAction) + ": güvenlik kopyası alınamadı, hiçbir şey değişmedi (" +
+                      error.what() + ")");
   }
   try {
-    commitWrite(action, [&](sqlite3* database) {
+    commitWrite(kRestoreAction, [&](sqlite3* database) {
       if (mode == RestoreMode::Replace) {
-        execute(database, "DELETE FROM records", action);
-        execute(database, "DELETE FROM scenarios", action);
-        for (const auto key : kBackupValueKeys) {
-          Statement erase(database, "DELETE FROM kv WHERE key = ?1", action);
-          erase.bindText(1, key);
-          erase.step();
-        }
-        Statement insertValue(database,
-                              "INSERT INTO kv (key, value, updated_at) "
-                              "VALUES (?1, ?2, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'))",
-                              action);
-        for (const auto& [key, value] : contents.values) {
-          insertValue.reset();
-          insertValue.bindText(1, key);
-          const auto text = storedJson(value, action);  // bound without a copy
-          insertValue.bindText(2, text);
-          insertValue.step();
-        }
+        execute(database, "DELETE FROM records", kRestoreAction);
+        execute(database, "DELETE FROM scenarios", kRestoreAction);
+        // A merge keeps this computer's product values.
+        restoreValues(database, backup);
       }
-
-      std::vector<std::string> takenNames;
-      std::vector<const StoredScenario*> newScenarios;
-      {
-        Statement names(database, "SELECT name FROM scenarios", action);
-        while (names.step()) takenNames.emplace_back(names.columnText(0));
-        Statement exists(database, "SELECT 1 FROM scenarios WHERE id = ?1", action);
-        for (const auto& scenario : contents.scenarios) {
-          exists.reset();
-          exists.bindText(1, scenario.id);
-          if (exists.step()) {
-            ++outcome.scenariosSkipped;
-          } else {
-            newScenarios.push_back(&scenario);
-          }
-        }
-      }
-      std::vector<std::string> incomingNames;
-      for (const auto* scenario : newScenarios) incomingNames.push_back(scenario->name);
-      const auto names = mergedScenarioNames(takenNames, incomingNames);
-      Statement insertScenario(database,
-                               "INSERT INTO scenarios (id, name, updated_at, payload) VALUES (?1, ?2, ?3, ?4)", action);
-      for (std::size_t i = 0; i < newScenarios.size(); ++i) {
-        insertScenario.reset();
-        insertScenario.bindText(1, newScenarios[i]->id);
-        insertScenario.bindText(2, names[i]);
-        insertScenario.bindText(3, newScenarios[i]->updatedAt);
-        const auto payloadText = storedJson(newScenarios[i]->payload, action);
-        insertScenario.bindText(4, payloadText);
-        insertScenario.step();
-        ++outcome.scenariosAdded;
-        if (names[i] != newScenarios[i]->name) ++outcome.scenariosRenamed;
-      }
-
-      Statement insertRecord(database,
-                             "INSERT INTO records (id, date, shift, created_at, summary, payload) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (id) DO NOTHING",
-                             action);
-      for (const auto& record : contents.records) {
-        insertRecord.reset();
-        insertRecord.bindText(1, record.id);
-        insertRecord.bindText(2, record.date);
-        insertRecord.bindText(3, record.shift);
-        insertRecord.bindText(4, record.createdAt);
-        insertRecord.bindText(5, record.summaryJson);
-        const auto payloadText = storedJson(record.payload, action);
-        insertRecord.bindText(6, payloadText);
-        insertRecord.step();
-        if (sqlite3_changes(database) > 0) {
-          ++outcome.recordsAdded;
-        } else {
-          ++outcome.recordsSkipped;
-        }
-      }
+      restoreScenarios(database, backup, outcome);
+      restoreRecords(database, backup, outcome, progress);
     });
   } catch (const std::exception& error) {
     throw BackupError(std::string(error.what()) +

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,13 +27,27 @@ class DatabaseError : public std::runtime_error {
 };
 
 // What opening, and later the whole-file check, found: whether a damaged or unreadable database, or a
-// log file that is not its own, was set aside.
+// log file that is not its own, was set aside; and whether a full disk keeps changes from being kept.
 struct OpenReport {
   bool recovered = false;     // a file was set aside: a database, replaced by a fresh one, or a log file
   std::string setAsidePath;   // where the old file now lies, when recovered
   std::string reason;         // why it was set aside (Turkish), when recovered
   bool keptValues = false;    // the product values were carried over into the fresh database
   bool keptDatabase = false;  // the database opened as it was; only a log file beside it was set aside
+  bool diskFull = false;      // the disk had no room at opening or at the last write; cleared by a kept write
+};
+
+// A kept value with the version of its last write.
+struct VersionedValue {
+  std::optional<nlohmann::json> value;  // nothing when the key is absent
+  std::int64_t version = 0;             // 0 when absent; otherwise above every version handed out before
+};
+
+// What a write that expected a version found.
+struct VersionedWrite {
+  bool written = false;  // false: another writer changed the key since the expected version
+  // When written, the new version (0 after a removal) and no value; otherwise what is stored now.
+  VersionedValue stored;
 };
 
 // Closes a SQLite connection when its owner goes away.
@@ -53,7 +68,7 @@ struct DatabaseOptions {
 class Database final : public RecordStorage, public ScenarioStorage, public BackupStorage {
  public:
   // Schema version this program writes; a newer database is set aside untouched.
-  static constexpr int kSchemaVersion = 2;
+  static constexpr int kSchemaVersion = 3;
   // Longest key accepted, in characters (not bytes); an empty key is refused too.
   static constexpr std::size_t kMaxKeyCharacters = 200;
   // Largest value accepted, in bytes of its compact JSON text.
@@ -69,6 +84,8 @@ class Database final : public RecordStorage, public ScenarioStorage, public Back
   // DatabaseError, changing nothing, when the file cannot be used (it cannot be written,
   // or cannot be set aside). Only the values are checked here, since the records can
   // run to tens of megabytes and the window waits for this: checkWholeFile() checks the rest.
+  // A disk too full for what opening writes opens a sound file for reading as it is, with
+  // OpenReport::diskFull; the first write once there is room opens it for writing again.
   static Opened open(const std::filesystem::path& path, DatabaseOptions options = {});
 
   // Runs SQLite's quick check over the whole file, once per opened database, and returns
@@ -83,11 +100,22 @@ class Database final : public RecordStorage, public ScenarioStorage, public Back
   // The value stored under `key`, or nothing when the key is absent.
   std::optional<nlohmann::json> get(std::string_view key) const;
 
-  // Stores `value` under `key`, replacing any previous value, in one transaction.
+  // Stores `value` under `key`, replacing any previous value, in one transaction; every write of a
+  // value, through this or any other statement, gets a fresh version (see getVersioned).
   void put(std::string_view key, const nlohmann::json& value);
 
   // Removes `key`; returns whether it was there.
   bool remove(std::string_view key);
+
+  // The value stored under `key` with its version; version 0 and no value when the key is absent.
+  VersionedValue getVersioned(std::string_view key) const;
+
+  // Stores `value` under `key` only while the stored version is still `expectedVersion` (0: absent),
+  // checked and written in one transaction. Otherwise writes nothing and returns what is stored now.
+  VersionedWrite putIfVersion(std::string_view key, const nlohmann::json& value, std::int64_t expectedVersion);
+
+  // Removes `key` only while its stored version is still `expectedVersion`, as putIfVersion writes.
+  VersionedWrite removeIfVersion(std::string_view key, std::int64_t expectedVersion);
 
   StoredRecord addRecord(std::string_view id, std::string_view date, std::string_view shift,
                          const nlohmann::json& summary, const nlohmann::json& payload) override;
@@ -103,7 +131,7 @@ class Database final : public RecordStorage, public ScenarioStorage, public Back
   bool removeScenario(std::string_view id) override;
 
   std::string backupDocument(std::string_view programVersion, std::string_view createdAt) const override;
-  RestoreOutcome restoreBackup(const BackupContents& contents, RestoreMode mode) override;
+  RestoreOutcome restoreBackup(const CheckedBackup& backup, RestoreMode mode, RestoreProgress progress = {}) override;
 
   // A consistent copy of the whole database beside it, before a change that replaces data
   // wholesale; the oldest copies beyond the last few are removed. Returns the copy's path.

@@ -2,67 +2,30 @@
 
 #include "core/backup_commands.hpp"
 #include "core/database.hpp"
+#include "core/json_document.hpp"
 #include "core/process_launcher.hpp"
 #include "core/product_identity.hpp"
 #include "core/record_commands.hpp"
 #include "core/scenario_commands.hpp"
 #include "core/table_export.hpp"
-#include "core/utf8_text.hpp"
 
 #include <atomic>
+#include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace verimora {
 
-namespace {
-
-// Counted on the text, without recursion, so no depth of nesting can exhaust the stack.
-bool nestsDeeperThan(std::string_view json, int limit) {
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (const char c : json) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 // The page must be able to send the largest value the database keeps.
 static_assert(kMaxBridgeMessageBytes >= Database::kMaxValueBytes + 64u * 1024u);
 
 BridgeMessage readBridgeMessage(std::string_view messageJson) {
-  if (messageJson.size() > kMaxBridgeMessageBytes) throw std::invalid_argument(kBridgeMessageTooLarge);
-  if (!isUtf8(messageJson)) throw std::invalid_argument(kBridgeMessageNotUtf8);
-  if (nestsDeeperThan(messageJson, kMaxBridgeMessageDepth)) {
-    throw std::invalid_argument("Komut iletisi çok fazla iç içe düzey içeriyor (en çok " +
-                                std::to_string(kMaxBridgeMessageDepth) + ")");
-  }
-  nlohmann::json message;
-  try {
-    message = nlohmann::json::parse(messageJson);
-  } catch (const nlohmann::json::parse_error& e) {
-    throw std::invalid_argument("Komut iletisi okunamadı: geçersiz JSON (" + std::to_string(e.byte) + ". bayt)");
-  }
+  auto message = readJsonDocument(messageJson, kBridgeMessageLimits, "Komut iletisi");
   const auto name = message.is_object() ? message.find("name") : message.end();
   if (!message.is_object() || name == message.end() || !name->is_string()) {
     throw std::invalid_argument("Geçersiz komut iletisi: komut adı yok");
@@ -109,6 +72,11 @@ bool HostCommandTable::runsInBackground(std::string_view name) const {
   return it != handlers_.end() && it->second.work == CommandWork::Background;
 }
 
+bool HostCommandTable::answersBeside(std::string_view name) const {
+  const auto it = handlers_.find(name);
+  return it != handlers_.end() && it->second.work == CommandWork::Beside;
+}
+
 CommandReply HostCommandTable::dispatch(std::string_view name, const nlohmann::json& args) const noexcept {
   try {
     const auto it = handlers_.find(name);
@@ -142,10 +110,31 @@ const std::string& keyArgument(const nlohmann::json& args) {
   return key->get_ref<const std::string&>();
 }
 
+// The "expectedVersion" argument, when given: a write that must not replace another writer's newer one.
+std::optional<std::int64_t> expectedVersionArgument(const nlohmann::json& args) {
+  const auto expected = args.find("expectedVersion");
+  if (expected == args.end()) return std::nullopt;
+  const bool fits = expected->is_number_unsigned()
+                        ? expected->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX)
+                        : expected->is_number_integer() && expected->get<std::int64_t>() >= 0;
+  if (!fits) {
+    throw std::invalid_argument("Beklenen sürüm (\"expectedVersion\") sıfır ya da pozitif bir tam sayı olmalı");
+  }
+  return expected->get<std::int64_t>();
+}
+
+// A write that expected a version: the new version, or what the other writer stored first, for the page to merge.
+CommandReply versionedWriteReply(const VersionedWrite& outcome) {
+  if (outcome.written) return CommandReply::resolve({{"version", outcome.stored.version}});
+  return CommandReply::resolve(
+      {{"conflict", true}, {"value", outcome.stored.value.value_or(nullptr)}, {"version", outcome.stored.version}});
+}
+
 nlohmann::json storeStatus(const Database& database, const OpenReport& report) {
   return {
       {"path", database.path().string()}, {"recovered", report.recovered},   {"setAsidePath", report.setAsidePath},
       {"reason", report.reason},          {"keptValues", report.keptValues}, {"keptDatabase", report.keptDatabase},
+      {"diskFull", report.diskFull},
   };
 }
 
@@ -156,12 +145,25 @@ void addStoreCommands(HostCommandTable& table, Database* database) {
                              return CommandReply::resolve(db.get(keyArgument(args)).value_or(nullptr));
                            }),
             CommandWork::Background);
+  // The value with its version (0 when nothing is kept), for a later write that expects it.
+  table.add("store_read",
+            guardedCommand(
+                database,
+                [](Database& db, const nlohmann::json& args) {
+                  const auto read = db.getVersioned(keyArgument(args));
+                  return CommandReply::resolve({{"value", read.value.value_or(nullptr)}, {"version", read.version}});
+                }),
+            CommandWork::Background);
+  // Without "expectedVersion" the value replaces whatever is stored; with it, only the version given.
   table.add("store_put",
             guardedCommand(database,
                            [](Database& db, const nlohmann::json& args) {
                              const auto& key = keyArgument(args);
                              const auto value = args.find("value");
                              if (value == args.end()) return CommandReply::reject("Değer (\"value\") eksik");
+                             if (const auto expected = expectedVersionArgument(args)) {
+                               return versionedWriteReply(db.putIfVersion(key, *value, *expected));
+                             }
                              db.put(key, *value);
                              return CommandReply::resolve();
                            }),
@@ -169,7 +171,11 @@ void addStoreCommands(HostCommandTable& table, Database* database) {
   table.add("store_delete",
             guardedCommand(database,
                            [](Database& db, const nlohmann::json& args) {
-                             db.remove(keyArgument(args));
+                             const auto& key = keyArgument(args);
+                             if (const auto expected = expectedVersionArgument(args)) {
+                               return versionedWriteReply(db.removeIfVersion(key, *expected));
+                             }
+                             db.remove(key);
                              return CommandReply::resolve();
                            }),
             CommandWork::Background);

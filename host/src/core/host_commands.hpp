@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json_document.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -58,7 +60,9 @@ using DeferredHandler = std::function<void(const nlohmann::json& args, CommandSe
 // Where a command may run. Background commands touch no window and may wait on
 // the disk; a program with a user interface runs them one after another, in
 // the order they came, off the thread that draws.
-enum class CommandWork { Immediate, Background };
+// Beside commands read a state that running work updates (a restore's progress): they are
+// answered at once, never queued behind that work.
+enum class CommandWork { Immediate, Background, Beside };
 
 // A bridge message read into the command it names.
 struct BridgeMessage {
@@ -68,10 +72,7 @@ struct BridgeMessage {
 
 // Largest bridge message taken: room for the largest value the database keeps, with its key and wrapping.
 inline constexpr std::size_t kMaxBridgeMessageBytes = 17u * 1024u * 1024u;
-// Deepest nesting of arrays and objects taken in a bridge message. A saved production
-// record sits under ten levels; thousands would overflow the stack of every recursive
-// walk over the values (writing, comparing, copying).
-inline constexpr int kMaxBridgeMessageDepth = 64;
+inline constexpr DocumentLimits kBridgeMessageLimits{kMaxBridgeMessageBytes, "17 MB", kMaxDocumentDepth};
 
 // The refusals of a message too large for kMaxBridgeMessageBytes and of text that is not UTF-8.
 inline constexpr const char* kBridgeMessageTooLarge = "Komut iletisi çok büyük (en çok 17 MB)";
@@ -102,6 +103,9 @@ class HostCommandTable {
 
   // Whether `name` is a known command added as background work.
   bool runsInBackground(std::string_view name) const;
+
+  // Whether `name` is a known command added as CommandWork::Beside.
+  bool answersBeside(std::string_view name) const;
 
   // Never throws: an unknown name or a throwing handler becomes a rejection.
   CommandReply dispatch(std::string_view name, const nlohmann::json& args) const noexcept;
@@ -145,7 +149,9 @@ struct HostCommandOptions {
 };
 
 // The command table both programs install: app_info, page_ready, open_product_page,
-// store_get, store_put, store_delete, store_status, and the record, scenario and backup commands.
+// store_get, store_read, store_put, store_delete, store_status, store_check, and the record, scenario and
+// backup commands. store_put and store_delete given an "expectedVersion" write only over that version and
+// answer {version}, or {conflict: true, value, version} with what another writer stored first.
 // The store_*, record and scenario commands share one database connection and are background work.
 HostCommandTable makeHostCommands(HostCommandOptions options);
 

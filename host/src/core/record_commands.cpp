@@ -202,7 +202,7 @@ nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
       const auto summary = record.summary();
       fault = recordSummaryFault(summary);
       if (!fault) shift = shiftAmounts(summary);
-    } catch (const nlohmann::json::exception&) {
+    } catch (const DocumentError&) {
       fault = "özet geçerli bir JSON metni değil";
     } catch (const std::invalid_argument& error) {
       fault = std::string("özet toplanamadı: ") + error.what();

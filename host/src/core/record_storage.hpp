@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/json_document.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -19,7 +21,10 @@ struct ListedRecord {
   // The summary as the JSON text it is kept in: a listing hands it on without building values.
   std::string summaryJson;
 
-  nlohmann::json summary() const { return nlohmann::json::parse(summaryJson); }
+  // Read as any document from outside: another program may have written it. Throws DocumentError.
+  nlohmann::json summary() const {
+    return readJsonDocument(summaryJson, {16u * 1024u * 1024u, "16 MiB", kMaxDocumentDepth}, "Kayıt özeti");
+  }
 };
 
 // A saved production record in full: its listing plus the page's own description of the shift.

@@ -21,6 +21,10 @@ namespace {
 
 constexpr std::string_view kPrefix = "verimora-safety-";
 constexpr std::string_view kSuffix = ".db";
+// A copy being written: hidden, and never of a safety copy's shape, so it neither counts toward
+// those kept nor is taken for one.
+constexpr std::string_view kUnfinishedPrefix = ".verimora-safety-";
+constexpr std::string_view kUnfinishedSuffix = ".db.partial";
 // yyyymmdd-hhmmss-mmm
 constexpr std::string_view kStampShape = "########-######-###";
 
@@ -44,7 +48,43 @@ bool flushToDisk(const std::filesystem::path& path, int flags) {
   return flushed;
 }
 
+// Whether the copy at `path` opens as a database whose every page reads.
+std::string copyDamage(const std::filesystem::path& path) {
+  sqlite3* copy = nullptr;
+  std::string damage;
+  if (sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    damage = copy != nullptr ? sqlite3_errmsg(copy) : "açılamadı";
+  } else {
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(copy, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK ||
+        sqlite3_step(check) != SQLITE_ROW) {
+      damage = sqlite3_errmsg(copy);
+    } else if (const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+               result == nullptr || std::string_view(result) != "ok") {
+      damage = result != nullptr ? result : "denetlenemedi";
+    }
+    sqlite3_finalize(check);
+  }
+  sqlite3_close_v2(copy);
+  return damage;
+}
+
+bool isUnfinishedName(std::string_view name) {
+  return name.size() > kUnfinishedPrefix.size() + kUnfinishedSuffix.size() &&
+         name.substr(0, kUnfinishedPrefix.size()) == kUnfinishedPrefix &&
+         name.substr(name.size() - kUnfinishedSuffix.size()) == kUnfinishedSuffix;
+}
+
 }  // namespace
+
+void removeUnfinishedSafetyCopies(const std::filesystem::path& folder) {
+  std::error_code listing;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, listing)) {
+    if (!isUnfinishedName(entry.path().filename().string())) continue;
+    std::error_code ignored;
+    std::filesystem::remove(entry.path(), ignored);
+  }
+}
 
 std::string safetyCopyName(std::chrono::system_clock::time_point when) {
   const auto milliseconds =
@@ -77,20 +117,32 @@ std::filesystem::path writeSafetyCopy(sqlite3* database, const std::filesystem::
   for (int step = 1; std::filesystem::exists(target) && step < 1000; ++step) {
     target = folder / safetyCopyName(when + std::chrono::milliseconds(step));
   }
+  // Written and checked under a name of its own; only a whole copy takes the final name.
+  const auto unfinished =
+      folder / (std::string(kUnfinishedPrefix) + target.filename().string().substr(kPrefix.size(), kStampShape.size()) +
+                std::string(kUnfinishedSuffix));
+  auto fail = [&](const std::string& reason) {
+    std::error_code ignored;
+    std::filesystem::remove(unfinished, ignored);
+    throw DatabaseError("Güvenlik kopyası oluşturulamadı: " + target.string() + ": " + reason);
+  };
+  {
+    std::error_code ignored;
+    std::filesystem::remove(unfinished, ignored);  // VACUUM INTO writes only into a file that is not there
+  }
   sqlite3_stmt* statement = nullptr;
   int code = sqlite3_prepare_v2(database, "VACUUM INTO ?1", -1, &statement, nullptr);
   if (code == SQLITE_OK) {
-    sqlite3_bind_text(statement, 1, target.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 1, unfinished.c_str(), -1, SQLITE_TRANSIENT);
     code = sqlite3_step(statement);
   }
   const std::string reason = sqlite3_errmsg(database);
   sqlite3_finalize(statement);
-  if (code != SQLITE_DONE) {
-    std::error_code ignored;
-    std::filesystem::remove(target, ignored);
-    throw DatabaseError("Güvenlik kopyası oluşturulamadı: " + target.string() + ": " + reason);
-  }
-  if (!flushToDisk(target, O_RDONLY) || !flushToDisk(folder, O_RDONLY | O_DIRECTORY)) {
+  if (code != SQLITE_DONE) fail(reason);
+  if (!flushToDisk(unfinished, O_RDONLY)) fail(std::string("diske yazılamadı: ") + std::strerror(errno));
+  if (const auto damage = copyDamage(unfinished); !damage.empty()) fail("yazılan kopya açılamadı: " + damage);
+  if (::rename(unfinished.c_str(), target.c_str()) != 0) fail(std::string("yerine konamadı: ") + std::strerror(errno));
+  if (!flushToDisk(folder, O_RDONLY | O_DIRECTORY)) {
     const std::string why = std::strerror(errno);
     std::error_code ignored;
     std::filesystem::remove(target, ignored);

@@ -21,8 +21,13 @@ std::string safetyCopyName(std::chrono::system_clock::time_point when);
 // not safety copies are never returned, whatever else lies in the folder.
 std::vector<std::string> safetyCopiesToRemove(const std::vector<std::string>& names, std::size_t keep);
 
-// Writes a consistent copy of the open `database` next to `databasePath`, flushed to disk, and
-// then removes the safety copies beyond the newest kSafetyCopiesKept. Returns the copy's path.
+// Removes what a safety copy cut short (the program stopped while writing it) left in `folder`.
+void removeUnfinishedSafetyCopies(const std::filesystem::path& folder);
+
+// Writes a consistent copy of the open `database` next to `databasePath` under a temporary name,
+// flushes it, checks that it opens and reads whole, and only then gives it its final name; then
+// removes the safety copies beyond the newest kSafetyCopiesKept. A copy cut short anywhere never
+// bears the final name. Returns the copy's path.
 // Throws DatabaseError with a Turkish reason when no copy could be written; a copy that cannot be
 // removed later is left in place.
 std::filesystem::path writeSafetyCopy(sqlite3* database, const std::filesystem::path& databasePath,

@@ -34,6 +34,19 @@ void refuseCommand(httplib::Response& response, int status, const std::string& t
   replyJson(response, status, {{"ok", false}, {"error", text}});
 }
 
+// Without SO_REUSEPORT, which the server library sets by default and which lets a second server
+// listen on the same port and take part of the requests: a port in use is refused at bind.
+void listeningSocketOptions(socket_t socket) {
+  int yes = 1;
+  // Only so that a restart can bind while the last run's connections linger in TIME_WAIT.
+  ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+// The body a route takes, judged from its headers alone.
+std::size_t routeBodyLimit(const std::string& path) {
+  return path == kBackupFilePath ? kMaxBackupBytes : kMaxBridgeMessageBytes;
+}
+
 // Starts a worker whenever a connection finds none free, up to a ceiling, so connections
 // left idle or half-sent never keep the next client waiting. Workers stay for reuse.
 class GrowingWorkerPool final : public httplib::TaskQueue {
@@ -132,6 +145,10 @@ PageServer::PageServer(const PageAssets& pages, const HostCommandTable& commands
 
 PageServer::~PageServer() = default;
 
+bool PageServer::fromThePage(const httplib::Request& request) const {
+  return request.get_header_value("Origin") == origin_ && request.get_header_value("Host") == hostHeader_;
+}
+
 int PageServer::bind(int port) {
   const int bound =
       port == 0 ? server_->bind_to_any_port("127.0.0.1") : (server_->bind_to_port("127.0.0.1", port) ? port : -1);
@@ -151,8 +168,29 @@ void PageServer::installLimits(const PageServerLimits& limits) {
   server_->set_read_timeout(limits.readTimeout.count());
   server_->set_keep_alive_timeout(limits.keepAliveTimeout.count());
   server_->set_keep_alive_max_count(limits.keepAliveRequests);
+  server_->set_socket_options(listeningSocketOptions);
   // Room for a backup file; the command path keeps its own, smaller limit.
   server_->set_payload_max_length(kMaxBackupBytes);
+
+  // What the headers alone settle is refused before a byte of the body is read: a request from
+  // another origin, and a body larger than its route takes. The connection is closed after the
+  // reply, with the unread body.
+  server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+    if (request.method != "POST" || (request.path != kBridgeInvokePath && request.path != kBackupFilePath)) {
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    if (!fromThePage(request)) {
+      refuseCommand(response, 403, "Bu kaynaktan komut kabul edilmez");
+    } else if (request.get_header_value<std::uint64_t>("Content-Length") > routeBodyLimit(request.path)) {
+      refuseCommand(
+          response, 413,
+          request.path == kBackupFilePath ? "Yedek dosyası çok büyük (en çok 200 MB)" : kBridgeMessageTooLarge);
+    } else {
+      return httplib::Server::HandlerResponse::Unhandled;
+    }
+    response.set_header("Connection", "close");
+    return httplib::Server::HandlerResponse::Handled;
+  });
 
   // What the server library refuses on its own (a body too large or unreadable) and what
   // throws still reach the page as a command error, never as an empty reply.
@@ -217,8 +255,8 @@ void PageServer::installRoutes() {
 
   server_->Post(kBridgeInvokePath, [this](const httplib::Request& request, httplib::Response& response) {
     // Only the page this server sent may run commands: a page from any other
-    // origin, or a request under a rebound host name, is refused.
-    if (request.get_header_value("Origin") != origin_ || request.get_header_value("Host") != hostHeader_) {
+    // origin, or a request under a rebound host name, is refused (also before the body is read).
+    if (!fromThePage(request)) {
       refuseCommand(response, 403, "Bu kaynaktan komut kabul edilmez");
       return;
     }
@@ -227,8 +265,16 @@ void PageServer::installRoutes() {
       return;
     }
     const CommandReply reply = [&] {
+      BridgeMessage message;
+      try {
+        message = readBridgeMessage(request.body);
+      } catch (const std::exception& e) {
+        return CommandReply::reject(e.what());
+      }
+      // A status read beside running work, such as a restore's progress, does not wait for it.
+      if (commands_.answersBeside(message.name)) return commands_.dispatch(message.name, message.args);
       const std::lock_guard lock(commandMutex_);
-      return commands_.dispatchMessage(request.body);
+      return commands_.dispatch(message.name, message.args);
     }();
     if (reply.ok()) {
       // Written around the result's text, so a large result is never copied into a second value.
@@ -242,13 +288,31 @@ void PageServer::installRoutes() {
 
   // The page's chosen backup file, as raw bytes: checked and kept for backup_restore, answered
   // with the preview as a command would be.
-  server_->Post(kBackupFilePath, [this](const httplib::Request& request, httplib::Response& response) {
-    if (request.get_header_value("Origin") != origin_ || request.get_header_value("Host") != hostHeader_) {
+  // Read by the route itself, straight into the text the preview keeps for the restore: a backup
+  // is held once in memory, never copied.
+  server_->Post(kBackupFilePath, [this](const httplib::Request& request, httplib::Response& response,
+                                        const httplib::ContentReader& readBody) {
+    if (!fromThePage(request)) {
       refuseCommand(response, 403, "Bu kaynaktan komut kabul edilmez");
       return;
     }
     if (backups_ == nullptr) {
       refuseCommand(response, 200, "Veri deposu açık değil");
+      response.set_header("Connection", "close");
+      return;
+    }
+    std::string body;
+    body.reserve(std::min<std::size_t>(request.get_header_value<std::uint64_t>("Content-Length"), kMaxBackupBytes));
+    const bool whole = readBody([&body](const char* data, std::size_t length) {
+      if (body.size() + length > kMaxBackupBytes) return false;
+      body.append(data, length);
+      return true;
+    });
+    if (!whole) {
+      refuseCommand(response, body.size() >= kMaxBackupBytes ? 413 : 400,
+                    body.size() >= kMaxBackupBytes ? "Yedek dosyası çok büyük (en çok 200 MB)"
+                                                   : "Yedek dosyası alınamadı: bağlantı yarıda kesildi");
+      response.set_header("Connection", "close");
       return;
     }
     const std::string name = request.has_param("name") ? request.get_param_value("name") : "yedek.json";
@@ -256,7 +320,7 @@ void PageServer::installRoutes() {
       nlohmann::json preview;
       {
         const std::lock_guard lock(commandMutex_);
-        preview = backups_->inspect(request.body, name);
+        preview = backups_->inspect(std::move(body), name);
       }
       replyJson(response, 200, {{"ok", true}, {"result", std::move(preview)}});
     } catch (const std::exception& e) {

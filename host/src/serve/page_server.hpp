@@ -12,7 +12,8 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+}  // namespace httplib
 
 namespace verimora {
 
@@ -51,6 +52,8 @@ class PageServer {
 
  private:
   void installRoutes();
+  // Whether a request comes from the page this server sent, under its own host name.
+  bool fromThePage(const httplib::Request& request) const;
   void installLimits(const PageServerLimits& limits);
 
   const PageAssets& pages_;

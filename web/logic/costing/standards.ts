@@ -285,6 +285,16 @@ export class StandardsState {
     this.working = isRecord(working)
       ? mergeStandards(working.values, this.initial)
       : cloneStandards(this.saved ?? this.initial);
+    // What this page's sets stand on, filled-in defaults included, so that merging a write with
+    // another page's counts only the edits made here, even when nothing was kept before.
+    this.keptValues.assumeBase?.(storageKeys.working, {
+      version: storageVersion,
+      values: cloneStandards(this.working),
+    });
+    this.keptValues.assumeBase?.(storageKeys.saved, {
+      version: storageVersion,
+      values: cloneStandards(this.reference),
+    });
     this.notify('load');
   }
 

@@ -1,7 +1,16 @@
 import { byId, requireById } from '../dom';
 import { hostDatabaseStatus, type DatabaseStatus } from '../keptValues';
 
-let shown = false;
+const diskFullText =
+  'Disk dolu: yer açılana kadar yaptığınız değişiklikler saklanamıyor. Veriler yerinde; ' +
+  'yer açıldığında program kaydetmeyi kendisi yeniden dener.';
+
+// How often the page asks again while the disk is full; the host clears the mark once a change is kept.
+const diskFullRecheckMs = 2000;
+
+// What the band says about the host's database: the recovery at start, the full disk, or both.
+let recoveredText: string | null = null;
+let diskFull = false;
 
 function noticeText(status: DatabaseStatus): string {
   if (status.keptDatabase) {
@@ -36,16 +45,48 @@ export function showPageNotice(text: string): void {
   }
 }
 
-function show(status: DatabaseStatus): void {
-  if (shown) return;
-  shown = true;
-  showPageNotice(noticeText(status));
+function ownText(): string {
+  return [recoveredText, diskFull ? diskFullText : null].filter((part) => part !== null).join(' ');
 }
 
-/** Tells the user when the host had to set a damaged database aside at start. */
+function show(status: DatabaseStatus): void {
+  if (recoveredText !== null) return;
+  recoveredText = noticeText(status);
+  showPageNotice(ownText());
+}
+
+function showDiskFull(): void {
+  if (diskFull) return;
+  diskFull = true;
+  showPageNotice(ownText());
+  setTimeout(recheckDiskFull, diskFullRecheckMs);
+}
+
+// The page's own writes keep retrying; once one is kept the host no longer reports a full disk.
+function recheckDiskFull(): void {
+  void hostDatabaseStatus().then((status) => {
+    if (status === null || status.diskFull) {
+      setTimeout(recheckDiskFull, diskFullRecheckMs);
+      return;
+    }
+    const said = ownText();
+    diskFull = false;
+    const text = requireById('storageNoticeText');
+    // Another notice has taken the band since: it stays.
+    if (text.textContent !== said) return;
+    if (recoveredText === null) requireById('storageNotice').hidden = true;
+    else text.textContent = recoveredText;
+  });
+}
+
+/**
+ * Tells the user when the host had to set a damaged database aside at start, and when a full disk
+ * keeps changes from being kept; the latter goes once a change is kept again.
+ */
 export async function showStorageNotice(): Promise<void> {
   const status = await hostDatabaseStatus();
   if (status?.recovered) show(status);
+  if (status?.diskFull) showDiskFull();
 }
 
 /**
@@ -56,7 +97,7 @@ export async function showStorageNotice(): Promise<void> {
 export async function checkWholeStore(onReplaced: () => void): Promise<void> {
   const status = await hostDatabaseStatus(true);
   if (!status?.recovered) return;
-  const alreadyKnown = shown;
+  const alreadyKnown = recoveredText !== null;
   show(status);
   if (!alreadyKnown) onReplaced();
 }

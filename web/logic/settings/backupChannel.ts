@@ -38,6 +38,13 @@ export type ShownBackup = BackupPreview & {
   readonly mergeKeepsOwnValues?: boolean;
 };
 
+/** How far the restore under way has come, as the host counts it. */
+export interface RestoreProgress {
+  readonly running: boolean;
+  readonly recordsDone: number;
+  readonly recordCount: number;
+}
+
 /** Which folder the program opens: of the last backup written, or of the last restore's safety copy. */
 export type FolderToOpen = 'backup' | 'safetyCopy';
 
@@ -57,6 +64,8 @@ export interface BackupChannel {
   /** Checks a file the page's input chose. */
   inspect(file: File): Promise<ShownBackup>;
   restore(token: string, mode: RestoreMode): Promise<RestoreOutcome>;
+  /** How far the restore under way has come; null where nobody counts. */
+  progress(): Promise<RestoreProgress | null>;
   /** Forgets the backup being shown. */
   discard(): Promise<void>;
   openFolder(folder: FolderToOpen): Promise<void>;
@@ -77,6 +86,10 @@ function download(text: string, fileName: string): void {
 
 const noDialogs = (): Promise<never> =>
   Promise.reject(new Error('Bu ortamda dosya penceresi yok; dosyayı sayfadan seçin'));
+
+async function hostProgress(host: VerimoraHost): Promise<RestoreProgress | null> {
+  return (await host.invoke('backup_progress').catch(() => null)) as RestoreProgress | null;
+}
 
 function desktopChannel(host: VerimoraHost): BackupChannel {
   return {
@@ -99,6 +112,7 @@ function desktopChannel(host: VerimoraHost): BackupChannel {
     async restore(token, mode) {
       return (await host.invoke('backup_restore', { token, mode })) as RestoreOutcome;
     },
+    progress: () => hostProgress(host),
     async discard() {
       await host.invoke('backup_discard');
     },
@@ -131,6 +145,7 @@ function servedChannel(host: FileInspectingHost, now: () => Date): BackupChannel
     async restore(token, mode) {
       return (await host.invoke('backup_restore', { token, mode })) as RestoreOutcome;
     },
+    progress: () => hostProgress(host),
     async discard() {
       await host.invoke('backup_discard');
     },
@@ -199,6 +214,7 @@ export function localChannel(keptValues: KeptValues, now: () => Date): BackupCha
       await keptValues.put(localRecordKey, data.records);
       return outcome;
     },
+    progress: () => Promise.resolve(null),
     async discard() {
       shown = null;
       await Promise.resolve();
@@ -230,6 +246,7 @@ const unavailableChannel: BackupChannel = {
   choose: unavailable,
   inspect: unavailable,
   restore: unavailable,
+  progress: () => Promise.resolve(null),
   discard: () => Promise.resolve(),
   openFolder: unavailable,
 };

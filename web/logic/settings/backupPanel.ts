@@ -22,6 +22,14 @@ const toastLooks: Record<ToastLook, { icon: string; title: string }> = {
 const safetyCopyText =
   'Geri yüklemeden önceki verileriniz güvenlik kopyası olarak saklandı; gerekirse oraya dönebilirsiniz.';
 
+const progressPollMs = 250;
+
+/** "Geri yükleniyor… 12.000 / 29.000 kayıt (%41)" */
+export function restoreProgressText(done: number, count: number): string {
+  const percent = Math.floor((Math.min(done, count) * 100) / count);
+  return `Geri yükleniyor… ${formatNumber(done)} / ${formatNumber(count)} kayıt (%${String(percent)})`;
+}
+
 /** "845 B", "12,4 KB", "48,2 MB": the size as a file manager shows it, in Turkish. */
 export function fileSizeText(bytes: number): string {
   if (bytes < 1024) return `${formatNumber(bytes)} B`;
@@ -336,7 +344,8 @@ export class BackupPanel {
     try {
       // Values the page still holds are written first, so none lands over the restored ones.
       await runCloseTasks();
-      const outcome = await (await this.channel).restore(shown.token, mode);
+      const channel = await this.channel;
+      const outcome = await this.showingProgress(channel, channel.restore(shown.token, mode));
       this.shown = null;
       try {
         sessionStorage.setItem(restoredNoticeKey, JSON.stringify(outcome));
@@ -355,6 +364,32 @@ export class BackupPanel {
       this.previewError.hidden = false;
       this.confirmButton.textContent = 'Güvenli Geri Yükle';
       this.cancelButton.disabled = false;
+    }
+  }
+
+  // A large backup takes seconds: the button counts the records applied until the restore ends.
+  private async showingProgress<T>(channel: BackupChannel, work: Promise<T>): Promise<T> {
+    let restoreEnded = false;
+    // Asked afresh after each wait: the restore ends while the loop waits.
+    const ended = (): boolean => restoreEnded;
+    const poll = async (): Promise<void> => {
+      while (!ended()) {
+        const progress = await channel.progress();
+        if (ended() || progress === null) return;
+        if (progress.running && progress.recordCount > 0) {
+          this.confirmButton.textContent = restoreProgressText(
+            progress.recordsDone,
+            progress.recordCount,
+          );
+        }
+        await new Promise((resolve) => setTimeout(resolve, progressPollMs));
+      }
+    };
+    void poll();
+    try {
+      return await work;
+    } finally {
+      restoreEnded = true;
     }
   }
 
