@@ -21,9 +21,11 @@ import {
   waitForStored,
 } from './serve.fixture';
 
-const serveBinary =
+// Absolute: the server is started from inside another mount namespace, whose working folder differs.
+const serveBinary = resolve(
   process.env.VERIMORA_SERVE ??
-  join(resolve(import.meta.dirname, '../../..'), 'build/verimora-serve');
+    join(resolve(import.meta.dirname, '../../..'), 'build/verimora-serve'),
+);
 
 const diskFullText =
   'Disk dolu: yer açılana kadar yaptığınız değişiklikler saklanamıyor. Veriler yerinde; ' +
