@@ -5,6 +5,7 @@
 
 #include "core/app_config.hpp"
 #include "core/backup_commands.hpp"
+#include "core/data_folder_lock.hpp"
 #include "core/database.hpp"
 #include "core/host_commands.hpp"
 #include "core/product_identity.hpp"
@@ -76,6 +77,21 @@ int main(int argc, char** argv) {
   if (io) {
     std::cerr << "verimora-serve: veri klasörü oluşturulamadı: " << options->dataDir.string() << ": " << io.message()
               << '\n';
+    return 1;
+  }
+  // Held until the process ends: a second program on the same data would write over this one's values.
+  std::optional<verimora::DataFolderLock> folderLock;
+  try {
+    folderLock = verimora::DataFolderLock::tryAcquire(options->dataDir, "verimora-serve");
+  } catch (const verimora::DataFolderLockError& e) {
+    std::cerr << "verimora-serve: " << e.what() << '\n';
+    return 1;
+  }
+  if (!folderLock) {
+    const auto holder = verimora::DataFolderLock::holderOf(options->dataDir);
+    std::cerr << "verimora-serve: veri klasörü başka bir programda açık: " << options->dataDir.string()
+              << (holder ? " (" + verimora::describeHolder(*holder) + ")" : std::string())
+              << "; aynı veriler iki programda birden açılamaz\n";
     return 1;
   }
 
