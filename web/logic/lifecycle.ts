@@ -7,8 +7,28 @@ const closeTasks: CloseTask[] = [];
 
 declare global {
   interface Window {
-    verimoraBeforeClose?: () => Promise<void>;
+    /**
+     * Runs every close task; with `afterInputMark`, only once the host's input mark has come, so
+     * that every key the window took before the close is in what the tasks keep.
+     */
+    verimoraBeforeClose?: (afterInputMark?: boolean) => Promise<void>;
   }
+}
+
+// The host's call overtakes keys WebKit still holds back for the page; the mark it sends behind
+// them does not. It is a key press no keyboard sends: no key name and no key position.
+let inputMarked = false;
+const markWaiters: (() => void)[] = [];
+
+function isInputMark(event: KeyboardEvent): boolean {
+  return event.key === 'Unidentified' && event.code === 'Unidentified';
+}
+
+async function closeForHost(afterInputMark?: boolean): Promise<void> {
+  if (afterInputMark === true && !inputMarked) {
+    await new Promise<void>((resolve) => markWaiters.push(resolve));
+  }
+  await runCloseTasks();
 }
 
 /** Runs every close task now, as the window's close would. */
@@ -28,7 +48,19 @@ export function dropCloseTasks(): void {
 export function onBeforeClose(task: CloseTask): void {
   closeTasks.push(task);
   if (window.verimoraBeforeClose !== undefined) return;
-  window.verimoraBeforeClose = runCloseTasks;
+  window.verimoraBeforeClose = closeForHost;
+  // Taken before any handler of the page sees it, and it types nothing.
+  window.addEventListener(
+    'keydown',
+    (event) => {
+      if (!isInputMark(event)) return;
+      event.preventDefault();
+      event.stopImmediatePropagation();
+      inputMarked = true;
+      for (const resolve of markWaiters.splice(0)) resolve();
+    },
+    { capture: true },
+  );
   const runAll = (): void => {
     void window.verimoraBeforeClose?.();
   };

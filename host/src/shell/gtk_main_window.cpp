@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -219,6 +221,21 @@ void MainWindow::requestClose() {
       g_object_ref(window_));
 }
 
+bool MainWindow::present(const std::string& startupId) {
+  if (window_ == nullptr || closing_) return false;
+  guint32 shownAt = GDK_CURRENT_TIME;
+  if (!startupId.empty()) {
+    // Ends the launcher's startup notice and lends the window the time of the user's click, which
+    // window managers ask of a window that comes to the front on its own.
+    gtk_window_set_startup_id(GTK_WINDOW(window_), startupId.c_str());
+    if (const auto at = startupId.rfind("_TIME"); at != std::string::npos) {
+      shownAt = static_cast<guint32>(std::strtoul(startupId.c_str() + at + 5, nullptr, 10));
+    }
+  }
+  gtk_window_present_with_time(GTK_WINDOW(window_), shownAt);
+  return true;
+}
+
 void MainWindow::markPageReady() {
   if (window_ == nullptr) return;
   GdkWindow* surface = gtk_widget_get_window(window_);
@@ -393,11 +410,7 @@ gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer opaque) {
   if (self->closeApproved_ || !self->startPageLoaded_) return FALSE;
   if (self->closing_) return TRUE;
   self->closing_ = true;
-  static constexpr char kFlush[] =
-      "if (typeof window.verimoraBeforeClose === 'function') { await window.verimoraBeforeClose(); } "
-      "return true;";
-  webkit_web_view_call_async_javascript_function(self->webView_, kFlush, -1, nullptr, nullptr, nullptr,
-                                                 self->flushCancellable_.get(), onPageFlushed, self);
+  self->askPageToKeep();
   self->closeTimeout_ = g_timeout_add_seconds(
       3,
       [](gpointer window) -> gboolean {
@@ -408,6 +421,37 @@ gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer opaque) {
       },
       self);
   return TRUE;
+}
+
+// WebKit hands the page one key at a time, the next only once the page has handled the one before,
+// and holds the rest back meanwhile; a call to the page overtakes them. Keys the window took just
+// before the close would then reach the page after it kept what it held, and be lost with the
+// window. So a mark follows them down the same path: a key press no keyboard sends (no key name,
+// no key position), which the page waits for before it keeps what it holds.
+void MainWindow::askPageToKeep() {
+  std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> mark(nullptr, gdk_event_free);
+  GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(webView_));
+  GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(webView_)));
+  GdkDevice* keyboard = seat != nullptr ? gdk_seat_get_keyboard(seat) : nullptr;
+  if (surface != nullptr && keyboard != nullptr) {
+    mark.reset(gdk_event_new(GDK_KEY_PRESS));
+    mark->key.window = GDK_WINDOW(g_object_ref(surface));
+    mark->key.send_event = TRUE;
+    mark->key.time = GDK_CURRENT_TIME;
+    mark->key.keyval = GDK_KEY_VoidSymbol;
+    mark->key.string = g_strdup("");
+    gdk_event_set_device(mark.get(), keyboard);
+  }
+  static constexpr char kKeepAfterMark[] =
+      "if (typeof window.verimoraBeforeClose === 'function') { await window.verimoraBeforeClose(true); } "
+      "return true;";
+  static constexpr char kKeepNow[] =
+      "if (typeof window.verimoraBeforeClose === 'function') { await window.verimoraBeforeClose(); } "
+      "return true;";
+  webkit_web_view_call_async_javascript_function(webView_, mark ? kKeepAfterMark : kKeepNow, -1, nullptr, nullptr,
+                                                 nullptr, flushCancellable_.get(), onPageFlushed, this);
+  // Straight to the web view, behind the keys it holds; the window's own key handling is not for it.
+  if (mark) gtk_widget_event(GTK_WIDGET(webView_), mark.get());
 }
 
 void MainWindow::onPageFlushed(GObject* webView, GAsyncResult* result, gpointer opaque) {

@@ -32,6 +32,10 @@ class MainWindow {
   // dialog (a print dialog runs its own loop) that sits in front of it.
   void requestClose();
 
+  // Brings the window to the front for a later start of the program, handing on the launcher's
+  // `startupId` (maybe empty); false when there is no window to show, or it is closing.
+  bool present(const std::string& startupId);
+
   // The toplevel, as the parent of the program's own dialogs.
   GtkWindow* toplevel() const { return GTK_WINDOW(window_); }
 
@@ -53,6 +57,9 @@ class MainWindow {
   static void onDestroy(GtkWidget*, gpointer self);
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void onPageFlushed(GObject* webView, GAsyncResult* result, gpointer self);
+
+  // Has the page keep what it holds once it has handled every key the window took before.
+  void askPageToKeep();
 
   // Closes for real once the page has kept what it was still holding.
   void finishClose();
