@@ -871,10 +871,7 @@ void reopenForWriting(SqliteHandle& database, const fs::path& path, OpenReport& 
 void SqliteCloser::operator()(sqlite3* database) const noexcept { sqlite3_close_v2(database); }
 
 Database::Database(SqliteHandle database, std::filesystem::path path, OpenReport report, DatabaseOptions options)
-    : database_(std::move(database)), path_(std::move(path)), report_(std::move(report)), options_(std::move(options)) {
-  // A safety copy cut short by a stop in an earlier run.
-  if (path_.has_parent_path()) removeUnfinishedSafetyCopies(path_.parent_path());
-}
+    : database_(std::move(database)), path_(std::move(path)), report_(std::move(report)), options_(std::move(options)) {}
 
 Database::~Database() = default;
 

@@ -77,9 +77,9 @@ bool isUnfinishedName(std::string_view name) {
 
 }  // namespace
 
-void removeUnfinishedSafetyCopies(const std::filesystem::path& folder) {
+void removeUnfinishedSafetyCopies(const DataFolderLock& heldFolder) {
   std::error_code listing;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, listing)) {
+  for (const auto& entry : std::filesystem::directory_iterator(heldFolder.folder(), listing)) {
     if (!isUnfinishedName(entry.path().filename().string())) continue;
     std::error_code ignored;
     std::filesystem::remove(entry.path(), ignored);

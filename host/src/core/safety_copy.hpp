@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data_folder_lock.hpp"
+
 struct sqlite3;
 
 namespace verimora {
@@ -21,8 +23,9 @@ std::string safetyCopyName(std::chrono::system_clock::time_point when);
 // not safety copies are never returned, whatever else lies in the folder.
 std::vector<std::string> safetyCopiesToRemove(const std::vector<std::string>& names, std::size_t keep);
 
-// Removes what a safety copy cut short (the program stopped while writing it) left in `folder`.
-void removeUnfinishedSafetyCopies(const std::filesystem::path& folder);
+// Removes what a safety copy cut short (the program stopped while writing it) left in the held
+// folder. Only the folder's holder may: anyone else could remove a copy its holder is writing.
+void removeUnfinishedSafetyCopies(const DataFolderLock& heldFolder);
 
 // Writes a consistent copy of the open `database` next to `databasePath` under a temporary name,
 // flushes it, checks that it opens and reads whole, and only then gives it its final name; then

@@ -9,6 +9,7 @@
 #include "core/database.hpp"
 #include "core/host_commands.hpp"
 #include "core/product_identity.hpp"
+#include "core/safety_copy.hpp"
 #include "serve/page_server.hpp"
 
 #include <pthread.h>
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
               << "; aynı veriler iki programda birden açılamaz\n";
     return 1;
   }
+  // A safety copy cut short by a stop in an earlier run; only the folder's holder may take it away.
+  verimora::removeUnfinishedSafetyCopies(*folderLock);
 
   // Block the stop signals before any thread starts so only the signal thread sees them.
   sigset_t stopSignals;

@@ -6,6 +6,7 @@
 #include "core/data_folder_lock.hpp"
 #include "core/database.hpp"
 #include "core/host_commands.hpp"
+#include "core/safety_copy.hpp"
 #include "shell/gtk_backup_dialogs.hpp"
 #include "shell/gtk_main_window.hpp"
 #include "shell/gtk_object.hpp"
@@ -369,6 +370,8 @@ int main(int /*argc*/, char** /*argv*/) {
   // each write back their own copy of the working values. Released by the kernel however this ends.
   auto folderLock = holdDataFolder(database.parent_path(), config.identity.packageName, startupId);
   if (!folderLock) return 0;
+  // A safety copy cut short by a stop in an earlier run; only the folder's holder may take it away.
+  verimora::removeUnfinishedSafetyCopies(*folderLock);
 
   // Opened only once a window can be shown, so a start without a display leaves no file behind, and
   // beside the building of the window and the start of the page's web process instead of before them.
