@@ -5,6 +5,7 @@
 #include "core/build_config.hpp"
 #include "core/database.hpp"
 #include "core/host_commands.hpp"
+#include "serve_process.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -23,6 +24,9 @@
 
 namespace verimora {
 namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 TEST(InjectBridgeTest, BridgeComesBeforeEveryPageScript) {
   const struct {
@@ -310,9 +314,36 @@ TEST_F(PageServerTest, APortInUseIsRefused) {
   const HostCommandTable commands;
   PageServer second(pages_, commands);
   EXPECT_EQ(second.bind(port_), -1);
+  EXPECT_EQ(second.bindFailure(), "bu port başka bir programda kullanımda");
   const auto reply = invoke(R"({"name":"app_info"})", {{"Origin", server_->origin()}});
   ASSERT_TRUE(reply);
   EXPECT_EQ(nlohmann::json::parse(reply->body)["ok"], true);
+}
+
+// As `./scripts/serve` run twice meets it: the second server, on data of its own, ends at once and
+// says why, and the first goes on answering every request.
+TEST(PageServerProcessTest, ASecondServerOnAPortInUseEndsAndSaysWhy) {
+  const fs::path dir = fs::temp_directory_path() / ("verimora-port-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  test::ServeProcess first(dir / "ilk");
+  const std::string address = first.firstLine();
+  ASSERT_TRUE(address.starts_with("http://127.0.0.1:")) << address;
+  const std::string port = address.substr(17, address.size() - 18);
+
+  test::ServeProcess second(dir / "ikinci", std::stoi(port));
+  const auto refused = second.ended(30s);
+  ASSERT_TRUE(refused.has_value()) << "a second server on the same port ran on";
+  EXPECT_EQ(refused->first, 1);
+  EXPECT_EQ(refused->second,
+            "verimora-serve: 127.0.0.1:" + port +
+                " dinlenemiyor: bu port başka bir programda kullanımda; başka bir port seçin (--port)\n");
+  httplib::Client client(address.substr(0, address.size() - 1));
+  for (int i = 0; i < 20; ++i) {
+    const auto page = client.Get("/");
+    ASSERT_TRUE(page) << "request " << i << " got no answer";
+    EXPECT_EQ(page->status, 200);
+  }
+  fs::remove_all(dir);
 }
 
 // Timeouts far beyond the test, so only a lack of workers could keep the last request waiting.

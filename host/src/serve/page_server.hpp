@@ -43,6 +43,9 @@ class PageServer {
   // Binds 127.0.0.1:port (0 picks a free port). Returns the bound port, or -1.
   int bind(int port);
 
+  // Why the last bind() failed, in Turkish, e.g. "bu port başka bir programda kullanımda".
+  const std::string& bindFailure() const { return bindFailure_; }
+
   // The page origin once bound, e.g. "http://127.0.0.1:8123".
   const std::string& origin() const { return origin_; }
 
@@ -61,6 +64,7 @@ class PageServer {
   BackupDesk* backups_;
   std::unique_ptr<httplib::Server> server_;
   std::string origin_;
+  std::string bindFailure_;
   std::string hostHeader_;
   std::string bridge_;
   std::mutex commandMutex_;  // commands run one at a time, as on the desktop's main thread

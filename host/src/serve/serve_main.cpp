@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
     verimora::PageServer server(config.pages, commands, {}, &backups);
     const int port = server.bind(options->port);
     if (port <= 0) {
-      std::cerr << "verimora-serve: 127.0.0.1:" << options->port << " adresine bağlanılamadı\n";
+      std::cerr << "verimora-serve: 127.0.0.1:" << options->port << " dinlenemiyor: " << server.bindFailure()
+                << "; başka bir port seçin (--port)\n";
       return 1;
     }
     std::cout << server.origin() << '/' << std::endl;
