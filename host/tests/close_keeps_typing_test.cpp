@@ -30,15 +30,10 @@ using nlohmann::json;
 
 verimora::CheckList check;
 
-struct Point {
-  int x;
-  int y;
-};
-
 struct Field {
   const char* name;
   // Where the field sits in the 1440 x 900 window on the page shown at start.
-  Point at;
+  x11::Point at;
   // What the database holds before the first start, the field's text among it.
   std::function<void(verimora::Database&)> seed;
   const char* seeded;
@@ -78,28 +73,6 @@ const Field kFields[] = {
 
 bool run(const std::vector<std::string>& argv) { return process::output(argv).has_value(); }
 
-// The field's text as a user could read it: click it, select all, copy, read the clipboard. The
-// text stays selected, so what is typed next replaces it.
-std::optional<std::string> fieldText(Window window, Point field) {
-  const std::string sentinel = "-- nothing copied --";
-  // xclip keeps the selection in the background until another program takes it.
-  if (!run({"sh", "-c", "printf %s '" + sentinel + "' | xclip -selection clipboard -i >/dev/null 2>&1"}) ||
-      !run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(field.x),
-            std::to_string(field.y), "click", "1"}) ||
-      !run({"xdotool", "key", "ctrl+a", "ctrl+c"})) {
-    return std::nullopt;
-  }
-  std::optional<std::string> text;
-  x11::waitUntil(
-      [&] {
-        text = process::output({"xclip", "-selection", "clipboard", "-o"});
-        return text && *text != sentinel;
-      },
-      5s, 50ms);
-  if (!text || *text == sentinel) return std::nullopt;
-  return text;
-}
-
 struct Running {
   pid_t pid = -1;
   Window window = 0;
@@ -111,8 +84,9 @@ std::optional<Running> startShowing(const x11::Connection& x, const std::string&
   const pid_t pid = process::spawn({program});
   const auto window = x11::waitForWindowOf(x.get(), pid, 60s);
   std::optional<std::string> shown;
-  const bool ready = window && x11::waitForPageReady(x.get(), *window, 60s) &&
-                     x11::waitUntil([&] { return (shown = fieldText(*window, field.at)) == expected; }, 60s, 200ms);
+  const bool ready =
+      window && x11::waitForPageReady(x.get(), *window, 60s) &&
+      x11::waitUntil([&] { return (shown = x11::copiedFieldText(*window, field.at)) == expected; }, 60s, 200ms);
   if (!check(ready, when + ": the field reads \"" + expected + "\" (read \"" + shown.value_or("") + "\")")) {
     process::stop(pid);
     return std::nullopt;

@@ -50,10 +50,7 @@ constexpr int kSaveX = 1313;
 constexpr int kSaveY = 205;
 constexpr const char* kTypedAmount = "290";
 
-struct Point {
-  int x;
-  int y;
-};
+using x11::Point;
 
 // At 1440 x 900: the header's "Ayarlar", the settings' two backup buttons, and the restore
 // preview's "Güvenli Geri Yükle".
@@ -105,24 +102,7 @@ enum class Focus { ClickField, AlreadyThere };
 // reach the page in order but a click can overtake keys still queued, so a field
 // that was just typed into is read without clicking.
 std::optional<std::string> fieldText(Window window, Focus focus, Point field = {kPriceX, kPriceY}) {
-  const std::string sentinel = "-- nothing copied --";
-  // xclip keeps the selection in the background until another program takes it.
-  if (!run({"sh", "-c", "printf %s '" + sentinel + "' | xclip -selection clipboard -i >/dev/null 2>&1"}))
-    return std::nullopt;
-  if ((focus == Focus::ClickField && !run({"xdotool", "mousemove", "--window", std::to_string(window),
-                                           std::to_string(field.x), std::to_string(field.y), "click", "1"})) ||
-      !run({"xdotool", "key", "ctrl+a", "ctrl+c"})) {
-    return std::nullopt;
-  }
-  std::optional<std::string> text;
-  x11::waitUntil(
-      [&] {
-        text = process::output({"xclip", "-selection", "clipboard", "-o"});
-        return text && *text != sentinel;
-      },
-      10s, 50ms);
-  if (!text || *text == sentinel) return std::nullopt;
-  return text;
+  return x11::copiedFieldText(window, focus == Focus::ClickField ? std::optional<Point>(field) : std::nullopt);
 }
 
 struct Running {

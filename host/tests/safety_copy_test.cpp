@@ -3,7 +3,6 @@
 #include "core/database.hpp"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,27 +109,6 @@ TEST_F(SafetyCopyFileTest, ACopyHoldsEverythingAndTheOldestGoBeyondTheLastFew) {
   EXPECT_EQ(database.get("standards.saved"), nlohmann::json({{"price", "110"}}));
 }
 
-// What SQLite's quick check finds wrong with the file at `path`; empty when it opens and reads whole.
-std::string damageOf(const fs::path& path) {
-  sqlite3* copy = nullptr;
-  std::string damage;
-  if (sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    damage = copy != nullptr ? sqlite3_errmsg(copy) : "açılamadı";
-  } else {
-    sqlite3_stmt* check = nullptr;
-    if (sqlite3_prepare_v2(copy, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK ||
-        sqlite3_step(check) != SQLITE_ROW) {
-      damage = sqlite3_errmsg(copy);
-    } else if (const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-               result == nullptr || std::string(result) != "ok") {
-      damage = result != nullptr ? result : "denetlenemedi";
-    }
-    sqlite3_finalize(check);
-  }
-  sqlite3_close_v2(copy);
-  return damage;
-}
-
 struct FolderFiles {
   std::set<fs::path> copies;      // under a safety copy's final name
   std::set<fs::path> unfinished;  // under the name a copy is written with
@@ -225,7 +203,7 @@ TEST_F(SafetyCopyFileTest, ACopyCutShortAnywhereNeverBearsTheFinalNameAndOnlyThe
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed, status " << status;
 
     const FolderFiles after = filesIn(dir_);
-    for (const auto& copy : after.copies) EXPECT_EQ(damageOf(copy), "") << copy;
+    for (const auto& copy : after.copies) EXPECT_EQ(safetyCopyDamage(copy), "") << copy;
     leftUnfinished += after.unfinished.empty() ? 0 : 1;
 
     // Opening the database is not holding its folder: what a writer may still be busy with stays.

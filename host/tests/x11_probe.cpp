@@ -1,5 +1,7 @@
 #include "x11_probe.hpp"
 
+#include "process_probe.hpp"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -198,6 +200,30 @@ void sendDeleteWindow(Display* display, Window window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, window, False, NoEventMask, &event);
   XFlush(display);
+}
+
+std::optional<std::string> copiedFieldText(Window window, std::optional<Point> clickAt,
+                                           std::chrono::milliseconds timeout) {
+  const auto run = [](const std::vector<std::string>& argv) { return process::output(argv).has_value(); };
+  const std::string sentinel = "-- nothing copied --";
+  // xclip keeps the selection in the background until another program takes it.
+  if (!run({"sh", "-c", "printf %s '" + sentinel + "' | xclip -selection clipboard -i >/dev/null 2>&1"})) {
+    return std::nullopt;
+  }
+  if (clickAt && !run({"xdotool", "mousemove", "--window", std::to_string(window), std::to_string(clickAt->x),
+                       std::to_string(clickAt->y), "click", "1"})) {
+    return std::nullopt;
+  }
+  if (!run({"xdotool", "key", "ctrl+a", "ctrl+c"})) return std::nullopt;
+  std::optional<std::string> text;
+  waitUntil(
+      [&] {
+        text = process::output({"xclip", "-selection", "clipboard", "-o"});
+        return text && *text != sentinel;
+      },
+      timeout, std::chrono::milliseconds(50));
+  if (!text || *text == sentinel) return std::nullopt;
+  return text;
 }
 
 }  // namespace verimora::x11

@@ -26,6 +26,12 @@ class Connection {
   Display* display_;
 };
 
+// A place in a window, from its top left corner.
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
 struct Geometry {
   int x = 0;
   int y = 0;
@@ -71,5 +77,11 @@ std::optional<Geometry> iconSize(Display* display, Window window);
 
 // Asks the window to close, as a window manager's close button does.
 void sendDeleteWindow(Display* display, Window window);
+
+// The text of the focused field of `window`, or of the one at `clickAt` after a click on it, as a
+// user could read it: select all, copy, read the clipboard (with xdotool and xclip). The text stays
+// selected, so what is typed next replaces it. Nothing when no text came within `timeout`.
+std::optional<std::string> copiedFieldText(Window window, std::optional<Point> clickAt,
+                                           std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 }  // namespace verimora::x11

@@ -1,5 +1,7 @@
 #include "core/data_folder_lock.hpp"
 
+#include "core/private_folder.hpp"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -20,21 +22,6 @@ namespace {
 
 std::string systemErrorText(int code) { return std::system_category().message(code); }
 
-// Every missing part is made with mode 0700: the folder holds the user's business data.
-void createFolder(const fs::path& folder) {
-  fs::path prefix;
-  for (const auto& part : folder) {
-    prefix /= part;
-    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-      throw DataFolderLockError("Veri klasörü oluşturulamadı: " + prefix.string() + ": " + systemErrorText(errno));
-    }
-  }
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) {
-    throw DataFolderLockError("Veri klasörü oluşturulamadı: " + folder.string() + ": " + systemErrorText(ENOTDIR));
-  }
-}
-
 // A short write is harmless: the text only serves messages, the lock itself is the flock.
 void recordHolder(int fd, std::string_view program) {
   const std::string text = std::string(program) + " " + std::to_string(::getpid()) + "\n";
@@ -45,7 +32,7 @@ void recordHolder(int fd, std::string_view program) {
 }  // namespace
 
 std::optional<DataFolderLock> DataFolderLock::tryAcquire(const fs::path& folder, std::string_view program) {
-  createFolder(folder);
+  if (const auto failure = createPrivateFolder(folder); !failure.empty()) throw DataFolderLockError(failure);
   const fs::path file = folder / kFileName;
   // Not followed through a link, and closed in every program this one starts: a child that kept the
   // descriptor would keep the folder locked after this process ended.

@@ -1,6 +1,7 @@
 #include "core/database.hpp"
 
 #include "core/json_document.hpp"
+#include "core/private_folder.hpp"
 #include "core/safety_copy.hpp"
 #include "core/utf8_text.hpp"
 
@@ -260,21 +261,6 @@ void checkKey(std::string_view key) {
   if (key.empty()) throw DatabaseError("Anahtar boş olamaz");
   if (countCharacters(key) > Database::kMaxKeyCharacters) {
     throw DatabaseError("Anahtar en fazla " + std::to_string(Database::kMaxKeyCharacters) + " karakter olabilir");
-  }
-}
-
-void createFolder(const fs::path& folder) {
-  if (folder.empty()) return;
-  fs::path prefix;
-  for (const auto& part : folder) {
-    prefix /= part;
-    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-      throw DatabaseError("Veri klasörü oluşturulamadı: " + prefix.string() + ": " + systemErrorText(errno));
-    }
-  }
-  std::error_code error;
-  if (!fs::is_directory(folder, error)) {
-    throw DatabaseError("Veri klasörü oluşturulamadı: " + folder.string() + ": " + systemErrorText(ENOTDIR));
   }
 }
 
@@ -871,12 +857,15 @@ void reopenForWriting(SqliteHandle& database, const fs::path& path, OpenReport& 
 void SqliteCloser::operator()(sqlite3* database) const noexcept { sqlite3_close_v2(database); }
 
 Database::Database(SqliteHandle database, std::filesystem::path path, OpenReport report, DatabaseOptions options)
-    : database_(std::move(database)), path_(std::move(path)), report_(std::move(report)), options_(std::move(options)) {}
+    : database_(std::move(database)),
+      path_(std::move(path)),
+      report_(std::move(report)),
+      options_(std::move(options)) {}
 
 Database::~Database() = default;
 
 Database::Opened Database::open(const std::filesystem::path& path, DatabaseOptions options) {
-  createFolder(path.parent_path());
+  if (const auto failure = createPrivateFolder(path.parent_path()); !failure.empty()) throw DatabaseError(failure);
   OpenReport report;
   SqliteHandle database;
   const bool exists = entryExists(path);

@@ -48,8 +48,15 @@ bool flushToDisk(const std::filesystem::path& path, int flags) {
   return flushed;
 }
 
-// Whether the copy at `path` opens as a database whose every page reads.
-std::string copyDamage(const std::filesystem::path& path) {
+bool isUnfinishedName(std::string_view name) {
+  return name.size() > kUnfinishedPrefix.size() + kUnfinishedSuffix.size() &&
+         name.substr(0, kUnfinishedPrefix.size()) == kUnfinishedPrefix &&
+         name.substr(name.size() - kUnfinishedSuffix.size()) == kUnfinishedSuffix;
+}
+
+}  // namespace
+
+std::string safetyCopyDamage(const std::filesystem::path& path) {
   sqlite3* copy = nullptr;
   std::string damage;
   if (sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -68,14 +75,6 @@ std::string copyDamage(const std::filesystem::path& path) {
   sqlite3_close_v2(copy);
   return damage;
 }
-
-bool isUnfinishedName(std::string_view name) {
-  return name.size() > kUnfinishedPrefix.size() + kUnfinishedSuffix.size() &&
-         name.substr(0, kUnfinishedPrefix.size()) == kUnfinishedPrefix &&
-         name.substr(name.size() - kUnfinishedSuffix.size()) == kUnfinishedSuffix;
-}
-
-}  // namespace
 
 void removeUnfinishedSafetyCopies(const DataFolderLock& heldFolder) {
   std::error_code listing;
@@ -140,7 +139,7 @@ std::filesystem::path writeSafetyCopy(sqlite3* database, const std::filesystem::
   sqlite3_finalize(statement);
   if (code != SQLITE_DONE) fail(reason);
   if (!flushToDisk(unfinished, O_RDONLY)) fail(std::string("diske yazılamadı: ") + std::strerror(errno));
-  if (const auto damage = copyDamage(unfinished); !damage.empty()) fail("yazılan kopya açılamadı: " + damage);
+  if (const auto damage = safetyCopyDamage(unfinished); !damage.empty()) fail("yazılan kopya açılamadı: " + damage);
   if (::rename(unfinished.c_str(), target.c_str()) != 0) fail(std::string("yerine konamadı: ") + std::strerror(errno));
   if (!flushToDisk(folder, O_RDONLY | O_DIRECTORY)) {
     const std::string why = std::strerror(errno);

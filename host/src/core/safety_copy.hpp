@@ -23,6 +23,10 @@ std::string safetyCopyName(std::chrono::system_clock::time_point when);
 // not safety copies are never returned, whatever else lies in the folder.
 std::vector<std::string> safetyCopiesToRemove(const std::vector<std::string>& names, std::size_t keep);
 
+// What is wrong with the copy at `path`: why it does not open as a database, or what SQLite's
+// quick check finds; empty when it opens and every page reads.
+std::string safetyCopyDamage(const std::filesystem::path& path);
+
 // Removes what a safety copy cut short (the program stopped while writing it) left in the held
 // folder. Only the folder's holder may: anyone else could remove a copy its holder is writing.
 void removeUnfinishedSafetyCopies(const DataFolderLock& heldFolder);

@@ -1,0 +1,26 @@
+#include "core/private_folder.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace verimora {
+
+std::string createPrivateFolder(const std::filesystem::path& folder) {
+  if (folder.empty()) return {};
+  std::filesystem::path prefix;
+  for (const auto& part : folder) {
+    prefix /= part;
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+      return "Veri klasörü oluşturulamadı: " + prefix.string() + ": " + std::system_category().message(errno);
+    }
+  }
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    return "Veri klasörü oluşturulamadı: " + folder.string() + ": " + std::system_category().message(ENOTDIR);
+  }
+  return {};
+}
+
+}  // namespace verimora
