@@ -181,6 +181,9 @@ TEST_F(HostileBackupTest, EveryMutationOfAGoodBackupIsRefusedOrRestoredWhole) {
   }
   EXPECT_GT(refused, 300u);
   EXPECT_GT(restored, 0u);
+  // The figures, in the test report (--gtest_output=xml).
+  RecordProperty("refused", static_cast<int>(refused));
+  RecordProperty("restored", static_cast<int>(restored));
 }
 
 }  // namespace
