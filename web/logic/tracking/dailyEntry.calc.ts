@@ -15,7 +15,7 @@
  *   the share of the input to two decimals): `good` within 1 %, `warn` within 3 %, else `bad`.
  * - Score = 70 % × the mean of the product points + 30 % × the balance points, rounded to a
  *   whole number, halves up; balance points fall linearly from 100 at a 0 % gap to 0 at 10 %.
- * - "Genel Durum" by score: ≥ 90 "Çok iyi", ≥ 80 "İyi", ≥ 70 "Orta", ≥ 60 "Zayıf", else "Kötü".
+ * - "Genel Durum" is the shift's verdict (`shiftVerdict`), the same word every page gives it.
  * - Assessment: while incomplete, what is missing (awaited products, invalid amounts); once
  *   complete, the best and the weakest product, then the balance. Both remind of "Kemik / Fire"
  *   while it has no entry. Ties go to the first product in list order.
@@ -24,6 +24,7 @@ import Big from 'big.js';
 import { productGroups, type ProductGroupId } from '../costing/catalogue';
 import type { ExpectedOutput } from '../costing/expectedOutputs';
 import { formatNumber, parseDecimalInput } from '../formats';
+import { shiftVerdict, type StatusClass } from './shiftVerdict';
 
 /** One product the day may give, with what the current recipe expects of it. */
 export interface ExpectedProduct {
@@ -67,9 +68,7 @@ export function readInputWeights(
   return Number.isNaN(wholeKg) || Number.isNaN(backlessKg) ? null : { wholeKg, backlessKg };
 }
 
-/** The page's status colours for chips, figure cards and assessment items. */
-export type StatusClass =
-  'good' | 'good-light' | 'warn' | 'bad-orange' | 'bad' | 'missing' | 'neutral';
+export type { StatusClass } from './shiftVerdict';
 
 /** A workmanship verdict; `deviationPercent` is the plain (entered − expected) ÷ expected × 100. */
 export interface Verdict {
@@ -128,7 +127,6 @@ const boneReminderItem = {
   text: 'Kemik / Fire miktarını da kayda dahil edin; böylece giriş ve kayıtlı çıkış dengesi görülebilir.',
   className: 'warn',
 } as const;
-const missingData = { text: 'Eksik veri', className: 'missing' } as const;
 
 // Less than expected is the good side for these.
 const reversedProducts: ReadonlySet<string> = new Set(['Yemeklik', 'Kemik']);
@@ -160,14 +158,6 @@ const workmanshipBands: readonly Band[] = [
   poorBand,
 ];
 
-const overallBands: readonly { from: number; text: string; className: StatusClass }[] = [
-  { from: 90, text: 'Çok iyi', className: 'good' },
-  { from: 80, text: 'İyi', className: 'good-light' },
-  { from: 70, text: 'Orta', className: 'warn' },
-  { from: 60, text: 'Zayıf', className: 'bad-orange' },
-  { from: -Infinity, text: 'Kötü', className: 'bad' },
-];
-
 /** The comparison and the day-end judgement; `list` null when an input weight cannot be read. */
 export function judgeDay(
   list: ExpectedProduct[] | null,
@@ -184,7 +174,7 @@ export function judgeDay(
       noteLine: otherProductsNote,
       balance: null,
       score: null,
-      overall: missingData,
+      overall: overallOf(null),
       assessment: [
         completeRecordItem,
         {
@@ -247,7 +237,7 @@ export function judgeDay(
     noteLine: hasInvalid ? invalidNote : otherProductsNote,
     balance,
     score,
-    overall: score === null ? missingData : overallOf(score),
+    overall: overallOf(score),
     assessment:
       score === null
         ? incompleteAssessment(rows, awaited.filter((row) => !row.invalid).length, hasInvalid)
@@ -326,9 +316,9 @@ function balanceOf(output: Big, totalInput: number): NonNullable<DayJudgement['b
   };
 }
 
-function overallOf(score: number): { text: string; className: StatusClass } {
-  const band = overallBands.find((b) => score >= b.from) ?? overallBands[overallBands.length - 1];
-  return { text: band?.text ?? 'Kötü', className: band?.className ?? 'bad' };
+function overallOf(score: number | null): { text: string; className: StatusClass } {
+  const { word, status } = shiftVerdict(score);
+  return { text: word, className: status };
 }
 
 function incompleteAssessment(

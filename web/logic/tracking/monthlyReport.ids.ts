@@ -12,6 +12,7 @@ export const monthlyReportIds = {
   rows: 'monthlyResultsBody',
   worstShift: 'monthlyWorstShiftBtn',
   unreadable: 'monthlyUnreadableNotice',
+  attentionShifts: 'monthlyAttentionShifts',
 } as const;
 
 /** The ids of the report's figures, by the name of the figure. */

@@ -34,7 +34,9 @@ function shiftRowElement(row: ShiftRow): HTMLTableRowElement {
   }
   const statusCell = document.createElement('td');
   const chip = document.createElement('span');
-  chip.className = row.good ? 'shift-status good' : 'shift-status';
+  chip.className = row.standing === 'fair' ? 'shift-status' : `shift-status ${row.standing}`;
+  // The rows the summary counts as needing attention stand out in the table too.
+  tableRow.classList.toggle('needs-attention', row.standing === 'attention');
   chip.textContent = row.status;
   statusCell.append(chip);
   const gapCell = document.createElement('td');
@@ -130,6 +132,9 @@ export class MonthlyReport {
       writeToned(requireById(monthlyFigureIds[name]), view);
     }
     requireById(ids.rows).replaceChildren(...figures.rows.map(shiftRowElement));
+    const attention = requireById(ids.attentionShifts);
+    writeText(attention, figures.attentionShifts);
+    attention.hidden = figures.attentionShifts === '';
     const worst = requireById(ids.worstShift, HTMLButtonElement);
     const shift = figures.worstShift;
     worst.disabled = shift === null;

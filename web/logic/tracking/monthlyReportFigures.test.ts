@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { monthlyReportFigures, parseMonthField, shiftStatus } from './monthlyReportFigures';
+import {
+  monthlyReportFigures,
+  parseMonthField,
+  shiftsOfStanding,
+  shiftStatus,
+  type ShiftRow,
+} from './monthlyReportFigures';
 import { viewsById } from '../../tests/shownFigures';
 import { monthlyFigureIds } from './monthlyReport.ids';
 import type { MonthlyReportFigures } from './monthlyReportFigures';
@@ -62,7 +68,7 @@ describe('monthlyReportFigures', () => {
       crew: 'Örnek Ekip',
       input: '732 kg',
       status: 'Normal · 81',
-      good: false,
+      standing: 'fair',
     });
     // +6 × 95 − 1 × 160 + 8 × 195 − 3 × 30 + 2 × 185 − 2 × 10
     expect(january.rows[0]?.gap?.toFixed(2)).toBe('2230.00');
@@ -101,5 +107,30 @@ describe('parseMonthField', () => {
     ['abcd-ef', null],
   ])('%j → %j', (value, month) => {
     expect(parseMonthField(value)).toBe(month);
+  });
+});
+
+describe('the shifts a count names', () => {
+  const row = (day: number, shift: string, standing: ShiftRow['standing']): ShiftRow => ({
+    date: `2026-11-${String(day).padStart(2, '0')}`,
+    id: `id-${day}-${shift}`,
+    dateText: `${day} Kasım 2026`,
+    shift,
+    customer: '—',
+    crew: '—',
+    input: '1.000 kg',
+    status: '',
+    standing,
+    gap: null,
+  });
+  it.each([
+    [[row(2, 'Gece', 'good')], ''],
+    [[row(2, 'Gece', 'attention'), row(3, 'Gündüz', 'fair')], '2 Kasım · Gece'],
+    [
+      [1, 2, 3, 4, 5].map((day) => row(day, 'Akşam', 'attention')),
+      '1 Kasım · Akşam, 2 Kasım · Akşam, 3 Kasım · Akşam ve 2 vardiya daha',
+    ],
+  ])('names the rows needing attention, in table order (%#)', (rows, text) => {
+    expect(shiftsOfStanding(rows, 'attention')).toBe(text);
   });
 });

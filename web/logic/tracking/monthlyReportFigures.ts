@@ -13,6 +13,7 @@ import { monthFinance } from './monthFinance';
 import type { MonthlyFigure } from './monthlyReport.ids';
 import { weightedScoreOf, type MonthTotals } from './monthTotals';
 import type { ShiftEntry } from './recordBook';
+import { shiftVerdict, shiftVerdictText, type ShiftStanding } from './shiftVerdict';
 import { formatGapValue, sampleShiftGap, shiftEntryGap } from './yieldGap';
 import {
   daysInMonth,
@@ -44,7 +45,8 @@ export interface ShiftRow {
   readonly crew: string;
   readonly input: string;
   readonly status: string;
-  readonly good: boolean;
+  /** Which of the summary's shift counts takes the row: "İyi Vardiya", "Kontrol Gereken Vardiya" or neither. */
+  readonly standing: ShiftStanding;
   /** "Verim farkının değeri" of the shift, TL; null when it has none. */
   readonly gap: Big | null;
 }
@@ -63,6 +65,24 @@ export interface MonthlyReportFigures {
   readonly worstShift: ShiftRow | null;
   /** Whether the month shows sample shifts. */
   readonly sample: boolean;
+  /** The shifts "Kontrol Gereken Vardiya" counts, named; empty when it counts none. */
+  readonly attentionShifts: string;
+}
+
+/** Shifts named in a line under a count before the rest are only counted. */
+const namedShiftsShown = 3;
+
+/** "2 Kasım · Akşam, 20 Kasım · Gündüz ve 2 vardiya daha": the rows of `standing`, in table order. */
+export function shiftsOfStanding(rows: readonly ShiftRow[], standing: ShiftStanding): string {
+  const counted = rows.filter((row) => row.standing === standing);
+  // The month's title already holds the year.
+  const names = counted
+    .slice(0, namedShiftsShown)
+    .map((row) => `${row.dateText.replace(/ \d{4}$/, '')} · ${row.shift}`);
+  const more = counted.length - names.length;
+  return more > 0
+    ? `${names.join(', ')} ve ${formatNumber(more, 0)} vardiya daha`
+    : names.join(', ');
 }
 
 /** "N kg": whole kilograms. */
@@ -93,7 +113,13 @@ export function parseMonthField(value: string): number | null {
   return monthNumber - 1;
 }
 
-/** "İyi · 96" or "Normal · 85". */
+/** A sample shift's standing, by the sample year's own limits. */
+function sampleStanding(score: number): ShiftStanding {
+  if (score >= goodScore) return 'good';
+  return score < attentionScore ? 'attention' : 'fair';
+}
+
+/** "İyi · 96" or "Normal · 85": a sample shift's "Durum". */
 export function shiftStatus(score: number): string {
   return `${score >= goodScore ? 'İyi' : 'Normal'} · ${formatNumber(score, 0)}`;
 }
@@ -125,7 +151,7 @@ function shiftRow(record: ProductionRecord): ShiftRow {
     crew: sampleCrew,
     input: formatWholeKg(record.inputKg),
     status: shiftStatus(record.score),
-    good: record.score >= goodScore,
+    standing: sampleStanding(record.score),
   };
 }
 
@@ -160,11 +186,11 @@ export function monthlyReportFigures(month: number): MonthlyReportFigures {
   const shifts = monthRecords.length;
   const kilograms = summary.volume * 1000;
   const wholeKg = monthRecords.reduce((sum, record) => sum + record.wholeKg, 0);
-  const good = monthRecords.filter((record) => record.score >= goodScore).length;
-  const attention = monthRecords.filter((record) => record.score < attentionScore).length;
   // A complete sample year has no days left in any month.
   const remainingDays = 0;
   const rows = monthRecords.map(shiftRow);
+  const good = rows.filter((row) => row.standing === 'good').length;
+  const attention = rows.filter((row) => row.standing === 'attention').length;
   const gap = gapOfMonth(rows);
 
   return {
@@ -201,6 +227,7 @@ export function monthlyReportFigures(month: number): MonthlyReportFigures {
     rows,
     worstShift: gap.worst,
     sample: true,
+    attentionShifts: shiftsOfStanding(rows, 'attention'),
   };
 }
 
@@ -220,11 +247,6 @@ export function remainingDays(year: number, month: number, today: string): numbe
   if (monthText < todayMonth) return 0;
   if (monthText > todayMonth) return days;
   return days - Number(today.slice(8, 10));
-}
-
-/** "İyi · 96", "Normal · 85", or "Eksik veri" for a shift saved without a score. */
-function entryStatus(score: number | null): string {
-  return score === null ? 'Eksik veri' : shiftStatus(score);
 }
 
 /**
@@ -249,10 +271,6 @@ export function savedMonthFigures(
   const gross = revenue.minus(purchase);
   const perKg = (amount: Big): Big | number => (kilograms.eq(0) ? NaN : amount.div(kilograms));
   const score = weightedScoreOf(totals.kilogramsByScore);
-  const good = entries.filter((entry) => entry.score !== null && entry.score >= goodScore).length;
-  const attention = entries.filter(
-    (entry) => entry.score !== null && entry.score < attentionScore,
-  ).length;
   const rows = entries.map((entry): ShiftRow => ({
     date: entry.date,
     id: entry.id,
@@ -261,10 +279,12 @@ export function savedMonthFigures(
     customer: entry.customer === '' ? missingValue : entry.customer,
     crew: entry.crew === '' ? missingValue : entry.crew,
     input: formatWholeKg(entry.inputKg),
-    status: entryStatus(entry.score),
-    good: entry.score !== null && entry.score >= goodScore,
+    status: shiftVerdictText(entry.score),
+    standing: shiftVerdict(entry.score).standing,
     gap: shiftEntryGap(entry, gaps),
   }));
+  const good = rows.filter((row) => row.standing === 'good').length;
+  const attention = rows.filter((row) => row.standing === 'attention').length;
   const gap = gapOfMonth(rows);
 
   return {
@@ -301,5 +321,6 @@ export function savedMonthFigures(
     rows,
     worstShift: gap.worst,
     sample: false,
+    attentionShifts: shiftsOfStanding(rows, 'attention'),
   };
 }

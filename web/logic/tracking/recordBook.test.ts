@@ -266,6 +266,7 @@ describe('a month of saved shifts', () => {
       monthlyProcessedKg: '2,5 ton',
       // (96 × 1000 + 70 × 500,5) ÷ 1500,5 = 87,33; the unscored shift counts in no score.
       monthlyProductionScore: '87 / 100',
+      // Counted by each row's verdict: "Çok iyi" is good, "Orta" neither, "Eksik veri" needs attention.
       monthlyGoodDays: '1',
       monthlyAttentionDays: '1',
       trackedOperationShifts: '3',
@@ -279,11 +280,15 @@ describe('a month of saved shifts', () => {
       trackedOperationProfit: '45.693,01 TL',
     });
     expect(shown(figures).negative).toEqual([]);
-    expect(figures.rows.map((row) => [row.dateText, row.customer, row.input, row.status])).toEqual([
-      ['2 Kasım 2026', 'Merkez Bayi', '1.000 kg', 'İyi · 96'],
-      ['2 Kasım 2026', '—', '501 kg', 'Normal · 70'],
-      ['20 Kasım 2026', 'Merkez Bayi', '1.000 kg', 'Eksik veri'],
+    expect(
+      figures.rows.map((row) => [row.dateText, row.customer, row.input, row.status, row.standing]),
+    ).toEqual([
+      ['2 Kasım 2026', 'Merkez Bayi', '1.000 kg', 'Çok iyi · 96', 'good'],
+      ['2 Kasım 2026', '—', '501 kg', 'Orta · 70', 'fair'],
+      ['20 Kasım 2026', 'Merkez Bayi', '1.000 kg', 'Eksik veri', 'attention'],
     ]);
+    // The count names the rows it counts.
+    expect(figures.attentionShifts).toBe('20 Kasım · Gündüz');
   });
 
   it.each([

@@ -20,12 +20,15 @@ import type { UnreadableRecord } from './monthTotals';
 import { RecordsExportDialog } from './recordsExport';
 import { referenceMonth, sampleYear } from './sampleYear';
 import {
+  contraryValueNote,
   formatGapValue,
   sampleShiftGap,
   savedShiftGap,
   type ProductGap,
+  type WorkmanshipSide,
   type YieldGapValue,
 } from './yieldGap';
+import { shiftVerdict } from './shiftVerdict';
 import { correctionIds as correction, recordsIds as ids } from './records.ids';
 import { initialRecord, type RecordChoice } from './selection';
 import {
@@ -109,8 +112,11 @@ function toneClass(value: Big | null): string {
   return value.gt(0) ? 'status-positive' : 'status-danger';
 }
 
-/** The shift's total under the table, and what it leaves out or where it lost most. */
-function drawGapTotal(gap: YieldGapValue, basis: string): void {
+/**
+ * The shift's total under the table, and what it leaves out, where it lost most, and why a
+ * product's workmanship and value may point opposite ways (`contrary`).
+ */
+function drawGapTotal(gap: YieldGapValue, basis: string, contrary: string | null): void {
   const total = requireById(ids.yieldGap);
   total.textContent = formatGapValue(gap.total);
   total.className = `amount ${toneClass(gap.total)}`;
@@ -118,6 +124,7 @@ function drawGapTotal(gap: YieldGapValue, basis: string): void {
   if (gap.worst !== null) {
     lines.push(`En çok kaybettiren ürün: ${gap.worst.label} (${formatGapValue(gap.worst.value)}).`);
   }
+  if (contrary !== null) lines.push(contrary);
   if (gap.unpriced.length > 0) {
     lines.push(
       `Satış fiyatı kayıtlı olmayan ürünler toplama katılmadı: ${gap.unpriced.join(', ')}.`,
@@ -186,8 +193,9 @@ function drawSample(entry: ShiftEntry): void {
   setTextById(ids.backlessInput, formatWholeKg(entry.backlessKg));
   setTextById(ids.totalInput, formatWholeKg(entry.inputKg));
   const gap = sampleShiftGap(entry.inputKg);
+  const rows = comparisonRows(entry.inputKg);
   byId(ids.outputsBody)?.replaceChildren(
-    ...comparisonRows(entry.inputKg).map((row, index) => {
+    ...rows.map((row, index) => {
       const tr = tableRow(
         [
           [row.group, 'group'],
@@ -207,6 +215,13 @@ function drawSample(entry: ShiftEntry): void {
   drawGapTotal(
     gap,
     'Fark değeri, farkın kilogramı × ürünün satış fiyatıdır; örnek kayıtlar başlangıç fiyatlarıyla değerlenir.',
+    contraryValueNote(
+      rows.map((row, index) => ({
+        label: row.product,
+        side: row.favourable ? 'good' : 'middle',
+        value: gap.products[index]?.value ?? null,
+      })),
+    ),
   );
   const verdict = overallVerdict(entry.score ?? 0);
   drawOverall(verdict, verdict === 'İyi işçilik', entry.score);
@@ -223,6 +238,11 @@ function drawSample(entry: ShiftEntry): void {
 
 const kilogramsOrMissing = (value: number | null): string =>
   value === null ? missingValue : formatKilograms(value);
+
+function workmanshipSide(className: string | undefined): WorkmanshipSide {
+  if (className === 'good' || className === 'good-light') return 'good';
+  return className === 'bad' || className === 'bad-orange' ? 'poor' : 'middle';
+}
 
 function savedChipTone(className: string): 'success' | 'pending' | 'danger' | '' {
   if (className === 'good' || className === 'good-light') return 'success';
@@ -294,12 +314,18 @@ function drawSaved(record: SavedRecord): void {
   drawGapTotal(
     gap,
     'Fark değeri, farkın kilogramı × vardiyanın kaydedildiği satış fiyatıdır; kemik, kemik fiyatıyla değerlenir.',
+    contraryValueNote(
+      result.rows.map((row) => ({
+        label: row.label,
+        side: workmanshipSide(row.verdict?.className),
+        value: gapByLabel.get(row.label)?.value ?? null,
+      })),
+    ),
   );
-  drawOverall(
-    result.overall.text,
-    result.overall.className === 'good' || result.overall.className === 'good-light',
-    result.score,
-  );
+  // Taken again from the score rather than the words stored with it, so this page says what the
+  // daily entry and the monthly table say of the same shift.
+  const verdict = shiftVerdict(result.score);
+  drawOverall(verdict.word, verdict.standing === 'good', result.score);
   byId(ids.assessment)?.replaceChildren(
     ...assessmentItems([...result.assessment, ...savedFacts(shift, record.createdAt)]),
   );

@@ -1,11 +1,17 @@
-import type Big from 'big.js';
+import Big from 'big.js';
 import { describe, expect, it } from 'vitest';
 import { initialCostingStandards } from '../costing/initialStandards';
 import type { CostingStandards } from '../costing/standards';
 import { buildSavedShift, type SavedShift } from './savedShift';
 import type { ShiftEntry } from './recordBook';
 import type { ShiftSummary } from './savedShift';
-import { sampleShiftGap, savedShiftGap, summaryGap, type YieldGapValue } from './yieldGap';
+import {
+  contraryValueNote,
+  sampleShiftGap,
+  savedShiftGap,
+  summaryGap,
+  type YieldGapValue,
+} from './yieldGap';
 
 // What the initial recipe expects of 700 kg whole chicken and 300 kg backless breast, as weighed.
 const weighed = {
@@ -221,5 +227,50 @@ describe('the value of a sample shift’s yield gap', () => {
       total: '2895.00',
       worst: 'Uçlu Kanat',
     });
+  });
+});
+
+describe('a product whose workmanship and value point opposite ways', () => {
+  const big = (text: string | null) => (text === null ? null : new Big(text));
+  it.each([
+    [
+      'no such product',
+      [
+        ['Kalçalı But', 'good', '12.50'],
+        ['Baget', 'poor', '-3'],
+      ],
+      null,
+    ],
+    [
+      'more bone than expected: poor, yet a gain',
+      [
+        ['Kemik', 'poor', '161.47'],
+        ['Kemiksiz Derisiz Göğüs', 'poor', '-420'],
+      ],
+      'Kemik için az olan iyidir: beklenenden fazlası satış fiyatıyla artı değer görünse de daha değerli ürünlerden eksilen kilodur, bu yüzden işçilik iyi sayılmaz.',
+    ],
+    [
+      'less than expected: good, yet worth less',
+      [
+        ['Yemeklik', 'good', '-4'],
+        ['Kemik', 'good', '-2'],
+        ['Kalçalı But', 'good', '5'],
+      ],
+      'Yemeklik ve Kemik için az olan iyidir: beklenenden az çıkması eksi değer görünse de o kilo daha değerli ürünlerde kalmıştır, bu yüzden işçilik iyi sayılır.',
+    ],
+    [
+      'a value that shows as 0,00 or none',
+      [
+        ['Kemik', 'poor', '0.004'],
+        ['Yemeklik', 'good', null],
+      ],
+      null,
+    ],
+  ] as const)('%s', (_, products, note) => {
+    expect(
+      contraryValueNote(
+        products.map(([label, side, value]) => ({ label, side, value: big(value) })),
+      ),
+    ).toBe(note);
   });
 });

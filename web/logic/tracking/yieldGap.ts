@@ -207,3 +207,37 @@ export function shiftEntryGap(
   if (entry.source === 'sample') return sampleShiftGap(entry.inputKg).total;
   return summaryGap(entry) ?? older.get(entry.id) ?? null;
 }
+
+/** Which way a compared product's workmanship verdict points. */
+export type WorkmanshipSide = 'good' | 'poor' | 'middle';
+
+function labelList(labels: readonly string[]): string {
+  if (labels.length < 2) return labels.join('');
+  return `${labels.slice(0, -1).join(', ')} ve ${labels.at(-1) ?? ''}`;
+}
+
+/**
+ * One line for the products whose workmanship and lira value point opposite ways. That happens
+ * only where less is the good side (bone, "Yemeklik"): more than expected is poor workmanship yet
+ * sells as a gain, less is good workmanship yet is worth less. Null when no product does.
+ */
+export function contraryValueNote(
+  products: readonly { label: string; side: WorkmanshipSide; value: Big | null }[],
+): string | null {
+  const shown = (value: Big | null): number =>
+    value === null ? 0 : value.round(2, Big.roundHalfUp).cmp(0);
+  const poorGain = products.filter((p) => p.side === 'poor' && shown(p.value) > 0);
+  const goodLoss = products.filter((p) => p.side === 'good' && shown(p.value) < 0);
+  const lines: string[] = [];
+  if (poorGain.length > 0) {
+    lines.push(
+      `${labelList(poorGain.map((p) => p.label))} için az olan iyidir: beklenenden fazlası satış fiyatıyla artı değer görünse de daha değerli ürünlerden eksilen kilodur, bu yüzden işçilik iyi sayılmaz.`,
+    );
+  }
+  if (goodLoss.length > 0) {
+    lines.push(
+      `${labelList(goodLoss.map((p) => p.label))} için az olan iyidir: beklenenden az çıkması eksi değer görünse de o kilo daha değerli ürünlerde kalmıştır, bu yüzden işçilik iyi sayılır.`,
+    );
+  }
+  return lines.length === 0 ? null : lines.join(' ');
+}

@@ -11,8 +11,15 @@ export interface TypedShift {
   readonly amounts: Readonly<Record<string, string>>;
 }
 
-/** Types a shift into the daily entry and saves it; waits until the page says it is kept. */
-export async function saveShift(page: Page, shift: TypedShift): Promise<void> {
+/**
+ * Types a shift into the daily entry and saves it; waits until the page says it is kept.
+ * `beforeSave` sees the typed day before the save clears it.
+ */
+export async function saveShift(
+  page: Page,
+  shift: TypedShift,
+  beforeSave: () => Promise<void> = () => Promise.resolve(),
+): Promise<void> {
   await page.click('#trackingEntryTab');
   await typeInto(page, '#dailyDateText', shift.date);
   await page.locator('#dailyDateText').press('Tab');
@@ -22,6 +29,7 @@ export async function saveShift(page: Page, shift: TypedShift): Promise<void> {
   for (const [label, amount] of Object.entries(shift.amounts)) {
     await typeInto(page, `#dailyProductList input[data-product="${label}"]`, amount);
   }
+  await beforeSave();
   await page.click('#saveDailyRecordBtn');
   const [day, month, year] = shift.date.split('.').map(Number);
   const longDate = `${day} ${monthNames[(month ?? 1) - 1] ?? ''} ${year}`;
