@@ -1,4 +1,5 @@
 import type { Page } from '@playwright/test';
+import { typedFullDay } from '../publishedFigures';
 import { expect, openApp, test } from './serve.fixture';
 import { saveShift, showMonth } from './shifts';
 
@@ -6,14 +7,7 @@ import { saveShift, showMonth } from './shifts';
 test.describe.configure({ timeout: 120_000 });
 
 // What the initial recipe expects of 700 kg whole chicken and 300 kg backless breast, nearly met.
-const nearlyExpected = {
-  'Kalçalı But': '290',
-  'Uçlu Kanat': '66,4',
-  'Kemiksiz Derili Göğüs': '269,6',
-  'Kemiksiz Derisiz Göğüs': '250',
-  Çorbalık: '45',
-  Kemik: '79',
-};
+const nearlyExpected = Object.fromEntries(typedFullDay);
 // Meat short and bone over: poor workmanship, and the bone shows as a gain in lira.
 const boneOver = {
   ...nearlyExpected,
