@@ -80,6 +80,11 @@ export class DayCalendar {
     });
   }
 
+  /** Makes `month` the one the calendar shows the next time it opens. */
+  moveTo(month: CalendarMonth): void {
+    this.shown = month;
+  }
+
   private show(month: CalendarMonth): void {
     this.shown = month;
     this.draw();

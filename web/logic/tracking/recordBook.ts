@@ -18,6 +18,7 @@ import { savedShiftGap, summaryGap } from './yieldGap';
 import type { ShiftSummary, SavedShift } from './savedShift';
 import { records as sampleRecords, sampleYear, type ProductionRecord } from './sampleYear';
 import type { ListedRecord, NewRecord, SavedRecordStore, StoredRecord } from './savedRecordStore';
+import type { RecordChoice } from './selection';
 
 /** One shift as lists and reports read it, whichever source it comes from. */
 export interface ShiftEntry {
@@ -222,6 +223,28 @@ export class RecordBook {
     return remembered(this.totalsByMonth, `${year}-${month}`, () =>
       this.saved.totalsOfMonth(year, month),
     );
+  }
+
+  /**
+   * The saved shift of the latest work date (that day's last), where the records and the reports
+   * open; null while nothing is saved, so they open on the sample year's start. Reads the years,
+   * then one year's sums and one month, never every shift.
+   */
+  async latestSaved(): Promise<RecordChoice | null> {
+    const years = await this.reportYears();
+    for (const year of [...years].reverse()) {
+      const totals = await this.totalsOfYear(year);
+      for (let month = 11; month >= 0; month -= 1) {
+        if ((totals[month]?.shifts ?? 0) === 0) continue;
+        const { entries } = await this.savedOfMonth(year, month);
+        let latest: ShiftEntry | undefined;
+        // Listed by date; of one day, the shift saved last stands last.
+        for (const entry of entries)
+          if (latest === undefined || entry.date >= latest.date) latest = entry;
+        if (latest !== undefined) return { date: latest.date, id: latest.id };
+      }
+    }
+    return null;
   }
 
   /** The shifts of a yyyy-mm-dd day. */

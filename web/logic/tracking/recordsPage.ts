@@ -2,7 +2,8 @@
 import { messageOf } from '../failure';
 import type { AppContext, MountedPage } from '../app/context';
 import Big from 'big.js';
-import { byId, requireById, setTextById, setValueById } from '../dom';
+import { byId, requireById, setTextById, setValueById, writeText } from '../dom';
+import { parseTypedDate, typedDateProblem } from './typedDate';
 import {
   formatKilograms,
   formatLongDate,
@@ -47,6 +48,17 @@ const referenceCalendarMonth: CalendarMonth = { year: sampleYear, month: referen
 
 const sampleCustomerAndCrew = 'Örnek Bayi · Örnek Ekip';
 const noShiftText = 'Kayıtlı vardiya yok';
+const typedDateHintText = 'Enter ile o günü açar.';
+
+function showSampleBanner(shown: boolean): void {
+  const banner = byId(ids.sampleBanner);
+  if (banner !== null) banner.hidden = !shown;
+}
+
+function currentMonth(): CalendarMonth {
+  const now = new Date();
+  return { year: now.getFullYear(), month: now.getMonth() };
+}
 
 function selectedDate(): string {
   const field = byId(ids.date);
@@ -458,18 +470,20 @@ class RecordsPage {
   // Each drawing takes a number; an answer that arrives after a newer request is dropped.
   private drawing = 0;
   private readonly recordedDates = new Set<string>();
+  private calendar: DayCalendar | null = null;
 
   constructor(private readonly book: RecordBook) {}
 
   /** Wires the date field, the calendar, the shift list and the record actions; once, at start-up. */
   mount(): void {
     const trigger = requireById(ids.dateButton);
-    new DayCalendar({
+    this.calendar = new DayCalendar({
       id: ids.calendar,
       trigger,
       field: trigger.closest<HTMLElement>('.record-date-field') ?? trigger,
       initialMonth: referenceCalendarMonth,
-      todayMonth: () => referenceCalendarMonth,
+      todayMonth: currentMonth,
+      today: () => localIsoDate(new Date()),
       selectedDate,
       isRecorded: (date) => this.recordedDates.has(date),
       prepareMonth: (month) => this.markMonth(month),
@@ -478,6 +492,21 @@ class RecordsPage {
         void this.show(date);
       },
     });
+
+    const typed = requireById(ids.typedDate, HTMLInputElement);
+    const openTyped = (): void => {
+      const date = parseTypedDate(typed.value);
+      const hint = requireById(ids.typedDateHint);
+      hint.classList.toggle('refused', date === null);
+      writeText(hint, date === null ? typedDateProblem(typed.value) : typedDateHintText);
+      if (date !== null && date !== selectedDate()) void this.show(date);
+    };
+    typed.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter') return;
+      event.preventDefault();
+      openTyped();
+    });
+    typed.addEventListener('change', openTyped);
 
     const shiftChoice = requireById(ids.shiftChoice, HTMLSelectElement);
     shiftChoice.addEventListener('change', () => {
@@ -508,6 +537,17 @@ class RecordsPage {
     return this.show(this.chosen.date, this.chosen.id);
   }
 
+  /** The first drawing: the latest saved shift while one exists, else the sample year's start. */
+  async start(): Promise<void> {
+    const latest = await this.book.latestSaved().catch(() => null);
+    if (latest !== null) {
+      this.chosen = latest;
+      const month = parseIsoDate(latest.date)?.month;
+      if (month !== undefined) this.calendar?.moveTo(month);
+    }
+    await this.render();
+  }
+
   private setActions(record: SavedRecord | null): void {
     this.shownRecord = record;
     requireById(ids.correctButton, HTMLButtonElement).disabled = record === null;
@@ -515,6 +555,7 @@ class RecordsPage {
   }
 
   private showEmpty(date: string, sampleMonth: boolean, message?: string): void {
+    showSampleBanner(false);
     drawEmpty(date, sampleMonth, message);
     this.setActions(null);
   }
@@ -526,6 +567,7 @@ class RecordsPage {
   async show(date: string, id?: string): Promise<void> {
     const ticket = ++this.drawing;
     setValueById(ids.date, date);
+    setValueById(ids.typedDate, parseIsoDate(date) === null ? '' : shortNumericDate(date));
     const parsed = parseIsoDate(date);
     try {
       const month =
@@ -540,6 +582,7 @@ class RecordsPage {
       }
       this.chosen = { date, id: entry.id };
       fillShiftChoice(entries, entry.id);
+      showSampleBanner(entry.source === 'sample');
       if (entry.source === 'sample') {
         drawSample(entry);
         this.setActions(null);
@@ -568,6 +611,8 @@ class RecordsPage {
       if (date.startsWith(prefix)) this.recordedDates.delete(date);
     }
     for (const entry of entries.entries) this.recordedDates.add(entry.date);
+    // The dots of a sample month are the sample's records, not the user's saved days.
+    setTextById(ids.calendarLegend, entries.source === 'sample' ? 'Örnek kayıt' : 'Kayıtlı gün');
     // A day holding only a shift that cannot be read keeps its dot: opening it names the shift.
     for (const record of entries.unreadable) this.recordedDates.add(record.date);
   }
@@ -594,5 +639,5 @@ export function mountRecordsPage(app: AppContext): MountedPage {
   page.mount();
   new RecordsExportDialog(app.records, () => requireById(ids.date, HTMLInputElement).value).wire();
   app.answerRecordRequests((date, id) => page.show(date, id));
-  return { start: () => page.render() };
+  return { start: () => page.start() };
 }

@@ -1,3 +1,4 @@
+import { parseIsoDate } from './calendarGrid';
 import type { AppContext, MountedPage } from '../app/context';
 import { MonthlyReport } from './monthlyReport';
 import { wireReportExport } from './reportExport';
@@ -18,6 +19,13 @@ export function mountReportsPage(app: AppContext): MountedPage {
   wireReportExport(app.records, selection);
   return {
     start: async () => {
+      // Opens where the work is: the month and year of the latest saved shift, while one exists.
+      const latest = await app.records.latestSaved().catch(() => null);
+      const at = latest === null ? null : parseIsoDate(latest.date);
+      if (at !== null) {
+        selection.setMonth(at.month.month, at.month.year);
+        selection.setYear(at.month.year);
+      }
       await Promise.all([monthly.render(), yearly.render()]);
     },
   };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { parseTypedDate } from './typedDate';
+import { parseTypedDate, typedDateProblem } from './typedDate';
 
 describe('parseTypedDate', () => {
   it.each([
@@ -35,5 +35,19 @@ describe('parseTypedDate', () => {
     ['', 'nothing'],
   ])('refuses "%s" (%s)', (text) => {
     expect(parseTypedDate(text)).toBeNull();
+  });
+});
+
+describe('typedDateProblem', () => {
+  it.each([
+    ['31.11.2026', 'Kasım 2026 30 gün çeker; 31.11.2026 diye bir gün yok.'],
+    ['29.02.2025', 'Şubat 2025 28 gün çeker; 29.02.2025 diye bir gün yok.'],
+    [' 00.10.2025', 'Ekim 2025 31 gün çeker; 00.10.2025 diye bir gün yok.'],
+    ['10.13.2025', 'Tarihi gg.aa.yyyy biçiminde yazın, örneğin 01.10.2025.'],
+    ['11.11.26', 'Tarihi gg.aa.yyyy biçiminde yazın, örneğin 01.10.2025.'],
+    ['', 'Tarihi gg.aa.yyyy biçiminde yazın, örneğin 01.10.2025.'],
+    ['11.11.2026', ''],
+  ])('says of "%s": %s', (text, problem) => {
+    expect(typedDateProblem(text)).toBe(problem);
   });
 });

@@ -1,5 +1,6 @@
 import type { Page } from '@playwright/test';
 import { publishedRecordGapValues, publishedRecordRows } from '../publishedFigures';
+import { monthNames } from '../../logic/formats';
 import { expect, test } from './serve.fixture';
 
 async function openRecords(page: Page): Promise<void> {
@@ -87,7 +88,7 @@ test('a Saturday leads to the empty state and stays selected in the calendar', a
   await expect(page.locator('#dailyResultDateText')).toHaveText('15 Ekim 2025');
 });
 
-test('the calendar moves across years and "Bugün" returns to October 2025', async ({ page }) => {
+test('the calendar moves across years and "Bugün" goes to this month', async ({ page }) => {
   await openRecords(page);
   await openCalendar(page);
   const month = page.locator('#recordCalendarMonth');
@@ -113,10 +114,11 @@ test('the calendar moves across years and "Bugün" returns to October 2025', asy
     days(page).getByRole('button', { name: '1 Ocak 2027, kayıt yok', exact: true }),
   ).toBeVisible();
 
+  await page.click('#recordCalendarNext');
   await page.click('#recordCalendarToday');
   await expect(calendar(page)).toBeVisible();
-  await expect(month).toHaveText('Ekim 2025');
-  await expect(recorded).toHaveCount(23);
+  const now = new Date();
+  await expect(month).toHaveText(`${monthNames[now.getMonth()] ?? ''} ${now.getFullYear()}`);
   // "Bugün" selects nothing: the record on the page stays.
   await expect(page.locator('#dailyResultTitle')).toHaveText('1 Ekim 2025 · Akşam');
 });
