@@ -418,3 +418,52 @@ describe('a year of saved and sample months', () => {
     expect(cardTexts(yearSums(months)).yearlyScore).toBe('—');
   });
 });
+
+describe('where the records and the reports open', () => {
+  it('is nowhere of its own while nothing is saved: the sample year’s start stays', async () => {
+    const { book } = await bookWith([]);
+    expect(await book.latestSaved()).toBeNull();
+  });
+
+  it('is the latest work date’s last shift, whenever each was saved', async () => {
+    const { book, ids } = await bookWith([
+      ['2027-01-02', 'Gündüz'],
+      ['2026-12-31', 'Akşam'],
+      ['2025-03-04', 'Gündüz'],
+      ['2027-01-02', 'Akşam'],
+      ['2026-06-01', 'Gündüz'],
+    ]);
+    expect(await book.latestSaved()).toEqual({ date: '2027-01-02', id: ids[3] });
+    await book.remove(ids[3] ?? '');
+    await book.remove(ids[0] ?? '');
+    expect(await book.latestSaved()).toEqual({ date: '2026-12-31', id: ids[1] });
+  });
+
+  it('reads the years, one year’s sums and one month, never every shift', async () => {
+    const store = localRecordStore(memoryKeptValues());
+    const saving = new RecordBook(store);
+    for (const date of ['2024-05-01', '2026-02-03', '2026-11-20']) {
+      await saving.save({
+        id: nextId(),
+        date,
+        shift: 'Gündüz',
+        summary: summary(),
+        payload: {} as never,
+      });
+    }
+    const reads: string[] = [];
+    const book = new RecordBook({
+      ...store,
+      list: (from, to) => {
+        reads.push(`${from}..${to}`);
+        return store.list(from, to);
+      },
+      monthTotals: (year) => {
+        reads.push(`sums of ${year}`);
+        return store.monthTotals(year);
+      },
+    });
+    expect((await book.latestSaved())?.date).toBe('2026-11-20');
+    expect(reads).toEqual(['sums of 2026', '2026-11-01..2026-11-30']);
+  });
+});
