@@ -16,6 +16,7 @@ import type { StandardsState } from '../costing/standards';
 import type { AppContext, MountedPage } from '../app/context';
 import { localIsoDate, parseIsoDate } from './calendarGrid';
 import { askToConfirm } from './confirmDialog';
+import { typedDateProblem } from './typedDate';
 import { DateField } from './dateField';
 import type { RecordBook } from './recordBook';
 import { buildSavedShift, type DayEntry } from './savedShift';
@@ -185,10 +186,9 @@ class DailyEntryPage {
       this.scheduleKeep();
     });
 
-    requireById(dailyIds.newRecord).addEventListener('click', () => {
-      this.showError('');
-      this.showSaved(null);
-      this.startNewDay();
+    const newRecordButton = requireById(dailyIds.newRecord);
+    newRecordButton.addEventListener('click', () => {
+      void this.newDay(newRecordButton);
     });
     const saveButton = requireById(dailyIds.saveRecord, HTMLButtonElement);
     saveButton.addEventListener('click', () => {
@@ -410,7 +410,13 @@ class DailyEntryPage {
         APP_VERSION,
       );
       if (!built.ok) {
-        this.showError(built.message);
+        // A typed day its month lacks is named as such, not only as unreadable.
+        const typedDate = requireById(dailyIds.dateText, HTMLInputElement).value;
+        const dateProblem =
+          this.dayEntry().date === '' && typedDate.trim() !== '' ? typedDateProblem(typedDate) : '';
+        this.showError(
+          dateProblem === '' ? built.message : `Çalışma tarihi okunamadı: ${dateProblem}`,
+        );
         return;
       }
       // Asked first and on its own: a shift kept with amounts a thousand times too small
@@ -469,6 +475,31 @@ class DailyEntryPage {
       this.saving = false;
       button.disabled = false;
     }
+  }
+
+  /** Whether the day holds anything typed that "Yeni Kayıt" would throw away. */
+  private holdsTypedWork(): boolean {
+    return (
+      clearedOnNewDay.some((id) => formField(id).value.trim() !== '') ||
+      [...this.amounts.values()].some((amount) => amount.trim() !== '')
+    );
+  }
+
+  /** "Yeni Kayıt": asks before typed work goes; Escape or "Vazgeç" keeps it. */
+  private async newDay(opener: HTMLElement): Promise<void> {
+    if (
+      this.holdsTypedWork() &&
+      !(await askToConfirm(
+        'Bu sayfaya yazdığınız ve henüz kaydetmediğiniz günlük bilgiler silinecek: giriş ağırlıkları, ürün miktarları, bayi, ekip ve not.',
+        opener,
+        { title: 'Yazılanlar silinsin mi?', accept: 'Temizle', cancel: 'Vazgeç' },
+      ))
+    ) {
+      return;
+    }
+    this.showError('');
+    this.showSaved(null);
+    this.startNewDay();
   }
 
   private startNewDay(): void {

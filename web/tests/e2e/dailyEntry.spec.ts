@@ -154,12 +154,27 @@ test('input weights: cleared read as zero, unreadable replace the fields by a no
   await expect(page.locator(productField('Kemik'))).toHaveValue('80');
 });
 
-test('"Yeni Kayıt" empties the day, keeps the shift and dates it today', async ({ page }) => {
+test('"Yeni Kayıt" asks, then empties the day, keeps the shift and dates it today', async ({
+  page,
+}) => {
   await openDailyEntry(page);
   await page.locator('#dailyShift').selectOption('Gece');
   await typeInto(page, productField('Kalçalı But'), '12,5');
   await page.locator('#dailyNotes').fill('Tartı yenilendi');
+  const question = page.locator('#dailyConfirmOverlay');
+
+  // Escape keeps the typed work, as "Vazgeç" does.
   await page.locator('#newDailyRecordBtn').click();
+  await expect(question).toBeVisible();
+  await expect(page.locator('#dailyConfirmTitle')).toHaveText('Yazılanlar silinsin mi?');
+  await page.keyboard.press('Escape');
+  await expect(question).toBeHidden();
+  await expect(page.locator(productField('Kalçalı But'))).toHaveValue('12,5');
+  await expect(page.locator('#dailyNotes')).toHaveValue('Tartı yenilendi');
+
+  await page.locator('#newDailyRecordBtn').click();
+  await page.locator('#dailyConfirmAcceptBtn').click();
+  await expect(question).toBeHidden();
 
   const today = await page.evaluate(() => {
     const now = new Date();
@@ -183,6 +198,11 @@ test('"Yeni Kayıt" empties the day, keeps the shift and dates it today', async 
     'Kaydedilecek giriş yok. İri piliç veya sırtsız göğüs girişini kilogram olarak yazın.',
   );
   await expect(page.locator('#dailySavedNotice')).toBeHidden();
+
+  // An empty day is emptied again without a question.
+  await page.locator('#newDailyRecordBtn').click();
+  await expect(question).toBeHidden();
+  await expect(page.locator('#dailyDate')).toHaveValue(today);
 });
 
 test('the day is kept on the device across a reload', async ({ page }) => {
@@ -451,6 +471,7 @@ test('an amount typed with thousands points is explained beside its field', asyn
 
   // Emptied by "Yeni Kayıt", no field keeps a note.
   await page.locator('#newDailyRecordBtn').click();
+  await page.locator('#dailyConfirmAcceptBtn').click();
   await expect(page.locator('#trackingEntryContent .thousands-hint:visible')).toHaveCount(0);
 });
 

@@ -198,7 +198,7 @@ test('refusals say what to change and keep the typed day', async ({ page }) => {
   });
   await saveDay(page);
   await expect(page.locator('#dailyError')).toHaveText(
-    'Çalışma tarihi okunamadı. Tarihi gg.aa.yyyy biçiminde yazın veya takvimden seçin.',
+    'Çalışma tarihi okunamadı: Şubat 2026 28 gün çeker; 31.02.2026 diye bir gün yok.',
   );
   await typeDay(page, {
     date: '12.11.2026',
