@@ -116,8 +116,10 @@ export class ScenarioCompareDialog {
 
   private async open(opener: HTMLElement): Promise<void> {
     this.say('');
-    openDialog(overlayId, 'scenarioCompareDoneBtn', opener);
+    // Focus on the top: "Kapat" at the foot of a long comparison would scroll the dialog down.
+    openDialog(overlayId, 'scenarioCompareCloseBtn', opener);
     await this.refresh(null);
+    requireById(overlayId).scrollTop = 0;
   }
 
   private async refresh(alsoChecked: string | null): Promise<void> {

@@ -51,7 +51,10 @@ describe('calculations side by side', () => {
       '36,74 TL (-9,23 TL, worse)',
     ]);
     // The break-even price does not depend on the purchase price: no difference.
-    expect(whole['Başabaş alış fiyatı']?.slice(0, 2)).toEqual(['127,91 TL/kg', '127,91 TL/kg']);
+    expect(whole['Başabaş alış fiyatı · bir piliç için']?.slice(0, 2)).toEqual([
+      '127,91 TL/kg',
+      '127,91 TL/kg',
+    ]);
     // Margins differ in points.
     expect(whole['Net kâr marjı']?.[1]).toMatch(/ \(-3,76 puan, worse\)$/);
   });

@@ -30,18 +30,24 @@ interface GroupDefinition {
   readonly lines: readonly LineDefinition[];
 }
 
-const productLines = (prefix: string): LineDefinition[] => [
+// The two kinds of break-even price say which they are: one bird's or piece's, or the month's.
+const productLines = (prefix: string, unitOf: string): LineDefinition[] => [
   { key: `${prefix}.purchase`, label: 'Alış', unit: 'money', higherIsBetter: false },
   { key: `${prefix}.sales`, label: 'Satış', unit: 'money', higherIsBetter: true },
   { key: `${prefix}.netProfit`, label: 'İşçilik sonrası kâr', unit: 'money', higherIsBetter: true },
   { key: `${prefix}.margin`, label: 'Kâr marjı', unit: 'percent', higherIsBetter: true },
   { key: `${prefix}.netMargin`, label: 'Net kâr marjı', unit: 'percent', higherIsBetter: true },
-  { key: `${prefix}.breakEven`, label: 'Başabaş alış fiyatı', unit: 'price', higherIsBetter: true },
+  {
+    key: `${prefix}.breakEven`,
+    label: `Başabaş alış fiyatı · ${unitOf}`,
+    unit: 'price',
+    higherIsBetter: true,
+  },
 ];
 
 export const comparisonGroups: readonly GroupDefinition[] = [
-  { title: 'Bütün Piliç · 1 piliç', lines: productLines('whole') },
-  { title: 'Sırtsız Göğüs · 1 adet', lines: productLines('backless') },
+  { title: 'Bütün Piliç · 1 piliç', lines: productLines('whole', 'bir piliç için') },
+  { title: 'Sırtsız Göğüs · 1 adet', lines: productLines('backless', 'bir adet için') },
   {
     title: 'Aylık Operasyon',
     lines: [
@@ -61,13 +67,13 @@ export const comparisonGroups: readonly GroupDefinition[] = [
       },
       {
         key: 'month.wholeBreakEven',
-        label: 'Başabaş alış fiyatı · Bütün Piliç',
+        label: 'Başabaş alış fiyatı · Bütün Piliç · ay için',
         unit: 'price',
         higherIsBetter: true,
       },
       {
         key: 'month.backlessBreakEven',
-        label: 'Başabaş alış fiyatı · Sırtsız Göğüs',
+        label: 'Başabaş alış fiyatı · Sırtsız Göğüs · ay için',
         unit: 'price',
         higherIsBetter: true,
       },

@@ -620,8 +620,11 @@ class RecordsPage {
   private async deleteShown(opener: HTMLElement): Promise<void> {
     const record = this.shownRecord;
     if (record === null) return;
+    // "Gündüz (2. kayıt)" when the day holds the shift twice, as the shift list names it.
+    const listed = requireById(ids.shiftChoice, HTMLSelectElement).selectedOptions[0]?.textContent;
+    const shiftName = listed?.startsWith(record.shift) === true ? listed : record.shift;
     const accepted = await askToConfirm(
-      `${formatLongDate(record.date)} · ${record.shift} kaydı silinecek. Bu işlem geri alınamaz; silinen vardiya raporlardan da çıkar.`,
+      `${formatLongDate(record.date)} · ${shiftName} kaydı silinecek. Bu işlem geri alınamaz; silinen vardiya raporlardan da çıkar.`,
       opener,
     );
     if (!accepted) return;

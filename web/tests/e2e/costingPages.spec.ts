@@ -369,6 +369,24 @@ test('saved calculations compare side by side with their differences to the firs
   await expect(table.locator('thead th.compare-base')).toHaveText('Başlangıç fiyatları');
   await expect(purchase.locator('.compare-change.worse')).toHaveText('+9,23 TL');
   await expect(page.locator('#scenarioComparePrintBtn')).toBeEnabled();
+  // The two kinds of break-even price say which each is.
+  await expect(table.locator('tbody th, tbody td:first-child')).toContainText([
+    'Başabaş alış fiyatı · bir piliç için',
+    'Başabaş alış fiyatı · bir adet için',
+    'Başabaş alış fiyatı · Bütün Piliç · ay için',
+    'Başabaş alış fiyatı · Sırtsız Göğüs · ay için',
+  ]);
+
+  // A long comparison left scrolled down opens at its top again.
+  await page.setViewportSize({ width: 900, height: 700 });
+  await dialog.evaluate((overlay) => {
+    overlay.scrollTop = overlay.scrollHeight;
+  });
+  await page.keyboard.press('Escape');
+  await expect(dialog).toBeHidden();
+  await page.locator('#compareScenariosBtn').click();
+  await expect(page.locator('#scenarioCompareTitle')).toBeInViewport();
+  await expect(page.locator('#scenarioCompareCloseBtn')).toBeFocused();
 });
 
 test('an amount typed with thousands points is explained beside its field until corrected', async ({

@@ -180,7 +180,8 @@ test('a typed shift is saved, found, corrected, summed and deleted', async ({ pa
   await page.locator('#dailyResultShift').selectOption({ label: 'Gündüz (2. kayıt)' });
   await expect(page.locator('#resultTotalInput')).toHaveText('400,000 kg');
   await page.click('#deleteDailyRecordBtn');
-  await confirm(page, '11 Kasım 2026 · Gündüz kaydı silinecek.');
+  // The question names which of the day's two Gündüz shifts goes.
+  await confirm(page, '11 Kasım 2026 · Gündüz (2. kayıt) kaydı silinecek.');
   await expect(page.locator('#resultTotalInput')).toHaveText('1.000,000 kg');
   await expect(page.locator('#dailyResultShift')).toBeDisabled();
   await showMonth(page, '2026-11');
