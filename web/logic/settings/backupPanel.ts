@@ -1,3 +1,4 @@
+import { setBackupNotice } from '../frame/notifications';
 import { byId, requireById, setTextById } from '../dom';
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import { formatNumber } from '../formats';
@@ -225,7 +226,7 @@ export class BackupPanel {
     } catch (failure) {
       this.setStatus('error', `Yedek kaydedilemedi: ${messageOf(failure)}`);
       this.showToast('error', messageOf(failure), '', false);
-      this.markBell(false);
+      setBackupNotice(null);
       return;
     } finally {
       this.setBusy(false);
@@ -249,7 +250,7 @@ export class BackupPanel {
       where,
       result.kind === 'written' && (await this.channel).opensFolders,
     );
-    this.markBell(true);
+    setBackupNotice(where);
   }
 
   private async chooseBackup(input: HTMLInputElement): Promise<void> {
@@ -452,11 +453,6 @@ export class BackupPanel {
     this.toastTimer = setTimeout(() => {
       toast.hidden = true;
     }, 200);
-  }
-
-  // The bell turns green once this session has a backup of the current data.
-  private markBell(done: boolean): void {
-    byId('notificationBtn')?.classList.toggle('backup-success', done);
   }
 }
 

@@ -1,5 +1,6 @@
 import { messageOf } from '../failure';
 import { requireById } from '../dom';
+import { onSectionShown } from '../frame/navigation';
 import { exportOutcomeText, exportTable, type ExportFormat } from '../exportChannel';
 import { monthNames } from '../formats';
 import { shiftsExportTable, yearExportTable } from './exportTables';
@@ -17,11 +18,21 @@ export function wireReportExport(records: RecordBook, selection: ReportSelection
     requireById('reportExportXlsxBtn', HTMLButtonElement),
     requireById('reportExportCsvBtn', HTMLButtonElement),
   ];
+  const yearlyShown = (): boolean => requireById('monthlyReportView').hidden === true;
+  // The line speaks of the view that exported; the other view of the page does not keep it.
+  let saidFor: boolean | null = null;
+  onSectionShown(() => {
+    if (saidFor !== null && saidFor !== yearlyShown()) {
+      status.textContent = '';
+      saidFor = null;
+    }
+  });
   const run = async (format: ExportFormat): Promise<void> => {
     for (const button of buttons) button.disabled = true;
     status.textContent = 'Dosya hazırlanıyor…';
+    const yearly = yearlyShown();
+    saidFor = yearly;
     try {
-      const yearly = requireById('monthlyReportView').hidden;
       let outcome;
       if (yearly) {
         const year = selection.year();

@@ -126,6 +126,18 @@ test('a backup restores a deleted record with merge, and replace asks first and 
     await expect(page.locator('#backupToastOpen')).toBeHidden();
     await expect(page.locator('#backupStatus')).toHaveClass(/success/);
     await expect(page.locator('#notificationBtn')).toHaveClass(/backup-success/);
+    // The green bell has something to show: the backup that made it green.
+    await page.keyboard.press('Escape');
+    await expect(page.locator('#settingsOverlay')).toBeHidden();
+    await page.click('#notificationBtn');
+    const notice = page.locator('#notificationList .notification-item');
+    await expect(notice.locator('.notification-title')).toHaveText('Yedek alındı');
+    await expect(notice.locator('.notification-text')).toHaveText(
+      `Bu oturumda verilerinizin yedeği kaydedildi: ${download.suggestedFilename()}`,
+    );
+    await page.keyboard.press('Escape');
+    await expect(page.locator('#notificationPanel')).toBeHidden();
+    await openSettings(page);
     const document = JSON.parse(await readFile(backupFile, 'utf8')) as {
       format: string;
       records: { id: string }[];

@@ -67,6 +67,13 @@ test('the monthly report downloads its shifts as a workbook and as a Turkish CSV
   expect(lines).toHaveLength(25);
   // 1 October: 919 kg, score 96, no finance of its own, +2.895 TL of yield gap.
   expect(lines[1]).toBe('01.10.2025;Akşam;Örnek;634,000;285,000;919,000;96;;;;;;2895,00');
+
+  // The line speaks of the monthly report's file: the yearly report does not show it.
+  await page.locator('#yearlyReportTab').click();
+  await expect(page.locator('#yearlyReportView')).toBeVisible();
+  await expect(page.locator('#reportExportStatus')).toHaveText('');
+  await page.locator('#monthlyReportTab').click();
+  await expect(page.locator('#reportExportStatus')).toHaveText('');
 });
 
 test('the yearly report downloads twelve months and the year', async ({ page }) => {
