@@ -161,6 +161,12 @@ test('the measure buttons switch chart and table', async ({ page }) => {
 
 test('a month row opens that month and the measure stays', async ({ page }) => {
   await openYearly(page);
+  // The row's highlight under the mouse takes in its month cell too.
+  await monthRow(page, 2).hover();
+  const tints = await monthRow(page, 2)
+    .locator('th, td')
+    .evaluateAll((cells) => cells.map((cell) => getComputedStyle(cell).backgroundColor));
+  expect(new Set(tints)).toEqual(new Set(['rgb(244, 248, 251)']));
   await measureButton(page, 'profit').click();
   await monthRow(page, 2).click();
   await expect(page.locator('#monthlyReportView')).toBeVisible();
