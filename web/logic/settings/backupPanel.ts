@@ -440,7 +440,7 @@ export class BackupPanel {
     requireById('backupToastOpen').hidden = !canOpen;
     clearTimeout(this.toastTimer);
     toast.hidden = false;
-    // It stays until closed: while the settings are open it waits beneath them.
+    // It stays until closed, in front of the settings that wrote the backup.
     requestAnimationFrame(() => {
       toast.classList.add('show');
     });

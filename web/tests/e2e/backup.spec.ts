@@ -126,6 +126,13 @@ test('a backup restores a deleted record with merge, and replace asks first and 
     await expect(page.locator('#backupToastOpen')).toBeHidden();
     await expect(page.locator('#backupStatus')).toHaveClass(/success/);
     await expect(page.locator('#notificationBtn')).toHaveClass(/backup-success/);
+    // The notice stands in front of the settings that wrote the backup, not dimmed beneath them.
+    const inFront = await page.locator('#backupToast').evaluate((toast) => {
+      const box = toast.getBoundingClientRect();
+      const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      return top !== null && toast.contains(top);
+    });
+    expect(inFront).toBe(true);
     // The green bell has something to show: the backup that made it green.
     await page.keyboard.press('Escape');
     await expect(page.locator('#settingsOverlay')).toBeHidden();
