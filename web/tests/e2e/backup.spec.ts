@@ -129,7 +129,10 @@ test('a backup restores a deleted record with merge, and replace asks first and 
     // The notice stands in front of the settings that wrote the backup, not dimmed beneath them.
     const inFront = await page.locator('#backupToast').evaluate((toast) => {
       const box = toast.getBoundingClientRect();
-      const top = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+      const top = toast.ownerDocument.elementFromPoint(
+        box.left + box.width / 2,
+        box.top + box.height / 2,
+      );
       return top !== null && toast.contains(top);
     });
     expect(inFront).toBe(true);
