@@ -139,14 +139,21 @@ export class ScenarioCompareDialog {
     if (alsoChecked !== null && checked.size < maxColumns) checked.add(alsoChecked);
     this.choices.replaceChildren(
       this.choice(workingKey, workingName, 'şu an ekrandaki hesap', checked.has(workingKey)),
-      ...this.scenarios.map((scenario) =>
-        this.choice(
-          scenario.id,
-          scenario.name,
-          `kayıt: ${formatLongDate(scenario.updatedAt.slice(0, 10))}`,
-          checked.has(scenario.id),
-        ),
-      ),
+      ...this.scenarios.map((scenario) => {
+        const item = document.createElement('div');
+        item.className = 'scenario-compare-item';
+        item.dataset.id = scenario.id;
+        item.append(
+          this.choice(
+            scenario.id,
+            scenario.name,
+            `kayıt: ${formatLongDate(scenario.updatedAt.slice(0, 10))}`,
+            checked.has(scenario.id),
+          ),
+          this.actionsOf(scenario),
+        );
+        return item;
+      }),
     );
     this.draw();
   }
@@ -166,16 +173,120 @@ export class ScenarioCompareDialog {
     return label;
   }
 
+  /** "Adını Değiştir" and "Sil" beside a saved calculation. */
+  private actionsOf(scenario: Scenario): HTMLElement {
+    const actions = document.createElement('span');
+    actions.className = 'scenario-compare-actions';
+    const rename = document.createElement('button');
+    rename.type = 'button';
+    rename.className = 'scenario-action';
+    rename.textContent = 'Adını Değiştir';
+    rename.setAttribute('aria-label', `“${scenario.name}” adını değiştir`);
+    rename.addEventListener('click', () => {
+      this.startRename(scenario, actions);
+    });
+    const remove = document.createElement('button');
+    remove.type = 'button';
+    remove.className = 'scenario-action danger';
+    remove.textContent = 'Sil';
+    remove.setAttribute('aria-label', `“${scenario.name}” senaryosunu sil`);
+    // A second click confirms: a calculation is gone for good once deleted.
+    remove.addEventListener('click', () => {
+      if (remove.dataset.confirm !== 'true') {
+        remove.dataset.confirm = 'true';
+        remove.textContent = 'Silinsin mi? Evet';
+        this.say(`“${scenario.name}” silinecek; onaylamak için yeniden basın.`);
+        return;
+      }
+      void this.removeScenario(scenario);
+    });
+    actions.append(rename, remove);
+    return actions;
+  }
+
+  private startRename(scenario: Scenario, actions: HTMLElement): void {
+    const field = document.createElement('input');
+    field.type = 'text';
+    field.maxLength = 60;
+    field.value = scenario.name;
+    field.className = 'scenario-compare-rename';
+    field.setAttribute('aria-label', `“${scenario.name}” için yeni ad`);
+    const save = document.createElement('button');
+    save.type = 'button';
+    save.className = 'scenario-action';
+    save.textContent = 'Kaydet';
+    const cancel = document.createElement('button');
+    cancel.type = 'button';
+    cancel.className = 'scenario-action';
+    cancel.textContent = 'Vazgeç';
+    const restore = (): void => {
+      actions.replaceWith(this.actionsOf(scenario));
+    };
+    save.addEventListener('click', () => {
+      void this.renameScenario(scenario, field.value, field);
+    });
+    cancel.addEventListener('click', restore);
+    field.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') {
+        event.preventDefault();
+        void this.renameScenario(scenario, field.value, field);
+      } else if (event.key === 'Escape') {
+        // Escape leaves the renaming, not the dialog.
+        event.preventDefault();
+        event.stopPropagation();
+        restore();
+      }
+    });
+    actions.replaceChildren(field, save, cancel);
+    field.focus();
+    field.select();
+  }
+
+  private async renameScenario(
+    scenario: Scenario,
+    typed: string,
+    field: HTMLElement,
+  ): Promise<void> {
+    const name = typed.trim();
+    if (!isScenarioName(name)) {
+      this.say('Senaryo adı 1 ile 60 karakter arasında olmalı.');
+      field.focus();
+      return;
+    }
+    if (this.scenarios.some((other) => other.id !== scenario.id && other.name === name)) {
+      this.say(`“${name}” adlı bir senaryo zaten var. Başka bir ad yazın.`);
+      field.focus();
+      return;
+    }
+    try {
+      const saved = await this.store.save(scenario.id, name, scenario.payload);
+      await this.refresh(null);
+      this.say(`“${scenario.name}” artık “${saved.name}” adını taşıyor.`);
+    } catch (failure) {
+      this.say(`Senaryo adı değiştirilemedi: ${messageOf(failure)}`);
+    }
+  }
+
+  private async removeScenario(scenario: Scenario): Promise<void> {
+    try {
+      await this.store.remove(scenario.id);
+      await this.refresh(null);
+      this.say(`“${scenario.name}” silindi.`);
+    } catch (failure) {
+      this.say(`Senaryo silinemedi: ${messageOf(failure)}`);
+    }
+  }
+
   private checkedKeys(): string[] {
-    return [...this.choices.querySelectorAll<HTMLInputElement>('input:checked')].map(
-      (box) => box.value,
-    );
+    return [
+      ...this.choices.querySelectorAll<HTMLInputElement>('input[type="checkbox"]:checked'),
+    ].map((box) => box.value);
   }
 
   private draw(): void {
     const keys = this.checkedKeys();
     // More than four columns no longer fit a page: the rest wait until one is unticked.
-    for (const box of this.choices.querySelectorAll<HTMLInputElement>('input')) {
+    for (const box of this.choices.querySelectorAll<HTMLInputElement>('input[type="checkbox"]')) {
       box.disabled = !box.checked && keys.length >= maxColumns;
     }
     if (keys.length < 2) {

@@ -389,6 +389,59 @@ test('saved calculations compare side by side with their differences to the firs
   await expect(page.locator('#scenarioCompareCloseBtn')).toBeFocused();
 });
 
+test('a saved calculation is renamed and deleted in the comparison', async ({ page }) => {
+  await openApp(page);
+  await page.locator('#compareScenariosBtn').click();
+  const status = page.locator('#scenarioCompareStatus');
+  for (const name of ['Ekim fiyatları', 'Kasım fiyatları']) {
+    await page.locator('#scenarioCompareName').fill(name);
+    await page.locator('#scenarioCompareSaveBtn').click();
+    await expect(status).toHaveText(`“${name}” kaydedildi ve karşılaştırmaya eklendi.`);
+  }
+  const item = (name: string) => page.locator('.scenario-compare-item', { hasText: name });
+
+  await item('Ekim fiyatları')
+    .getByRole('button', { name: '“Ekim fiyatları” adını değiştir' })
+    .click();
+  const rename = page.getByRole('textbox', { name: '“Ekim fiyatları” için yeni ad' });
+  await expect(rename).toBeFocused();
+  // A name another calculation holds is refused, and Escape leaves the renaming, not the dialog.
+  await rename.fill('Kasım fiyatları');
+  await rename.press('Enter');
+  await expect(status).toHaveText(
+    '“Kasım fiyatları” adlı bir senaryo zaten var. Başka bir ad yazın.',
+  );
+  await rename.press('Escape');
+  await expect(page.locator('#scenarioCompareOverlay')).toBeVisible();
+  await expect(rename).toBeHidden();
+
+  await item('Ekim fiyatları')
+    .getByRole('button', { name: '“Ekim fiyatları” adını değiştir' })
+    .click();
+  await rename.fill('Ekim 2026 fiyatları');
+  await rename.press('Enter');
+  await expect(status).toHaveText('“Ekim fiyatları” artık “Ekim 2026 fiyatları” adını taşıyor.');
+  await expect(page.locator('#scenarioCompareTable thead th')).toContainText([
+    'Ekim 2026 fiyatları',
+  ]);
+
+  // Deleting asks once more on the button itself.
+  const remove = item('Kasım fiyatları').getByRole('button', {
+    name: '“Kasım fiyatları” senaryosunu sil',
+  });
+  await remove.click();
+  await expect(remove).toHaveText('Silinsin mi? Evet');
+  await remove.click();
+  await expect(status).toHaveText('“Kasım fiyatları” silindi.');
+  await expect(item('Kasım fiyatları')).toHaveCount(0);
+
+  // Both changes are kept.
+  await page.keyboard.press('Escape');
+  await openApp(page);
+  await page.locator('#compareScenariosBtn').click();
+  await expect(page.locator('.scenario-compare-item')).toHaveText([/^Ekim 2026 fiyatları/]);
+});
+
 test('an amount typed with thousands points is explained beside its field until corrected', async ({
   page,
 }) => {
