@@ -1,11 +1,8 @@
-import { typedFullDay } from '../publishedFigures';
 import { expect, openApp, test } from './serve.fixture';
-import { saveShift } from './shifts';
+import { publishedDay, saveShift } from './shifts';
 
 // Whole days are typed key by key; a slow machine needs more than the default half minute.
 test.describe.configure({ timeout: 120_000 });
-
-const day = Object.fromEntries(typedFullDay);
 
 test('with saved shifts the records and the reports open on the latest one, and its loss is two clicks away', async ({
   page,
@@ -22,7 +19,7 @@ test('with saved shifts the records and the reports open on the latest one, and 
     ['03.12.2026', 'Akşam'],
     ['11.11.2026', 'Gündüz'],
   ] as const) {
-    await saveShift(page, { date, shift, whole: '700', backless: '300', amounts: day });
+    await saveShift(page, publishedDay(date, shift));
   }
 
   // As the program starts again: the latest work date, that day's last shift, and its month.
@@ -47,13 +44,7 @@ test('a day typed on the records page opens, and one its month lacks is named', 
   page,
 }) => {
   await openApp(page);
-  await saveShift(page, {
-    date: '11.11.2026',
-    shift: 'Gündüz',
-    whole: '700',
-    backless: '300',
-    amounts: day,
-  });
+  await saveShift(page, publishedDay('11.11.2026', 'Gündüz'));
   await page.click('#trackingResultsTab');
   const typed = page.locator('#recordDateTyped');
   const hint = page.locator('#recordDateTypedHint');

@@ -1,7 +1,7 @@
 import type { Page } from '@playwright/test';
 import { typedFullDay } from '../publishedFigures';
 import { expect, openApp, test } from './serve.fixture';
-import { saveShift, showMonth } from './shifts';
+import { publishedDay, saveShift, showMonth } from './shifts';
 
 // Whole days are typed key by key; a slow machine needs more than the default half minute.
 test.describe.configure({ timeout: 120_000 });
@@ -31,13 +31,7 @@ test('a saved shift reads the same word on the daily entry, the records page and
   page,
 }) => {
   await openApp(page);
-  await saveShift(page, {
-    date: '11.11.2026',
-    shift: 'Gündüz',
-    whole: '700',
-    backless: '300',
-    amounts: nearlyExpected,
-  });
+  await saveShift(page, publishedDay('11.11.2026', 'Gündüz'));
   let dailyWord = '';
   await saveShift(
     page,

@@ -1,5 +1,6 @@
 import type { Page } from '@playwright/test';
 import { monthNames } from '../../logic/formats';
+import { typedFullDay } from '../publishedFigures';
 import { expect, typeInto } from './serve.fixture';
 
 /** A shift as the daily entry takes it: dd.mm.yyyy date, shift, the two weights, products. */
@@ -9,6 +10,11 @@ export interface TypedShift {
   readonly whole: string;
   readonly backless: string;
   readonly amounts: Readonly<Record<string, string>>;
+}
+
+/** The published typed day (700 kg and 300 kg, six products weighed) on `date`, dd.mm.yyyy. */
+export function publishedDay(date: string, shift: string): TypedShift {
+  return { date, shift, whole: '700', backless: '300', amounts: Object.fromEntries(typedFullDay) };
 }
 
 /**

@@ -1,7 +1,6 @@
 import type { Locator } from '@playwright/test';
-import { typedFullDay } from '../publishedFigures';
 import { expect, openApp, test } from './serve.fixture';
-import { saveShift, showMonth } from './shifts';
+import { publishedDay, saveShift, showMonth } from './shifts';
 
 // A whole day is typed key by key; a slow machine needs more than the default half minute.
 test.describe.configure({ timeout: 120_000 });
@@ -24,13 +23,7 @@ test('at 900 × 700 the value columns of the month and of a record are in reach'
   page,
 }) => {
   await openApp(page);
-  await saveShift(page, {
-    date: '11.11.2026',
-    shift: 'Gündüz',
-    whole: '700',
-    backless: '300',
-    amounts: Object.fromEntries(typedFullDay),
-  });
+  await saveShift(page, publishedDay('11.11.2026', 'Gündüz'));
   await page.setViewportSize({ width: 900, height: 700 });
 
   await showMonth(page, '2026-11');
