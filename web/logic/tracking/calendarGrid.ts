@@ -102,9 +102,14 @@ export function isoDate({ year, month }: CalendarMonth, day: number): string {
   return `${calendarMonthText({ year, month })}-${pad2(day)}`;
 }
 
+/** The calendar month a clock reading falls in where the user is. */
+export function localCalendarMonth(instant: Date): CalendarMonth {
+  return { year: instant.getFullYear(), month: instant.getMonth() };
+}
+
 /** The calendar date a clock reading falls on where the user is, as yyyy-mm-dd. */
 export function localIsoDate(instant: Date): string {
-  return isoDate({ year: instant.getFullYear(), month: instant.getMonth() }, instant.getDate());
+  return isoDate(localCalendarMonth(instant), instant.getDate());
 }
 
 /** The month and day of a yyyy-mm-dd date that exists; null for any other text. */

@@ -413,7 +413,9 @@ class DailyEntryPage {
         // A typed day its month lacks is named as such, not only as unreadable.
         const typedDate = requireById(dailyIds.dateText, HTMLInputElement).value;
         const dateProblem =
-          this.dayEntry().date === '' && typedDate.trim() !== '' ? typedDateProblem(typedDate) : '';
+          formField(dailyIds.date).value === '' && typedDate.trim() !== ''
+            ? typedDateProblem(typedDate)
+            : '';
         this.showError(
           dateProblem === '' ? built.message : `Çalışma tarihi okunamadı: ${dateProblem}`,
         );

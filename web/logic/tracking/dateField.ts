@@ -4,7 +4,13 @@
  * change with `input` and `change` as a native date field would.
  */
 import { requireById } from '../dom';
-import { localIsoDate, parseIsoDate, shortNumericDate, type CalendarMonth } from './calendarGrid';
+import {
+  localCalendarMonth,
+  localIsoDate,
+  parseIsoDate,
+  shortNumericDate,
+  type CalendarMonth,
+} from './calendarGrid';
 import { DayCalendar } from './dayCalendar';
 import { parseTypedDate } from './typedDate';
 
@@ -24,8 +30,7 @@ function todayDate(): string {
 }
 
 function todayMonth(): CalendarMonth {
-  const now = new Date();
-  return { year: now.getFullYear(), month: now.getMonth() };
+  return localCalendarMonth(new Date());
 }
 
 function monthOf(date: string): CalendarMonth | null {

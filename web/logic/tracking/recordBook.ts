@@ -236,11 +236,8 @@ export class RecordBook {
       const totals = await this.totalsOfYear(year);
       for (let month = 11; month >= 0; month -= 1) {
         if ((totals[month]?.shifts ?? 0) === 0) continue;
-        const { entries } = await this.savedOfMonth(year, month);
-        let latest: ShiftEntry | undefined;
-        // Listed by date; of one day, the shift saved last stands last.
-        for (const entry of entries)
-          if (latest === undefined || entry.date >= latest.date) latest = entry;
+        // Listed by date and, within a day, in the order saved: the last is the latest.
+        const latest = (await this.savedOfMonth(year, month)).entries.at(-1);
         if (latest !== undefined) return { date: latest.date, id: latest.id };
       }
     }

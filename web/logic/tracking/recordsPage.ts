@@ -14,7 +14,13 @@ import {
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import { askToConfirm } from './confirmDialog';
 import { comparisonRows, formatSignedKg, formatWholeKg, overallVerdict } from './recordComparison';
-import { localIsoDate, parseIsoDate, shortNumericDate, type CalendarMonth } from './calendarGrid';
+import {
+  localCalendarMonth,
+  localIsoDate,
+  parseIsoDate,
+  shortNumericDate,
+  type CalendarMonth,
+} from './calendarGrid';
 import { DayCalendar } from './dayCalendar';
 import { unreadableNotice, type RecordBook, type SavedRecord, type ShiftEntry } from './recordBook';
 import type { UnreadableRecord } from './monthTotals';
@@ -48,16 +54,10 @@ const referenceCalendarMonth: CalendarMonth = { year: sampleYear, month: referen
 
 const sampleCustomerAndCrew = 'Örnek Bayi · Örnek Ekip';
 const noShiftText = 'Kayıtlı vardiya yok';
-const typedDateHintText = 'Enter ile o günü açar.';
 
 function showSampleBanner(shown: boolean): void {
   const banner = byId(ids.sampleBanner);
   if (banner !== null) banner.hidden = !shown;
-}
-
-function currentMonth(): CalendarMonth {
-  const now = new Date();
-  return { year: now.getFullYear(), month: now.getMonth() };
 }
 
 function selectedDate(): string {
@@ -482,7 +482,7 @@ class RecordsPage {
       trigger,
       field: trigger.closest<HTMLElement>('.record-date-field') ?? trigger,
       initialMonth: referenceCalendarMonth,
-      todayMonth: currentMonth,
+      todayMonth: () => localCalendarMonth(new Date()),
       today: () => localIsoDate(new Date()),
       selectedDate,
       isRecorded: (date) => this.recordedDates.has(date),
@@ -494,11 +494,13 @@ class RecordsPage {
     });
 
     const typed = requireById(ids.typedDate, HTMLInputElement);
+    const hint = requireById(ids.typedDateHint);
+    // The markup's own wording comes back once a typed date is read.
+    const hintText = hint.textContent;
     const openTyped = (): void => {
       const date = parseTypedDate(typed.value);
-      const hint = requireById(ids.typedDateHint);
       hint.classList.toggle('refused', date === null);
-      writeText(hint, date === null ? typedDateProblem(typed.value) : typedDateHintText);
+      writeText(hint, date === null ? typedDateProblem(typed.value) : hintText);
       if (date !== null && date !== selectedDate()) void this.show(date);
     };
     typed.addEventListener('keydown', (event) => {
