@@ -10,8 +10,6 @@
 #include "process_probe.hpp"
 #include "x11_probe.hpp"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -41,23 +39,6 @@ verimora::CheckList check;
 constexpr char kTitle[] = "Verimora PRO Demo";
 constexpr char kAlreadyOpenTitle[] = "Verimora PRO Demo zaten açık";
 
-std::string titleOf(Display* display, Window window) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
-                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
-                         &data) == Success &&
-      data != nullptr) {
-    title.assign(reinterpret_cast<const char*>(data), count);
-  }
-  if (data != nullptr) XFree(data);
-  return title;
-}
-
 // The shown top-level windows, bottom to top as the screen stacks them.
 std::vector<Window> stackedToplevels(Display* display) {
   Window root = 0;
@@ -78,7 +59,7 @@ std::vector<Window> stackedToplevels(Display* display) {
 
 int windowsTitled(Display* display, const std::string& title) {
   int count = 0;
-  for (const Window window : stackedToplevels(display)) count += titleOf(display, window) == title ? 1 : 0;
+  for (const Window window : stackedToplevels(display)) count += x11::windowTitle(display, window) == title ? 1 : 0;
   return count;
 }
 

@@ -52,19 +52,6 @@ Property readProperty(Display* display, Window window, Atom atom, Atom wantedTyp
   return property;
 }
 
-std::string windowTitle(Display* display, Window window) {
-  const auto name = readProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                                 XInternAtom(display, "UTF8_STRING", False), 1024);
-  if (name.type != None) return {name.bytes.begin(), name.bytes.end()};
-  std::string title;
-  char* legacyName = nullptr;
-  if (XFetchName(display, window, &legacyName) && legacyName != nullptr) {
-    title = legacyName;
-    XFree(legacyName);
-  }
-  return title;
-}
-
 using WindowTest = std::function<bool(Display*, Window)>;
 
 std::optional<Window> search(Display* display, Window parent, const WindowTest& wanted, int depth) {
@@ -88,6 +75,19 @@ std::optional<Window> search(Display* display, Window parent, const WindowTest& 
 }
 
 }  // namespace
+
+std::string windowTitle(Display* display, Window window) {
+  const auto name = readProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                                 XInternAtom(display, "UTF8_STRING", False), 1024);
+  if (name.type != None) return {name.bytes.begin(), name.bytes.end()};
+  std::string title;
+  char* legacyName = nullptr;
+  if (XFetchName(display, window, &legacyName) && legacyName != nullptr) {
+    title = legacyName;
+    XFree(legacyName);
+  }
+  return title;
+}
 
 std::optional<Window> findWindow(Display* display, const std::string& title) {
   return search(

@@ -39,6 +39,9 @@ struct Geometry {
   int height = 0;
 };
 
+// A window's title: _NET_WM_NAME, else the legacy WM_NAME; empty when it has neither.
+std::string windowTitle(Display* display, Window window);
+
 // A viewable top-level window whose title is exactly `title`.
 std::optional<Window> findWindow(Display* display, const std::string& title);
 std::optional<Window> waitForWindow(Display* display, const std::string& title, std::chrono::milliseconds timeout);

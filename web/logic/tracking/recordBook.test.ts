@@ -5,7 +5,7 @@ import { savedMonthFigures } from './monthlyReportFigures';
 import { monthTotalsOf } from './monthTotals';
 import { shiftsExportTable } from './exportTables';
 import { RecordBook, unreadableNotice, type ShiftEntry } from './recordBook';
-import { localRecordStore } from './savedRecordStore';
+import { localRecordStore, type SavedRecordStore } from './savedRecordStore';
 import type { ShiftSummary } from './savedShift';
 import { monthFacts, yearlyCardViews, yearSums, yearTable } from './yearlyFigures';
 import { viewsById } from '../../tests/shownFigures';
@@ -194,21 +194,27 @@ const entry = (date: string, change: Partial<ShiftSummary> = {}): ShiftEntry => 
   };
 };
 
+/** A book over `store` that notes each month it lists and each year whose sums it asks for. */
+function countingBook(store: SavedRecordStore): { book: RecordBook; reads: string[] } {
+  const reads: string[] = [];
+  const book = new RecordBook({
+    ...store,
+    list: (from, to) => {
+      reads.push(`${from}..${to}`);
+      return store.list(from, to);
+    },
+    monthTotals: (year) => {
+      reads.push(`sums of ${year}`);
+      return store.monthTotals(year);
+    },
+  });
+  return { book, reads };
+}
+
 describe('reading only what is shown', () => {
   it('reads a month as its shifts and a year as its sums, and nothing twice', async () => {
     const store = localRecordStore(memoryKeptValues());
-    const reads: string[] = [];
-    const book = new RecordBook({
-      ...store,
-      list: (from, to) => {
-        reads.push(`${from}..${to}`);
-        return store.list(from, to);
-      },
-      monthTotals: (year) => {
-        reads.push(`sums of ${year}`);
-        return store.monthTotals(year);
-      },
-    });
+    const { book, reads } = countingBook(store);
     await book.month(2026, 1);
     await book.day('2026-02-11');
     await book.year(2026);
@@ -451,18 +457,7 @@ describe('where the records and the reports open', () => {
         payload: {} as never,
       });
     }
-    const reads: string[] = [];
-    const book = new RecordBook({
-      ...store,
-      list: (from, to) => {
-        reads.push(`${from}..${to}`);
-        return store.list(from, to);
-      },
-      monthTotals: (year) => {
-        reads.push(`sums of ${year}`);
-        return store.monthTotals(year);
-      },
-    });
+    const { book, reads } = countingBook(store);
     expect((await book.latestSaved())?.date).toBe('2026-11-20');
     expect(reads).toEqual(['sums of 2026', '2026-11-01..2026-11-30']);
   });
