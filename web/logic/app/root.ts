@@ -23,6 +23,7 @@ import { BackupPanel } from '../settings/backupPanel';
 import { backupChannel } from '../settings/backupChannel';
 import { Onboarding } from '../settings/onboarding';
 import { preferenceKeys, readLastSection, startSection } from '../settings/preferences';
+import { followFirmName } from '../settings/firmName';
 import { SettingsDialog } from '../settings/settingsDialog';
 import { pageKeptValues } from '../keptValues';
 import { wireConfirmDialog } from '../tracking/confirmDialog';
@@ -33,8 +34,6 @@ import { pageList } from './pages';
 
 // The application root: builds the frame from the page list, creates the state the pages share
 // and hands each page what it uses.
-
-const companyName = 'Örnek İşletme';
 
 declare global {
   interface Window {
@@ -71,11 +70,13 @@ function fillVersionLabels(): void {
 }
 
 function fillCompany(): void {
-  const mark = companyName.charAt(0);
-  setTextById('companyMark', mark);
-  setTextById('companyName', companyName);
-  setTextById('accountAvatar', mark);
-  setTextById('accountCompanyName', companyName);
+  followFirmName((name) => {
+    const mark = (Array.from(name)[0] ?? '').toLocaleUpperCase('tr-TR');
+    setTextById('companyMark', mark);
+    setTextById('companyName', name);
+    setTextById('accountAvatar', mark);
+    setTextById('accountCompanyName', name);
+  });
 }
 
 // Escape closes every header dialog and hides the floating panels: the pop-up calendars and
