@@ -168,6 +168,20 @@ TEST_F(WrittenWorkbook, HasItsHeadingFrozenWidthsAndAFilter) {
   EXPECT_FALSE(fs::exists(fs::path(path.string() + ".yaziliyor")));
 }
 
+TEST_F(WrittenWorkbook, NamesTheFirmAndTitleInItsPropertiesAndPrintedHeader) {
+  json table = recordsTable();
+  table["firm"] = "Ağaç & Üzüm Piliç";
+  table["title"] = "Kasım 2026 Vardiyaları";
+  write(table);
+  EXPECT_NE(member(path, "docProps/app.xml").find("<Company>Ağaç &amp; Üzüm Piliç</Company>"), std::string::npos);
+  EXPECT_NE(member(path, "docProps/core.xml").find("<dc:title>Kasım 2026 Vardiyaları</dc:title>"), std::string::npos);
+  // "&&" is the ampersand itself; a lone one would start a header code.
+  EXPECT_NE(sheet.find("<oddHeader>&amp;LAğaç &amp;&amp; Üzüm Piliç&amp;CKasım 2026 Vardiyaları&amp;RSayfa "
+                       "&amp;P / &amp;N</oddHeader>"),
+            std::string::npos)
+      << sheet;
+}
+
 TEST_F(WrittenWorkbook, NeverWritesAFormula) {
   EXPECT_EQ(sheet.find("<f>"), std::string::npos);
   EXPECT_NE(strings.find("<t>=HYPERLINK(\"http://x\")</t>"), std::string::npos);
@@ -342,6 +356,15 @@ TEST(ExportTable, RefusesWhatCannotBeWritten) {
             std::string::npos);
   EXPECT_NE(refused([](json& t) { t["columns"][4]["decimals"] = "2"; }), "");
   EXPECT_NE(refused([](json& t) { t["rows"][0][4] = "1e350"; }).find("\"Kâr\" çok büyük"), std::string::npos);
+  EXPECT_NE(refused([](json& t) { t["firm"] = 5; }).find("başlık bilgisi"), std::string::npos);
+  EXPECT_NE(refused([](json& t) { t["title"] = std::string(101, 'a'); }).find("çok uzun"), std::string::npos);
+  // Counted in letters, not bytes: eighty Turkish letters are a name, not too long.
+  EXPECT_EQ(refused([](json& t) {
+              std::string name;
+              for (int letter = 0; letter < 80; ++letter) name += "ş";
+              t["firm"] = name;
+            }),
+            "");
   EXPECT_EQ(refused([](json&) {}), "");
 }
 

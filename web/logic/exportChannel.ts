@@ -1,5 +1,6 @@
 import { downloadFile } from './download';
 import { invoke } from './host';
+import { firmName } from './settings/firmName';
 
 /** How a column's cells are written to the spreadsheet. */
 export type ExportColumnKind = 'text' | 'integer' | 'decimal' | 'kg' | 'money' | 'percent' | 'date';
@@ -23,6 +24,8 @@ export interface ExportColumn {
  */
 export interface ExportTable {
   readonly sheet: string;
+  /** What the table is, as a workbook's title and printed header show it: "Kasım 2026 Vardiyaları". */
+  readonly title?: string;
   readonly columns: readonly ExportColumn[];
   readonly rows: readonly (readonly (string | number | null)[])[];
 }
@@ -53,13 +56,13 @@ function download(base64: string, contentType: string, fileName: string): void {
   downloadFile(new Blob([bytes], { type: contentType }), fileName);
 }
 
-/** Has the host write `table` as a workbook or CSV named after `fileName`. */
+/** Has the host write `table` as a workbook or CSV named after `fileName`, for the firm as set. */
 export async function exportTable(
   table: ExportTable,
   format: ExportFormat,
   fileName: string,
 ): Promise<ExportOutcome> {
-  const args = { format, fileName, table };
+  const args = { format, fileName, table: { ...table, firm: firmName() } };
   if (await hostHasFileDialogs()) {
     const saved = await invoke<{ cancelled?: boolean; path?: string }>('export_save', args);
     return saved.cancelled === true

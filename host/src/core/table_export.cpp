@@ -7,6 +7,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -50,6 +51,22 @@ bool isIsoDate(const std::string& text) {
 }
 
 // Excel refuses these in a sheet name, and names longer than 31 characters.
+// The firm and the title: optional single-line texts, short enough for a printed header (a
+// workbook's header holds 255 characters in all).
+std::string headingTextOf(const json& table, const char* key) {
+  const auto found = table.find(key);
+  if (found == table.end() || found->is_null()) return "";
+  if (!found->is_string()) throw std::invalid_argument("Dışa aktarılacak tablonun başlık bilgisi okunamadı");
+  std::string text;
+  for (const char character : found->get_ref<const std::string&>()) {
+    text += static_cast<unsigned char>(character) < 0x20 ? ' ' : character;
+  }
+  const auto characters = std::count_if(text.begin(), text.end(),
+                                        [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
+  if (characters > 100) throw std::invalid_argument("Dışa aktarılacak tablonun başlık bilgisi çok uzun");
+  return text;
+}
+
 std::string sheetNameOf(const std::string& wanted) {
   std::string name;
   for (const char c : wanted) {
@@ -138,6 +155,32 @@ void check(lxw_error error, const char* what) {
   if (error != LXW_NO_ERROR) {
     throw std::runtime_error(std::string("Excel dosyası yazılamadı (") + what + "): " + lxw_strerror(error));
   }
+}
+
+// A page header's text is a small language of its own: "&" starts a code, "&&" is the character.
+std::string headerText(const std::string& text) {
+  std::string escaped;
+  for (const char character : text) {
+    escaped += character;
+    if (character == '&') escaped += '&';
+  }
+  return escaped;
+}
+
+void writeHeading(lxw_workbook* workbook, lxw_worksheet* sheet, const ExportTable& table) {
+  // The library copies the texts; it only takes them as non-const.
+  std::string title = table.title;
+  std::string firm = table.firm;
+  lxw_doc_properties properties{};
+  properties.title = title.empty() ? nullptr : title.data();
+  properties.company = firm.empty() ? nullptr : firm.data();
+  check(workbook_set_properties(workbook, &properties), "belge bilgileri");
+  // Left the firm, in the middle the title, right the page: the way a printed report is headed.
+  std::string header;
+  if (!table.firm.empty()) header += "&L" + headerText(table.firm);
+  if (!table.title.empty()) header += "&C" + headerText(table.title);
+  header += "&RSayfa &P / &N";
+  check(worksheet_set_header(sheet, header.c_str()), "sayfa başlığı");
 }
 
 void writeRows(lxw_workbook* workbook, lxw_worksheet* sheet, const ExportTable& table) {
@@ -248,6 +291,8 @@ ExportTable exportTableFromJson(const json& table) {
   ExportTable result;
   const auto name = table.find("sheet");
   result.sheetName = sheetNameOf(name != table.end() && name->is_string() ? name->get<std::string>() : "");
+  result.firm = headingTextOf(table, "firm");
+  result.title = headingTextOf(table, "title");
   const auto columns = table.find("columns");
   if (columns == table.end() || !columns->is_array() || columns->empty()) {
     throw std::invalid_argument("Dışa aktarılacak tablonun sütunu yok");
@@ -296,6 +341,7 @@ void writeXlsx(const ExportTable& table, const fs::path& path) {
   try {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, table.sheetName.c_str());
     if (sheet == nullptr) throw std::runtime_error("Excel sayfası oluşturulamadı");
+    writeHeading(workbook, sheet, table);
     writeRows(workbook, sheet, table);
   } catch (...) {
     workbook_close(workbook);

@@ -39,6 +39,10 @@ struct ExportColumn {
 // A table as exportTableFromJson checked it; the writers take no other.
 struct ExportTable {
   std::string sheetName;
+  // Who and what the table is for ("Örnek İşletme", "Kasım 2026 Vardiyaları"): the workbook
+  // carries them as its properties and in its printed page header. Either may be empty.
+  std::string firm;
+  std::string title;
   std::vector<ExportColumn> columns;
   // Each cell is null (left empty), a string, or a number. Numbers come as exact decimal texts
   // ("143267.79122086720867", "-597.4999999999992", "1e-7": any text DecimalSum reads) so that no

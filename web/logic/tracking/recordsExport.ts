@@ -88,7 +88,10 @@ export class RecordsExportDialog {
       }
       const range = `${shortNumericDate(from)}-${shortNumericDate(to)}`;
       const outcome = await exportTable(
-        shiftsExportTable('Kayıtlar', entries, await this.records.olderYieldGaps(entries)),
+        {
+          ...shiftsExportTable('Kayıtlar', entries, await this.records.olderYieldGaps(entries)),
+          title: `Kayıtlar ${range}`,
+        },
         format,
         `Verimora kayıtlar ${range}`,
       );

@@ -38,7 +38,7 @@ export function wireReportExport(records: RecordBook, selection: ReportSelection
         const year = selection.year();
         const months = monthFacts(await records.year(year));
         outcome = await exportTable(
-          yearExportTable(year, months),
+          { ...yearExportTable(year, months), title: `${year} Yıllık Rapor` },
           format,
           `Verimora ${year} yıllık rapor`,
         );
@@ -48,7 +48,10 @@ export function wireReportExport(records: RecordBook, selection: ReportSelection
         const { entries } = await records.month(year, month);
         const name = `${monthNames[month] ?? ''} ${year}`;
         outcome = await exportTable(
-          shiftsExportTable(name, entries, await records.olderYieldGaps(entries)),
+          {
+            ...shiftsExportTable(name, entries, await records.olderYieldGaps(entries)),
+            title: `${name} Vardiyaları`,
+          },
           format,
           `Verimora ${name} vardiyaları`,
         );

@@ -20,24 +20,29 @@ async function downloaded(page: Page, button: string): Promise<{ name: string; b
   return { name: file.suggestedFilename(), bytes: await readFile(path) };
 }
 
-/** The first sheet's cells of a workbook, by reference ("J2"): the type attribute and value. */
-async function sheetCells(
-  workbook: Buffer,
-): Promise<Map<string, { type: string | null; value: string }>> {
+/** One member of a workbook's zip, as text. */
+async function workbookMember(workbook: Buffer, member: string): Promise<string> {
   const folder = await mkdtemp(join(tmpdir(), 'verimora-sheet-'));
   try {
     const file = join(folder, 'tablo.xlsx');
     await writeFile(file, workbook);
-    const { stdout } = await promisify(execFile)('unzip', ['-p', file, 'xl/worksheets/sheet1.xml']);
-    const cells = new Map<string, { type: string | null; value: string }>();
-    for (const match of stdout.matchAll(/<c r="([A-Z]+\d+)"([^>]*)>(?:<v>([^<]*)<\/v>)?/g)) {
-      const type = /\bt="([^"]+)"/.exec(match[2] ?? '')?.[1] ?? null;
-      cells.set(match[1] ?? '', { type, value: match[3] ?? '' });
-    }
-    return cells;
+    return (await promisify(execFile)('unzip', ['-p', file, member])).stdout;
   } finally {
     await rm(folder, { recursive: true, force: true });
   }
+}
+
+/** The first sheet's cells of a workbook, by reference ("J2"): the type attribute and value. */
+async function sheetCells(
+  workbook: Buffer,
+): Promise<Map<string, { type: string | null; value: string }>> {
+  const sheet = await workbookMember(workbook, 'xl/worksheets/sheet1.xml');
+  const cells = new Map<string, { type: string | null; value: string }>();
+  for (const match of sheet.matchAll(/<c r="([A-Z]+\d+)"([^>]*)>(?:<v>([^<]*)<\/v>)?/g)) {
+    const type = /\bt="([^"]+)"/.exec(match[2] ?? '')?.[1] ?? null;
+    cells.set(match[1] ?? '', { type, value: match[3] ?? '' });
+  }
+  return cells;
 }
 
 async function openMonthlyReport(page: Page): Promise<void> {
@@ -56,6 +61,13 @@ test('the monthly report downloads its shifts as a workbook and as a Turkish CSV
   expect(workbook.bytes.subarray(0, 2).toString('latin1')).toBe('PK');
   await expect(page.locator('#reportExportStatus')).toHaveText(
     'Dosya indirildi: Verimora Ekim 2025 vardiyaları.xlsx',
+  );
+  // The firm and the report are named where a spreadsheet program shows and prints them.
+  expect(await workbookMember(workbook.bytes, 'docProps/app.xml')).toContain(
+    '<Company>Örnek İşletme</Company>',
+  );
+  expect(await workbookMember(workbook.bytes, 'xl/worksheets/sheet1.xml')).toContain(
+    '<oddHeader>&amp;LÖrnek İşletme&amp;CEkim 2025 Vardiyaları&amp;RSayfa &amp;P / &amp;N</oddHeader>',
   );
 
   const csv = await downloaded(page, '#reportExportCsvBtn');
