@@ -7,13 +7,46 @@ describe('readPreferences', () => {
     ['not an object', 'large', defaultPreferences],
     [
       'every setting chosen',
-      { uiScale: 'xxlarge', uiZoom: 'zoom125', startModule: '3' },
-      { uiScale: 'xxlarge', uiZoom: 'zoom125', startModule: '3' },
+      {
+        uiScale: 'xxlarge',
+        uiZoom: 'zoom125',
+        startModule: '3',
+        firmName: 'Ağaç Piliç',
+        showCustomerAndCrew: true,
+      },
+      {
+        uiScale: 'xxlarge',
+        uiZoom: 'zoom125',
+        startModule: '3',
+        firmName: 'Ağaç Piliç',
+        showCustomerAndCrew: true,
+      },
     ],
     [
       'unknown values fall back one by one',
-      { uiScale: 'huge', uiZoom: 'zoom108', startModule: 3 },
-      { uiScale: 'normal', uiZoom: 'zoom108', startModule: 'last' },
+      {
+        uiScale: 'huge',
+        uiZoom: 'zoom108',
+        startModule: 3,
+        firmName: 7,
+        showCustomerAndCrew: 'evet',
+      },
+      { ...defaultPreferences, uiZoom: 'zoom108' },
+    ],
+    [
+      'settings kept before the firm name existed',
+      { uiScale: 'large', uiZoom: 'normal', startModule: 'last' },
+      { ...defaultPreferences, uiScale: 'large' },
+    ],
+    [
+      'a name of spaces is no name; runs of spaces and line breaks become one space',
+      { firmName: '   ' },
+      defaultPreferences,
+    ],
+    [
+      'a tidied name',
+      { firmName: ' Ağaç\n  Üzüm ' },
+      { ...defaultPreferences, firmName: 'Ağaç Üzüm' },
     ],
   ])('%s', (_name, stored, expected) => {
     expect(readPreferences(stored)).toEqual(expected);

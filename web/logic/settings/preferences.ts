@@ -1,5 +1,6 @@
 import { pageList, type PageId, type StartChoice } from '../app/pages';
 import type { ReportView } from '../frame/sections';
+import { cleanFirmName, defaultFirmName } from './firmName';
 
 // The user's program settings: what the settings dialog edits and what start-up applies.
 
@@ -20,12 +21,18 @@ export interface Preferences {
   uiScale: UiScale;
   uiZoom: UiZoom;
   startModule: StartModule;
+  /** Shown in the account panel and carried by printouts and exports. */
+  firmName: string;
+  /** The daily entry's customer and crew fields and the monthly table's two columns for them. */
+  showCustomerAndCrew: boolean;
 }
 
 export const defaultPreferences: Readonly<Preferences> = {
   uiScale: 'normal',
   uiZoom: 'normal',
   startModule: 'last',
+  firmName: defaultFirmName,
+  showCustomerAndCrew: false,
 };
 
 export const preferenceKeys = {
@@ -65,11 +72,19 @@ export function readPreferences(stored: unknown): Preferences {
     uiScale: oneOf(uiScaleOptions, value.uiScale, defaultPreferences.uiScale),
     uiZoom: oneOf(uiZoomOptions, value.uiZoom, defaultPreferences.uiZoom),
     startModule: oneOf(startModuleOptions, value.startModule, defaultPreferences.startModule),
+    firmName: cleanFirmName(value.firmName),
+    showCustomerAndCrew: value.showCustomerAndCrew === true,
   };
 }
 
 export function samePreferences(a: Preferences, b: Preferences): boolean {
-  return a.uiScale === b.uiScale && a.uiZoom === b.uiZoom && a.startModule === b.startModule;
+  return (
+    a.uiScale === b.uiScale &&
+    a.uiZoom === b.uiZoom &&
+    a.startModule === b.startModule &&
+    a.firmName === b.firmName &&
+    a.showCustomerAndCrew === b.showCustomerAndCrew
+  );
 }
 
 /** The page last used, as kept between runs. */

@@ -4,6 +4,7 @@ import { requireById } from '../dom';
 import { closeDialog, onDismiss, openDialog, setDialogHooks } from '../frame/dialogs';
 import { Keeper } from '../keeper';
 import type { KeptValues } from '../keptValues';
+import { cleanFirmName, firmNameMaxLength, setFirmName } from './firmName';
 import {
   defaultPreferences,
   fontScaleFactors,
@@ -64,6 +65,8 @@ export function applyPreferences(preferences: Preferences): void {
   body.style.zoom = pageZoom === 1 ? '' : String(pageZoom);
   setViewHeight();
   followWindowAndTopBar();
+  setFirmName(preferences.firmName);
+  body.classList.toggle('shows-customer-crew', preferences.showCustomerAndCrew);
 }
 
 /** The settings as in force, loaded at start-up; the dialog edits a copy until it is saved. */
@@ -74,6 +77,8 @@ export class SettingsDialog {
   private readonly scale = requireById('uiScaleSelect', HTMLSelectElement);
   private readonly zoom = requireById('uiZoomSelect', HTMLSelectElement);
   private readonly startModule = requireById('startModuleSelect', HTMLSelectElement);
+  private readonly firmName = requireById('firmNameInput', HTMLInputElement);
+  private readonly customerAndCrew = requireById('showCustomerCrewCheck', HTMLInputElement);
   private readonly saveButton = requireById('settingsSaveBtn', HTMLButtonElement);
   private readonly statusLine = requireById('settingsSaveStatus');
   private readonly keeper: Keeper;
@@ -122,12 +127,21 @@ export class SettingsDialog {
         return false;
       },
     });
-    for (const select of [this.scale, this.zoom, this.startModule]) {
-      select.addEventListener('change', () => {
-        this.status = 'none';
-        this.refresh();
-      });
+    this.firmName.maxLength = firmNameMaxLength;
+    const edited = (): void => {
+      this.status = 'none';
+      this.refresh();
+    };
+    for (const select of [this.scale, this.zoom, this.startModule, this.customerAndCrew]) {
+      select.addEventListener('change', edited);
     }
+    this.firmName.addEventListener('input', edited);
+    // Enter in the name box saves, as the dialog's main button would.
+    this.firmName.addEventListener('keydown', (event) => {
+      if (event.key !== 'Enter' || this.saveButton.disabled) return;
+      event.preventDefault();
+      void this.save();
+    });
     this.saveButton.addEventListener('click', () => {
       void this.save();
     });
@@ -150,6 +164,8 @@ export class SettingsDialog {
       uiScale: oneOf(uiScaleOptions, this.scale.value, this.saved.uiScale),
       uiZoom: oneOf(uiZoomOptions, this.zoom.value, this.saved.uiZoom),
       startModule: oneOf(startModuleOptions, this.startModule.value, this.saved.startModule),
+      firmName: cleanFirmName(this.firmName.value),
+      showCustomerAndCrew: this.customerAndCrew.checked,
     };
   }
 
@@ -161,6 +177,8 @@ export class SettingsDialog {
     this.scale.value = preferences.uiScale;
     this.zoom.value = preferences.uiZoom;
     this.startModule.value = preferences.startModule;
+    this.firmName.value = preferences.firmName;
+    this.customerAndCrew.checked = preferences.showCustomerAndCrew;
   }
 
   private refresh(): void {
@@ -182,6 +200,8 @@ export class SettingsDialog {
     const next = this.edited();
     this.saveButton.disabled = true;
     this.saved = next;
+    // The box shows the name as it is kept: spaces tidied, an empty box back to the default.
+    this.firmName.value = next.firmName;
     applyPreferences(next);
     try {
       await this.keeper.flush();

@@ -8,6 +8,7 @@ import {
   typeInto,
   waitForStored,
 } from './serve.fixture';
+import { publishedDay, saveShift, showMonth } from './shifts';
 
 async function openSettings(page: Page): Promise<void> {
   await page.locator('#headerSettingsBtn').click();
@@ -254,4 +255,53 @@ test('with the largest text and zoom the frame still fits the window', async ({ 
       sidewaysOverflow: 0,
     });
   }
+});
+
+test('the firm name and the customer and crew fields follow the settings, and typed ones are kept either way', async ({
+  page,
+}) => {
+  await openApp(page);
+  await expect(page.locator('#accountCompanyName')).toHaveText('Örnek İşletme');
+  const customer = page.locator('#dailyCustomer');
+  const crewColumn = page.locator('.monthly-shift-table th', { hasText: 'Bayi / Kişi' });
+  await page.click('#trackingEntryTab');
+  await expect(customer).toBeHidden();
+
+  await openSettings(page);
+  await expect(page.locator('#firmNameInput')).toHaveValue('Örnek İşletme');
+  await expect(page.locator('#showCustomerCrewCheck')).not.toBeChecked();
+  await typeInto(page, '#firmNameInput', '  Ağaç   Üzüm Piliç ');
+  await page.locator('#showCustomerCrewCheck').check();
+  await page.locator('#settingsSaveBtn').click();
+  await expect(page.locator('#settingsSaveStatus')).toHaveText('Ayarlar kaydedildi.');
+  // The box shows the name as kept.
+  await expect(page.locator('#firmNameInput')).toHaveValue('Ağaç Üzüm Piliç');
+  await page.locator('#settingsCloseBtn').click();
+  await expect(page.locator('#companyName')).toHaveText('Ağaç Üzüm Piliç');
+  await expect(page.locator('#companyMark')).toHaveText('A');
+  await expect(customer).toBeVisible();
+
+  await saveShift(page, publishedDay('04.11.2026', 'Gündüz'), async () => {
+    await typeInto(page, '#dailyCustomer', 'Merkez Bayi');
+    await typeInto(page, '#dailyTeam', 'A Ekibi');
+  });
+  await showMonth(page, '2026-11');
+  await expect(crewColumn).toBeVisible();
+  await expect(page.locator('#monthlyResultsBody tr').first()).toContainText('Merkez Bayi');
+
+  // After a restart the settings stand; turned off, the columns go and the record keeps its text.
+  await openApp(page);
+  await expect(page.locator('#accountCompanyName')).toHaveText('Ağaç Üzüm Piliç');
+  await openSettings(page);
+  await page.locator('#firmNameInput').fill('');
+  await page.locator('#showCustomerCrewCheck').uncheck();
+  await page.locator('#settingsSaveBtn').click();
+  await expect(page.locator('#firmNameInput')).toHaveValue('Örnek İşletme');
+  await page.locator('#settingsCloseBtn').click();
+  await expect(page.locator('#companyName')).toHaveText('Örnek İşletme');
+  await page.click('#trackingResultsTab');
+  await expect(page.locator('#trackingResultsContent')).toContainText('Merkez Bayi');
+  await showMonth(page, '2026-11');
+  await expect(crewColumn).toBeHidden();
+  await expect(page.locator('#monthlyResultsBody tr').first()).toHaveText(/Gündüz/);
 });
