@@ -208,7 +208,8 @@ export class MonthlyOperationPage {
     const button = requireById(ids.addExpense, HTMLButtonElement);
     const full = this.standards.extras.length >= maxExtras;
     button.disabled = !this.editing || full;
-    button.title = full ? `En fazla ${maxExtras} ek gider eklenebilir.` : '';
+    if (full) button.dataset.tip = `En fazla ${maxExtras} ek gider eklenebilir.`;
+    else delete button.dataset.tip;
   }
 
   private writeInputs(): void {
@@ -228,7 +229,7 @@ export class MonthlyOperationPage {
         const id = escapeHtml(extra.id);
         const name = extra.name.trim() === '' ? `Ek gider ${index + 1}` : extra.name;
         return `<div class="projection-extra-field" data-extra-id="${id}">
-  <button class="projection-extra-remove" type="button" aria-label="${escapeHtml(name)} giderini kaldır" title="Gideri kaldır">×</button>
+  <button class="projection-extra-remove" type="button" aria-label="${escapeHtml(name)} giderini kaldır" data-tip="Gideri kaldır">×</button>
   <div class="field">
     <label class="field-label" for="extraName-${id}">Gider adı</label>
     <input id="extraName-${id}" data-extra-field="name" type="text" maxlength="40" autocomplete="off" placeholder="Örn. Kira" value="${escapeHtml(extra.name)}" />

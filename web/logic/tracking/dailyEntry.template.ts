@@ -66,7 +66,7 @@ const dateFieldMarkup = `<div class="field daily-date-field">
       <div class="picker-anchor">
         <span class="input-with-suffix date-input">
           <input id="${ids.dateText}" type="text" autocomplete="off" maxlength="10" placeholder="gg.aa.yyyy" value="${shortNumericDate(initialDate)}" aria-invalid="false" />
-          <button id="${ids.dateButton}" class="date-input-button" type="button" aria-label="Takvimi aç" title="Takvimi aç" aria-haspopup="dialog" aria-expanded="false" aria-controls="dailyDateCalendar">
+          <button id="${ids.dateButton}" class="date-input-button" type="button" aria-label="Takvimi aç" data-tip="Takvimi aç" aria-haspopup="dialog" aria-expanded="false" aria-controls="dailyDateCalendar">
             ${calendarIconMarkup}
           </button>
         </span>

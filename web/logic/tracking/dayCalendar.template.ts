@@ -20,9 +20,9 @@ export function dayCalendarMarkup({ id, label }: DayCalendarMarkupOptions): stri
     .join('');
   return `<div id="${prefix}" class="calendar-popup" role="dialog" aria-label="${escapeHtml(label)}" hidden>
   <div class="calendar-head">
-    <button id="${prefix}Prev" class="calendar-nav" type="button" aria-label="Önceki ay" title="Önceki ay">‹</button>
+    <button id="${prefix}Prev" class="calendar-nav" type="button" aria-label="Önceki ay" data-tip="Önceki ay">‹</button>
     <span id="${prefix}Month" class="calendar-title" aria-live="polite"></span>
-    <button id="${prefix}Next" class="calendar-nav" type="button" aria-label="Sonraki ay" title="Sonraki ay">›</button>
+    <button id="${prefix}Next" class="calendar-nav" type="button" aria-label="Sonraki ay" data-tip="Sonraki ay">›</button>
   </div>
   <div class="calendar-weekdays">${weekdays}</div>
   <div id="${prefix}Days" class="calendar-days"></div>

@@ -426,3 +426,33 @@ test('print shows only the visible page on white', async ({ page }) => {
   await expect(page.locator('#system2Content')).toBeHidden();
   await expect(page.locator('body')).toHaveCSS('background-color', 'rgb(255, 255, 255)');
 });
+
+test('button tips are the page’s own: above their control, and gone while a dialog is open', async ({
+  page,
+}) => {
+  await openApp(page);
+  // A window tooltip would stay over the dialog a button opens; no control asks for one.
+  expect(await page.locator('button[title]').count()).toBe(0);
+
+  const compare = page.locator('#compareScenariosBtn');
+  const tip = () =>
+    compare.evaluate((button) => {
+      const style = getComputedStyle(button, '::after');
+      return {
+        text: style.content,
+        shown: style.visibility === 'visible' && style.display !== 'none',
+      };
+    });
+  const box = await compare.boundingBox();
+  if (box === null) throw new Error('the compare button is not on screen');
+  await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await expect.poll(tip).toEqual({ text: '"Hesapları Karşılaştır"', shown: true });
+  // Above the button, so the controls beside and below it stay uncovered.
+  const bottom = await compare.evaluate((button) => getComputedStyle(button, '::after').bottom);
+  expect(Number.parseFloat(bottom)).toBeGreaterThan(box.height);
+
+  await page.mouse.down();
+  await page.mouse.up();
+  await expect(page.locator('#scenarioCompareOverlay')).toBeVisible();
+  expect((await tip()).shown).toBe(false);
+});
