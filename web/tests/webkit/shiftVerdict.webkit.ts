@@ -46,7 +46,7 @@ describe('one verdict per shift in WebKitGTK', () => {
     await waitFor('the month to read one good and one poor shift', async () => {
       const seen = await app().evaluate(() =>
         [...document.querySelectorAll('#monthlyResultsBody tr')].map((row) => ({
-          status: row.querySelector('.shift-status')?.textContent?.trim() ?? '',
+          status: row.querySelector('.shift-status')?.textContent.trim() ?? '',
           marked: row.classList.contains('needs-attention'),
         })),
       );
