@@ -40,6 +40,20 @@ TEST(HostCommandTableTest, UnknownNamesAndFailingHandlersReject) {
   EXPECT_EQ(echoed.result(), (nlohmann::json{{"a", 1}}));
 }
 
+TEST(HostCommandTableTest, ANameIsRegisteredOnceWhicheverWayItIsAdded) {
+  HostCommandTable table;
+  const auto echo = [](const nlohmann::json& args) { return CommandReply::resolve(args); };
+  table.add("store_get", echo);
+  table.addDeferred("backup_create", [](const nlohmann::json&, const CommandSettle&) {});
+  EXPECT_THROW(table.add("store_get", echo, CommandWork::Background), std::logic_error);
+  EXPECT_THROW(table.add("backup_create", echo), std::logic_error);
+  EXPECT_THROW(table.addDeferred("store_get", [](const nlohmann::json&, const CommandSettle&) {}), std::logic_error);
+  // The first registration stands.
+  EXPECT_FALSE(table.runsInBackground("store_get"));
+  EXPECT_TRUE(table.isDeferred("backup_create"));
+  EXPECT_FALSE(table.contains("backup_create"));
+}
+
 TEST(HostCommandTableTest, BridgeMessagesAreParsedBeforeDispatch) {
   HostCommandTable table;
   table.add("echo", [](const nlohmann::json& args) { return CommandReply::resolve(args); });
@@ -131,11 +145,8 @@ TEST(HostCommandTableTest, CommandsAddedAsBackgroundWorkAreReportedAsSuch) {
   const auto echo = [](const nlohmann::json& args) { return CommandReply::resolve(args); };
   table.add("plain", echo);
   table.add("slow", echo, CommandWork::Background);
-  table.add("moved", echo, CommandWork::Background);
-  table.add("moved", echo, CommandWork::Immediate);  // replacing a command replaces its work too
   EXPECT_FALSE(table.runsInBackground("plain"));
   EXPECT_TRUE(table.runsInBackground("slow"));
-  EXPECT_FALSE(table.runsInBackground("moved"));
   EXPECT_FALSE(table.runsInBackground("SLOW"));
   EXPECT_FALSE(table.runsInBackground("unknown"));
   EXPECT_EQ(table.dispatch("slow", {{"a", 1}}).result(), (nlohmann::json{{"a", 1}}));

@@ -35,12 +35,21 @@ BridgeMessage readBridgeMessage(std::string_view messageJson) {
   return read;
 }
 
+void HostCommandTable::refuseTaken(std::string_view name) const {
+  // A second registration would silently replace the first command: a wiring fault, found at start.
+  if (contains(name) || isDeferred(name)) {
+    throw std::logic_error("host command \"" + std::string(name) + "\" is registered twice");
+  }
+}
+
 void HostCommandTable::add(std::string name, CommandHandler handler, CommandWork work) {
-  handlers_.insert_or_assign(std::move(name), Entry{std::move(handler), work});
+  refuseTaken(name);
+  handlers_.emplace(std::move(name), Entry{std::move(handler), work});
 }
 
 void HostCommandTable::addDeferred(std::string name, DeferredHandler handler) {
-  deferred_.insert_or_assign(std::move(name), std::move(handler));
+  refuseTaken(name);
+  deferred_.emplace(std::move(name), std::move(handler));
 }
 
 bool HostCommandTable::isDeferred(std::string_view name) const { return deferred_.find(name) != deferred_.end(); }

@@ -86,12 +86,13 @@ BridgeMessage readBridgeMessage(std::string_view messageJson);
 // Exact-name table of the commands the page may invoke through the bridge.
 class HostCommandTable {
  public:
-  // Adds or replaces the handler for `name`.
+  // Adds the handler for `name`. Every name is registered once, immediate or deferred: a second
+  // registration throws std::logic_error.
   void add(std::string name, CommandHandler handler, CommandWork work = CommandWork::Immediate);
 
   bool contains(std::string_view name) const;
 
-  // Adds or replaces a command answered later through its settle function.
+  // Adds a command answered later through its settle function; a name taken throws as add does.
   void addDeferred(std::string name, DeferredHandler handler);
 
   // Whether `name` was added with addDeferred.
@@ -118,6 +119,8 @@ class HostCommandTable {
     CommandHandler handler;
     CommandWork work;
   };
+  void refuseTaken(std::string_view name) const;
+
   std::map<std::string, Entry, std::less<>> handlers_;
   std::map<std::string, DeferredHandler, std::less<>> deferred_;
 };
