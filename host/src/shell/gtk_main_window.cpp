@@ -86,6 +86,45 @@ struct PendingReply {
   }
 };
 
+// A print the page asked for, waiting for the page to name it.
+struct PendingPrint {
+  MainWindow* window;
+  WebKitPrintOperation* operation;  // a reference of our own
+};
+
+// What the page offers as the printout's file name, fit for one: no folder separators, no
+// surrounding space, and something when the page offered nothing.
+std::string printBaseName(const char* offered, const std::string& fallback) {
+  std::string name = offered != nullptr ? offered : "";
+  std::replace(name.begin(), name.end(), '/', ' ');
+  const auto first = name.find_first_not_of(" \t\n");
+  if (first == std::string::npos) return fallback;
+  name = name.substr(first, name.find_last_not_of(" \t\n") - first + 1);
+  return name;
+}
+
+// The folder "Print to File" writes into, as a path (GTK joins it with the name): the one the
+// last print went to, else the documents folder; empty leaves it to GTK.
+std::string printFolder(GtkPrintSettings* last) {
+  const char* lastUri = last != nullptr ? gtk_print_settings_get(last, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
+  if (lastUri != nullptr) {
+    GFile* file = g_file_new_for_uri(lastUri);
+    GFile* folder = g_file_get_parent(file);
+    g_object_unref(file);
+    gchar* path = folder != nullptr ? g_file_get_path(folder) : nullptr;
+    if (folder != nullptr) g_object_unref(folder);
+    if (path != nullptr) {
+      std::string result(path);
+      g_free(path);
+      return result;
+    }
+  }
+  const char* special = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+  const std::string documents =
+      special != nullptr ? special : (std::string(g_get_home_dir()) + G_DIR_SEPARATOR_S + "Documents");
+  return g_file_test(documents.c_str(), G_FILE_TEST_IS_DIR) ? documents : std::string();
+}
+
 }  // namespace
 
 MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands, CommandQueue& background,
@@ -158,6 +197,7 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
   g_signal_connect(webView_, "load-changed", G_CALLBACK(onLoadChanged), this);
   g_signal_connect(webView_, "load-failed", G_CALLBACK(onLoadFailed), this);
   g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
+  g_signal_connect(webView_, "print", G_CALLBACK(onPrint), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(onKeyPress), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
@@ -170,6 +210,7 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
 MainWindow::~MainWindow() {
   if (closeTimeout_ != 0) g_source_remove(closeTimeout_);
   g_cancellable_cancel(flushCancellable_.get());
+  g_cancellable_cancel(printCancellable_.get());
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
@@ -462,6 +503,62 @@ void MainWindow::onPageFlushed(GObject* webView, GAsyncResult* result, gpointer 
   const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (error != nullptr) g_error_free(error);
   if (!cancelled) static_cast<MainWindow*>(opaque)->finishClose();
+}
+
+// The page's print: GTK's dialog, its "Print to File" named after what the page prints ("Aylık
+// Rapor Kasım 2026") in the documents folder. The page names it through a call, not its title:
+// WebKit hands a new title over only some time after the page set it, often after this signal.
+// The page answers once this handler has returned, so the dialog opens from the answer.
+gboolean MainWindow::onPrint(WebKitWebView* webView, WebKitPrintOperation* operation, gpointer opaque) {
+  auto* self = static_cast<MainWindow*>(opaque);
+  static constexpr char kPrintName[] =
+      "return typeof window.verimoraPrintName === 'function' ? window.verimoraPrintName() : document.title;";
+  auto* pending = new PendingPrint{self, WEBKIT_PRINT_OPERATION(g_object_ref(operation))};
+  webkit_web_view_call_async_javascript_function(webView, kPrintName, -1, nullptr, nullptr, nullptr,
+                                                 self->printCancellable_.get(), onPrintNamed, pending);
+  return TRUE;
+}
+
+void MainWindow::onPrintNamed(GObject* webView, GAsyncResult* result, gpointer opaque) {
+  std::unique_ptr<PendingPrint> pending(static_cast<PendingPrint*>(opaque));
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(webView), result, &error);
+  // Cancelled means the window is already gone, and with it `pending->window`.
+  const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error != nullptr) g_error_free(error);
+  gchar* name = value != nullptr && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  if (value != nullptr) g_object_unref(value);
+  if (!cancelled)
+    pending->window->runPrintDialog(pending->operation,
+                                    printBaseName(name, std::string(pending->window->config_.window.title)));
+  g_free(name);
+  g_object_unref(pending->operation);
+}
+
+void MainWindow::runPrintDialog(WebKitPrintOperation* operation, const std::string& name) {
+  if (window_ == nullptr || closing_) return;
+  GtkPrintSettings* settings =
+      printSettings_ ? gtk_print_settings_copy(printSettings_.get()) : gtk_print_settings_new();
+  // A chosen file would win over the name: the folder and the name are given apart instead.
+  gtk_print_settings_unset(settings, GTK_PRINT_SETTINGS_OUTPUT_URI);
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name.c_str());
+  if (const auto folder = printFolder(printSettings_.get()); !folder.empty()) {
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, folder.c_str());
+  }
+  if (gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT) == nullptr) {
+    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  }
+  webkit_print_operation_set_print_settings(operation, settings);
+  g_object_unref(settings);
+  if (pageSetup_) webkit_print_operation_set_page_setup(operation, pageSetup_.get());
+  // WebKit keeps the operation alive until the print is done.
+  if (webkit_print_operation_run_dialog(operation, GTK_WINDOW(window_)) != WEBKIT_PRINT_OPERATION_RESPONSE_PRINT)
+    return;
+  printSettings_ =
+      ObjectPtr<GtkPrintSettings>(gtk_print_settings_copy(webkit_print_operation_get_print_settings(operation)));
+  if (GtkPageSetup* setup = webkit_print_operation_get_page_setup(operation)) {
+    pageSetup_ = ObjectPtr<GtkPageSetup>(gtk_page_setup_copy(setup));
+  }
 }
 
 void MainWindow::finishClose() {

@@ -58,6 +58,12 @@ class MainWindow {
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void onPageFlushed(GObject* webView, GAsyncResult* result, gpointer self);
 
+  static gboolean onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer self);
+  static void onPrintNamed(GObject* webView, GAsyncResult* result, gpointer pending);
+
+  // The print dialog for a print the page asked for, its "Print to File" named `name`.
+  void runPrintDialog(WebKitPrintOperation* operation, const std::string& name);
+
   // Has the page keep what it holds once it has handled every key the window took before.
   void askPageToKeep();
 
@@ -81,6 +87,10 @@ class MainWindow {
   bool closing_ = false;
   guint closeTimeout_ = 0;
   ObjectPtr<GCancellable> flushCancellable_{g_cancellable_new()};
+  ObjectPtr<GCancellable> printCancellable_{g_cancellable_new()};
+  // What the last print was sent with (printer, paper, folder): the next print starts from it.
+  ObjectPtr<GtkPrintSettings> printSettings_;
+  ObjectPtr<GtkPageSetup> pageSetup_;
 };
 
 }  // namespace verimora::gtk
