@@ -8,6 +8,7 @@ import { requireById, setTextById } from '../dom';
 import { closeHeaderDialogs, wireHeaderDialogs } from '../frame/dialogs';
 import { hideNotificationPanel, wireNotificationBell } from '../frame/notifications';
 import { closePopovers } from '../frame/popover';
+import { printPage, wirePrinting } from '../frame/printing';
 import {
   buildPageFrame,
   onSectionShown,
@@ -91,10 +92,11 @@ function wireEscape(): void {
 }
 
 function wirePrintButtons(): void {
+  wirePrinting();
   for (const page of pageList) {
     for (const button of requireById(page.id).querySelectorAll('.print-button')) {
       button.addEventListener('click', () => {
-        window.print();
+        void printPage();
       });
     }
   }

@@ -141,8 +141,19 @@ export class MonthlyReport {
     const named =
       shift === null ? '' : `${shift.dateText} · ${shift.shift} (${formatGapValue(shift.gap)})`;
     if (shift === null) worst.textContent = missingValue;
-    else if (shift.gap?.lt(0) === true) worst.textContent = `${named} — kaydı aç`;
-    else worst.textContent = `Kaybettiren vardiya yok; en düşük: ${named} — kaydı aç`;
+    else {
+      // The shift stays on paper; what the button does on screen does not (print.css).
+      // One text box, so the button's own layout flows it as one line.
+      const text = document.createElement('span');
+      const opens = document.createElement('span');
+      opens.className = 'opens-record';
+      opens.textContent = ' — kaydı aç';
+      text.append(
+        shift.gap?.lt(0) === true ? named : `Kaybettiren vardiya yok; en düşük: ${named}`,
+        opens,
+      );
+      worst.replaceChildren(text);
+    }
     worst.dataset.date = shift?.date ?? '';
     worst.dataset.id = shift?.id ?? '';
 
