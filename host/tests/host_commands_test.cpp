@@ -8,8 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace verimora {
 namespace {
@@ -52,6 +55,35 @@ TEST(HostCommandTableTest, ANameIsRegisteredOnceWhicheverWayItIsAdded) {
   EXPECT_FALSE(table.runsInBackground("store_get"));
   EXPECT_TRUE(table.isDeferred("backup_create"));
   EXPECT_FALSE(table.contains("backup_create"));
+}
+
+// The page's command list: each name with "every" (both programs) or "desktop" (the desktop only).
+std::map<std::string, std::string> pageCommandList() {
+  std::ifstream file(VERIMORA_PAGE_COMMANDS);
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string source = text.str();
+  const auto start = source.find("export const commandHosts = {");
+  const auto end = source.find("} as const", start);
+  if (start == std::string::npos || end == std::string::npos) return {};
+  std::map<std::string, std::string> list;
+  const std::regex entry(R"(\n\s*([a-z_]+): '(every|desktop)',)");
+  const std::string body = source.substr(start, end - start);
+  for (std::sregex_iterator it(body.begin(), body.end(), entry), done; it != done; ++it) {
+    list.emplace((*it)[1], (*it)[2]);
+  }
+  return list;
+}
+
+TEST(HostCommandTableTest, ThePageCallsExactlyTheCommandsTheHostsRegister) {
+  const auto page = pageCommandList();
+  ASSERT_FALSE(page.empty()) << "no command list read from " << VERIMORA_PAGE_COMMANDS;
+  std::vector<std::string> every;
+  std::vector<std::string> desktop;
+  for (const auto& [name, where] : page) (where == "every" ? every : desktop).push_back(name);
+  // Both programs register makeHostCommands' table; the desktop adds its dialog commands to it.
+  EXPECT_EQ(makeHostCommands({}).names(), every);
+  EXPECT_EQ(desktop, std::vector<std::string>(kDesktopOnlyCommands.begin(), kDesktopOnlyCommands.end()));
 }
 
 TEST(HostCommandTableTest, BridgeMessagesAreParsedBeforeDispatch) {

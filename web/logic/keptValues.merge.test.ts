@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { VerimoraHost } from './host';
+import type { VerimoraHost } from './host/bridge';
 import { hostKeptValues, mergeKept, type ChangedElsewhere } from './keptValues';
 
 describe('three-way merge of a kept value', () => {

@@ -1,4 +1,7 @@
-import { currentHost, type VerimoraHost } from './host';
+import { command, currentHost, type VerimoraHost } from './host/bridge';
+import type { DatabaseStatus } from './host/commands';
+
+export type { DatabaseStatus } from './host/commands';
 
 /**
  * The page's storage: what must survive a restart. Inside the host it lives in
@@ -33,23 +36,6 @@ export interface ChangedElsewhere {
   readonly merged: unknown;
   /** What this page wrote from its own copy, which still lacks the other writer's changes. */
   readonly sent: unknown;
-}
-
-/** What the host found when it opened its database and, once asked, checked all of it. */
-export interface DatabaseStatus {
-  path: string;
-  recovered: boolean;
-  setAsidePath: string;
-  reason: string;
-  /** The product values moved into the fresh database; only the records stayed in the old one. */
-  keptValues: boolean;
-  /** The database opened as it was; only a log file beside it that was not its own went aside. */
-  keptDatabase: boolean;
-  /**
-   * The disk has no room: the data is shown as it is, but changes are not kept until there is room
-   * again. Cleared by the host once a change is kept.
-   */
-  diskFull: boolean;
 }
 
 const localPrefix = 'verimora:';
@@ -202,11 +188,16 @@ function hostKeptValues(host: VerimoraHost): KeptValues {
         state.stored === undefined && defaults.has(key) ? defaults.get(key) : state.stored;
       const candidate = state.base === unseen ? mine : mergeKept(state.base, mine, theirs);
       const name = candidate === undefined ? 'store_delete' : 'store_put';
-      const args =
+      const answer = storeAnswer(
+        name,
         candidate === undefined
-          ? { key, expectedVersion: state.version }
-          : { key, value: candidate, expectedVersion: state.version };
-      const answer = storeAnswer(name, await host.invoke(name, args));
+          ? await command(host, 'store_delete', { key, expectedVersion: state.version })
+          : await command(host, 'store_put', {
+              key,
+              value: candidate,
+              expectedVersion: state.version,
+            }),
+      );
       if (answer.conflict) {
         state.version = answer.version;
         state.stored = answer.value;
@@ -232,7 +223,7 @@ function hostKeptValues(host: VerimoraHost): KeptValues {
   return {
     get<T>(key: string): Promise<T | null> {
       return queued(key, async () => {
-        const answer = storeAnswer('store_read', await host.invoke('store_read', { key }));
+        const answer = storeAnswer('store_read', await command(host, 'store_read', { key }));
         // Whoever reads a value holds it from now on: later writes stand on it.
         known.set(key, { version: answer.version, stored: answer.value, base: answer.value });
         return (answer.value === undefined ? null : asKept(answer.value)) as T | null;
@@ -240,7 +231,7 @@ function hostKeptValues(host: VerimoraHost): KeptValues {
     },
     put(key, value) {
       // Refused by the host as before: a value must be given.
-      if (value === undefined) return host.invoke('store_put', { key }).then(() => undefined);
+      if (value === undefined) return command(host, 'store_put', { key }).then(() => undefined);
       const mine = asKept(value);
       return queued(key, () => write(key, mine));
     },
@@ -346,7 +337,7 @@ export async function hostDatabaseStatus(wholeFile = false): Promise<DatabaseSta
   const host = currentHost();
   if (host === null) return null;
   try {
-    return (await host.invoke(wholeFile ? 'store_check' : 'store_status')) as DatabaseStatus;
+    return await command(host, wholeFile ? 'store_check' : 'store_status');
   } catch {
     return null;
   }

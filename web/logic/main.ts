@@ -1,4 +1,4 @@
-import { hasHost, invoke } from './host';
+import { hasHost, invoke } from './host/bridge';
 import { forgetSavedRecords, runStartup } from './app/root';
 import { showReloadNotice } from './frame/reloadNotice';
 import { showRestoredNotice } from './settings/backupPanel';

@@ -9,6 +9,7 @@
 #include "core/scenario_commands.hpp"
 #include "core/table_export.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstddef>
@@ -39,6 +40,22 @@ void HostCommandTable::refuseTaken(std::string_view name) const {
   // A second registration would silently replace the first command: a wiring fault, found at start.
   if (contains(name) || isDeferred(name)) {
     throw std::logic_error("host command \"" + std::string(name) + "\" is registered twice");
+  }
+}
+
+std::vector<std::string> HostCommandTable::names() const {
+  std::vector<std::string> all;
+  for (const auto& [name, entry] : handlers_) all.push_back(name);
+  for (const auto& [name, handler] : deferred_) all.push_back(name);
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
+void HostCommandTable::requireAll(std::span<const std::string_view> names) const {
+  for (const auto name : names) {
+    if (!contains(name) && !isDeferred(name)) {
+      throw std::logic_error("host command \"" + std::string(name) + "\" is not registered");
+    }
   }
 }
 

@@ -4,13 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace verimora {
 
@@ -83,6 +86,11 @@ inline constexpr const char* kBridgeMessageNotUtf8 = "Komut iletisi geçerli UTF
 // parsing. Throws std::invalid_argument with the text to reject with.
 BridgeMessage readBridgeMessage(std::string_view messageJson);
 
+// Commands only the desktop program registers, beside makeHostCommands' table: they open the system's
+// file dialogs. The page's command list marks the same names (web/logic/host/commands.ts).
+inline constexpr std::array<std::string_view, 3> kDesktopOnlyCommands = {"backup_choose", "backup_export",
+                                                                         "export_save"};
+
 // Exact-name table of the commands the page may invoke through the bridge.
 class HostCommandTable {
  public:
@@ -91,6 +99,12 @@ class HostCommandTable {
   void add(std::string name, CommandHandler handler, CommandWork work = CommandWork::Immediate);
 
   bool contains(std::string_view name) const;
+
+  // Every registered name, immediate and deferred, in order.
+  std::vector<std::string> names() const;
+
+  // Throws std::logic_error naming the first of `names` that is not registered.
+  void requireAll(std::span<const std::string_view> names) const;
 
   // Adds a command answered later through its settle function; a name taken throws as add does.
   void addDeferred(std::string name, DeferredHandler handler);

@@ -418,6 +418,7 @@ int main(int /*argc*/, char** /*argv*/) {
                                          [&window] { return window ? window->toplevel() : nullptr; });
   verimora::gtk::addExportDialogCommand(commands, background,
                                         [&window] { return window ? window->toplevel() : nullptr; });
+  commands.requireAll(verimora::kDesktopOnlyCommands);
 
   g_main_loop_run(eventLoop.loop);
   presenter.stop();

@@ -1,6 +1,7 @@
-import { currentHost, type VerimoraHost } from '../host';
+import { command, currentHost, type VerimoraHost } from '../host/bridge';
+import type { Scenario } from '../host/commands';
 import { pageKeptValues, type KeptValues } from '../keptValues';
-import { isScenarioName, type Scenario } from '../settings/backupDocument';
+import { isScenarioName } from '../settings/backupDocument';
 
 /**
  * Where saved calculations are kept. Inside the host: its `scenarios` table. Outside it: one
@@ -27,13 +28,13 @@ function byName(a: Scenario, b: Scenario): number {
 function hostScenarioStore(host: VerimoraHost): ScenarioStore {
   return {
     async list() {
-      return (await host.invoke('scenarios_list')) as Scenario[];
+      return command(host, 'scenarios_list');
     },
     async save(id, name, payload) {
-      return (await host.invoke('scenario_save', { id, name, payload })) as Scenario;
+      return command(host, 'scenario_save', { id, name, payload });
     },
     async remove(id) {
-      return (await host.invoke('scenario_delete', { id })) === true;
+      return await command(host, 'scenario_delete', { id });
     },
   };
 }

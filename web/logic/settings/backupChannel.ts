@@ -1,9 +1,17 @@
 import { downloadFile } from '../download';
 import { APP_VERSION } from '../config';
-import { currentHost, type VerimoraHost } from '../host';
+import { command, currentHost, type VerimoraHost } from '../host/bridge';
+import type {
+  FolderToOpen,
+  RestoreMode,
+  RestoreOutcome,
+  RestoreProgress,
+  Scenario,
+  ShownBackup,
+  StoredRecord,
+} from '../host/commands';
 import { pageKeptValues, type KeptValues } from '../keptValues';
 import { localScenarioKey } from '../costing/scenarioStore';
-import type { StoredRecord } from '../tracking/savedRecordStore';
 import {
   backupDocument,
   backupPreview,
@@ -12,11 +20,9 @@ import {
   restoredData,
   type BackedUpData,
   type BackupContents,
-  type BackupPreview,
-  type RestoreMode,
-  type RestoreOutcome,
-  type Scenario,
 } from './backupDocument';
+
+export type { FolderToOpen, RestoreProgress, ShownBackup } from '../host/commands';
 
 /** Largest backup file taken, as the host takes it. */
 export const maxBackupBytes = 200 * 1024 * 1024;
@@ -26,27 +32,6 @@ export type ExportResult =
   | { readonly kind: 'written'; readonly path: string; readonly folder: string }
   | { readonly kind: 'downloaded'; readonly fileName: string }
   | { readonly kind: 'cancelled' };
-
-/**
- * A checked backup, ready to be restored under its token. The host adds what a merge would do
- * with the backup's product values here: keep the factory values (nothing saved on this
- * computer) or this computer's own; absent where no host tells.
- */
-export type ShownBackup = BackupPreview & {
-  readonly token: string;
-  readonly mergeKeepsFactoryValues?: boolean;
-  readonly mergeKeepsOwnValues?: boolean;
-};
-
-/** How far the restore under way has come, as the host counts it. */
-export interface RestoreProgress {
-  readonly running: boolean;
-  readonly recordsDone: number;
-  readonly recordCount: number;
-}
-
-/** Which folder the program opens: of the last backup written, or of the last restore's safety copy. */
-export type FolderToOpen = 'backup' | 'safetyCopy';
 
 /**
  * How backups are made and restored where the page runs. The desktop program asks for files
@@ -88,7 +73,7 @@ const noDialogs = (): Promise<never> =>
   Promise.reject(new Error('Bu ortamda dosya penceresi yok; dosyayı sayfadan seçin'));
 
 async function hostProgress(host: VerimoraHost): Promise<RestoreProgress | null> {
-  return (await host.invoke('backup_progress').catch(() => null)) as RestoreProgress | null;
+  return command(host, 'backup_progress').catch(() => null);
 }
 
 function desktopChannel(host: VerimoraHost): BackupChannel {
@@ -96,29 +81,25 @@ function desktopChannel(host: VerimoraHost): BackupChannel {
     ownDialogs: true,
     opensFolders: true,
     async export() {
-      const result = (await host.invoke('backup_export')) as {
-        cancelled?: boolean;
-        path?: string;
-        folder?: string;
-      };
+      const result = await command(host, 'backup_export');
       if (result.cancelled === true) return { kind: 'cancelled' };
       return { kind: 'written', path: result.path ?? '', folder: result.folder ?? '' };
     },
     async choose() {
-      const result = (await host.invoke('backup_choose')) as ShownBackup | { cancelled: true };
+      const result = await command(host, 'backup_choose');
       return 'cancelled' in result ? null : result;
     },
     inspect: noDialogs,
     async restore(token, mode) {
-      return (await host.invoke('backup_restore', { token, mode })) as RestoreOutcome;
+      return command(host, 'backup_restore', { token, mode });
     },
     progress: () => hostProgress(host),
     async discard() {
-      await host.invoke('backup_discard');
+      await command(host, 'backup_discard');
     },
     async openFolder(folder) {
       // The host opens what it wrote itself; the page only names which.
-      await host.invoke('backup_open_folder', { of: folder });
+      await command(host, 'backup_open_folder', { of: folder });
     },
   };
 }
@@ -132,7 +113,7 @@ function servedChannel(host: FileInspectingHost, now: () => Date): BackupChannel
     ownDialogs: false,
     opensFolders: false,
     async export() {
-      const document = await host.invoke('backup_document');
+      const document = await command(host, 'backup_document');
       const fileName = suggestedBackupName(now());
       download(`${JSON.stringify(document)}\n`, fileName);
       return { kind: 'downloaded', fileName };
@@ -143,11 +124,11 @@ function servedChannel(host: FileInspectingHost, now: () => Date): BackupChannel
       return (await host.inspectBackupFile(file)) as ShownBackup;
     },
     async restore(token, mode) {
-      return (await host.invoke('backup_restore', { token, mode })) as RestoreOutcome;
+      return command(host, 'backup_restore', { token, mode });
     },
     progress: () => hostProgress(host),
     async discard() {
-      await host.invoke('backup_discard');
+      await command(host, 'backup_discard');
     },
     openFolder: noDialogs,
   };
@@ -230,9 +211,7 @@ export async function backupChannel(now: () => Date = () => new Date()): Promise
   if (typeof (host as Partial<FileInspectingHost>).inspectBackupFile === 'function') {
     return servedChannel(host as FileInspectingHost, now);
   }
-  const info = (await host.invoke('app_info').catch(() => null)) as {
-    fileDialogs?: boolean;
-  } | null;
+  const info = await command(host, 'app_info').catch(() => null);
   return info?.fileDialogs === true ? desktopChannel(host) : unavailableChannel;
 }
 

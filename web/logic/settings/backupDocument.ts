@@ -1,4 +1,12 @@
-import { isIsoDate, shifts, type StoredRecord } from '../tracking/savedRecordStore';
+import {
+  shifts,
+  type BackupPreview,
+  type RestoreMode,
+  type RestoreOutcome,
+  type Scenario,
+  type StoredRecord,
+} from '../host/commands';
+import { isIsoDate } from '../tracking/savedRecordStore';
 
 /**
  * The backup file: one JSON document with the product values, the saved calculations and the
@@ -14,15 +22,7 @@ export type BackupValueKey = (typeof backupValueKeys)[number];
 
 const maxScenarioNameCharacters = 60;
 
-/** A saved calculation: a named set of the costing pages' working values. */
-export interface Scenario {
-  /** A UUID, the same in every copy. */
-  readonly id: string;
-  readonly name: string;
-  /** UTC, ISO 8601. */
-  readonly updatedAt: string;
-  readonly payload: object;
-}
+export type { BackupPreview, RestoreMode, RestoreOutcome, Scenario } from '../host/commands';
 
 export interface BackupContents {
   readonly formatVersion: number;
@@ -32,31 +32,6 @@ export interface BackupContents {
   readonly values: Partial<Record<BackupValueKey, object>>;
   readonly scenarios: readonly Scenario[];
   readonly records: readonly StoredRecord[];
-}
-
-export type RestoreMode = 'merge' | 'replace';
-
-/** What the restore preview shows of a checked backup. */
-export interface BackupPreview {
-  readonly fileName: string;
-  readonly fileBytes: number;
-  readonly formatVersion: number;
-  readonly programVersion: string;
-  readonly createdAt: string;
-  readonly recordCount: number;
-  readonly scenarioCount: number;
-  readonly dateRange: { readonly from: string; readonly to: string } | null;
-}
-
-export interface RestoreOutcome {
-  readonly mode: RestoreMode;
-  readonly recordsAdded: number;
-  readonly recordsSkipped: number;
-  readonly scenariosAdded: number;
-  readonly scenariosSkipped: number;
-  readonly scenariosRenamed: number;
-  /** The database copy made first; empty where there is no database. */
-  readonly safetyCopy: string;
 }
 
 const uuidPattern = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;

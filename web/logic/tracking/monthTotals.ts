@@ -9,37 +9,9 @@
  */
 import Big from 'big.js';
 import { sum } from './exactSum';
-import type { ListedRecord } from './savedRecordStore';
+import type { ListedRecord, MonthTotals, UnreadableRecord } from '../host/commands';
 
-/** A saved shift left out of the sums, and why, in Turkish. */
-export interface UnreadableRecord {
-  readonly id: string;
-  readonly date: string;
-  readonly shift: string;
-  readonly reason: string;
-}
-
-/** One month's sums, every amount an exact decimal text. */
-export interface MonthTotals {
-  readonly shifts: number;
-  readonly workedDays: number;
-  readonly inputKg: string;
-  readonly wholeKg: string;
-  readonly backlessKg: string;
-  readonly purchase: string;
-  readonly revenue: string;
-  readonly labor: string;
-  readonly expense: string;
-  readonly profit: string;
-  /** Each score that occurs → the processed kilograms of its shifts. */
-  readonly kilogramsByScore: Readonly<Record<string, string>>;
-  /** The sum of the shifts' "Verim farkının değeri" that have one, TL. */
-  readonly yieldGap: string;
-  /** How many shifts that sum holds: shifts without a value (or saved before it was kept) add nothing. */
-  readonly yieldGapShifts: number;
-  /** The month's shifts whose summary cannot be computed with; none of the sums holds them. */
-  readonly unreadable: readonly UnreadableRecord[];
-}
+export type { MonthTotals, UnreadableRecord } from '../host/commands';
 
 const kilogramNames = ['inputKg', 'wholeKg', 'backlessKg'] as const;
 const amountNames = [

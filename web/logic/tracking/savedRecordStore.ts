@@ -1,6 +1,13 @@
-import { currentHost, type VerimoraHost } from '../host';
+import { command, currentHost, type VerimoraHost } from '../host/bridge';
+import {
+  shifts,
+  type ListedRecord,
+  type MonthTotals,
+  type NewRecord,
+  type StoredRecord,
+} from '../host/commands';
 import { pageKeptValues, type KeptValues } from '../keptValues';
-import { monthTotalsOf, summaryFault, type MonthTotals } from './monthTotals';
+import { monthTotalsOf, summaryFault } from './monthTotals';
 
 /**
  * Where saved production records are kept. Inside the host: its `records` table, through the
@@ -8,46 +15,8 @@ import { monthTotalsOf, summaryFault, type MonthTotals } from './monthTotals';
  * store, with the same rules and the same refusals, so the pages behave alike everywhere.
  */
 
-/** The shifts a record may name, as the daily entry offers them. */
-export const shifts = ['Gündüz', 'Akşam', 'Gece', 'Diğer'] as const;
-export type Shift = (typeof shifts)[number];
-
-/**
- * What the page hands over to be saved: `summary` is what lists and reports read, `payload` the
- * page's full description of the shift.
- */
-export interface NewRecord<S extends object = object, P extends object = object> {
-  /** A UUID, the same in every copy of the record. */
-  readonly id: string;
-  /** yyyy-mm-dd */
-  readonly date: string;
-  readonly shift: Shift;
-  readonly summary: S;
-  readonly payload: P;
-}
-
-/** A record as a list gives it: without its payload, so a year of shifts loads quickly. */
-export interface ListedRecord<S extends object = object> {
-  readonly id: string;
-  readonly date: string;
-  readonly shift: Shift;
-  /** UTC, ISO 8601 with milliseconds. */
-  readonly createdAt: string;
-  readonly summary: S;
-  /**
-   * Set when the kept summary cannot be computed with (written by another tool): why, in Turkish.
-   * Such a record is listed so that it never hides the others, but no report reads its summary.
-   */
-  readonly unreadable?: string;
-}
-
-/** A whole record as storage keeps it. */
-export interface StoredRecord<
-  S extends object = object,
-  P extends object = object,
-> extends ListedRecord<S> {
-  readonly payload: P;
-}
+export { shifts };
+export type { ListedRecord, NewRecord, Shift, StoredRecord } from '../host/commands';
 
 export interface SavedRecordStore {
   /** Saves a new record; a record with the same id already kept is refused. */
@@ -73,35 +42,36 @@ export interface SavedRecordStore {
 function hostRecordStore(host: VerimoraHost): SavedRecordStore {
   return {
     async save(record) {
-      return (await host.invoke('records_save', record)) as StoredRecord<
+      // The host keeps what it was given, so the saved record has the shapes handed over.
+      return (await command(host, 'records_save', record)) as StoredRecord<
         typeof record.summary,
         typeof record.payload
       >;
     },
     async get(id) {
-      return (await host.invoke('record_get', { id })) as StoredRecord | null;
+      return command(host, 'record_get', { id });
     },
     async list(from, to) {
-      return (await host.invoke('records_list', { from, to })) as ListedRecord[];
+      return command(host, 'records_list', { from, to });
     },
     async years() {
-      return (await host.invoke('records_years', {})) as number[];
+      return command(host, 'records_years');
     },
     async monthTotals(year) {
-      return (await host.invoke('records_month_totals', { year })) as MonthTotals[];
+      const months = await command(host, 'records_month_totals', { year });
+      if (!Array.isArray(months)) throw new Error('Yılın ay toplamları okunamadı.');
+      return months;
     },
     async totalsOfMonth(year, month) {
-      return (await host.invoke('records_month_totals', { year, month: month + 1 })) as MonthTotals;
+      const totals = await command(host, 'records_month_totals', { year, month: month + 1 });
+      if (Array.isArray(totals)) throw new Error('Ayın toplamları okunamadı.');
+      return totals;
     },
     async correctPurchase(id, correction, summary) {
-      return (await host.invoke('record_correct_purchase', {
-        id,
-        correction,
-        summary,
-      })) as StoredRecord;
+      return command(host, 'record_correct_purchase', { id, correction, summary });
     },
     async remove(id) {
-      return (await host.invoke('record_delete', { id })) === true;
+      return await command(host, 'record_delete', { id });
     },
   };
 }

@@ -1,4 +1,4 @@
-import type {} from '../../logic/host';
+import type {} from '../../logic/host/bridge';
 import { expect, test } from './serve.fixture';
 
 const identity = {

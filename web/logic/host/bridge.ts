@@ -1,4 +1,5 @@
-import { PRODUCT_PAGE_URL } from './config';
+import { PRODUCT_PAGE_URL } from '../config';
+import type { ArgsOf, CommandName, ReplyOf } from './commands';
 
 /** The bridge the desktop host (or verimora-serve) injects before any page script runs. */
 export interface VerimoraHost {
@@ -44,12 +45,30 @@ export function hasHost(): boolean {
   return currentHost() !== null;
 }
 
+// Commands that take nothing may be called without arguments.
+type ArgsParam<N extends CommandName> =
+  Record<string, never> extends ArgsOf<N> ? [args?: ArgsOf<N>] : [args: ArgsOf<N>];
+
 /**
- * Calls a host command. The result type is the caller's claim about the command; nothing checks
- * it. Rejects with an Error: the host's own text, or a Turkish notice when there is no bridge.
+ * Calls a host command on `host` with the arguments the command list declares; the answer has the
+ * list's shape on the host's word. Rejects with an Error: the host's own text, or a Turkish notice
+ * when there is no bridge.
  */
-export function invoke<T>(name: string, args: object = {}): Promise<T> {
-  return callHost(currentHost(), name, args) as Promise<T>;
+export async function command<N extends CommandName>(
+  host: VerimoraHost | null,
+  name: N,
+  ...args: ArgsParam<N>
+): Promise<ReplyOf<N>> {
+  const reply: unknown = await callHost(host, name, args[0] ?? {});
+  return reply as ReplyOf<N>;
+}
+
+/** Calls a host command on this page's bridge, as `command` does. */
+export function invoke<N extends CommandName>(
+  name: N,
+  ...args: ArgsParam<N>
+): Promise<ReplyOf<N>> {
+  return command(currentHost(), name, ...args);
 }
 
 async function callHost(host: VerimoraHost | null, name: string, args: object): Promise<unknown> {
@@ -95,7 +114,7 @@ export async function openProductPage(
   control.disabled = true;
   try {
     if (environment.host !== null) {
-      await callHost(environment.host, 'open_product_page', {});
+      await command(environment.host, 'open_product_page');
     } else {
       // A blocked pop-up cannot be told apart from a successful "noopener" open (both give
       // null), so only a thrown error counts as failure here.

@@ -6,7 +6,7 @@ import {
   openProductPage,
   type ProductPageEnvironment,
   type VerimoraHost,
-} from './host';
+} from './bridge';
 
 const productPageUrl = 'https://verimora.example/verimora-pro';
 const failureNotice =
@@ -177,7 +177,7 @@ describe('invoke', () => {
       invoke: () => Promise.reject(rejection),
     });
 
-    const failure: unknown = await invoke('foo').catch((error: unknown) => error);
+    const failure: unknown = await invoke('records_years').catch((error: unknown) => error);
 
     expect(failure).toBeInstanceOf(Error);
     expect((failure as Error).message).toBe('Bilinmeyen komut: "foo"');

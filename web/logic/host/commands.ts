@@ -1,0 +1,318 @@
+/**
+ * The host's commands, each with what it takes and what it answers: the one list the page calls
+ * through and the host's command table is checked against (host_commands_test reads this file).
+ * Amounts travel as exact decimal texts, dates as yyyy-mm-dd, times as UTC ISO 8601.
+ */
+
+// --- Records ------------------------------------------------------------------------------------
+
+/** The shifts a record may name, as the daily entry offers them and the host accepts them. */
+export const shifts = ['Gündüz', 'Akşam', 'Gece', 'Diğer'] as const;
+export type Shift = (typeof shifts)[number];
+
+/**
+ * What the page hands over to be saved: `summary` is what lists and reports read, `payload` the
+ * page's full description of the shift.
+ */
+export interface NewRecord<S extends object = object, P extends object = object> {
+  /** A UUID, the same in every copy of the record. */
+  readonly id: string;
+  /** yyyy-mm-dd */
+  readonly date: string;
+  readonly shift: Shift;
+  readonly summary: S;
+  readonly payload: P;
+}
+
+/** A record as a list gives it: without its payload, so a year of shifts loads quickly. */
+export interface ListedRecord<S extends object = object> {
+  readonly id: string;
+  readonly date: string;
+  readonly shift: Shift;
+  /** UTC, ISO 8601 with milliseconds. */
+  readonly createdAt: string;
+  readonly summary: S;
+  /**
+   * Set when the kept summary cannot be computed with (written by another tool): why, in Turkish.
+   * Such a record is listed so that it never hides the others, but no report reads its summary.
+   */
+  readonly unreadable?: string;
+}
+
+/** A whole record as storage keeps it. */
+export interface StoredRecord<
+  S extends object = object,
+  P extends object = object,
+> extends ListedRecord<S> {
+  readonly payload: P;
+}
+
+/** A saved shift left out of the sums, and why, in Turkish. */
+export interface UnreadableRecord {
+  readonly id: string;
+  readonly date: string;
+  readonly shift: string;
+  readonly reason: string;
+}
+
+/** One month's sums, every amount an exact decimal text. */
+export interface MonthTotals {
+  readonly shifts: number;
+  readonly workedDays: number;
+  readonly inputKg: string;
+  readonly wholeKg: string;
+  readonly backlessKg: string;
+  readonly purchase: string;
+  readonly revenue: string;
+  readonly labor: string;
+  readonly expense: string;
+  readonly profit: string;
+  /** Each score that occurs → the processed kilograms of its shifts. */
+  readonly kilogramsByScore: Readonly<Record<string, string>>;
+  /** The sum of the shifts' "Verim farkının değeri" that have one, TL. */
+  readonly yieldGap: string;
+  /** How many shifts that sum holds: shifts without a value (or saved before it was kept) add nothing. */
+  readonly yieldGapShifts: number;
+  /** The month's shifts whose summary cannot be computed with; none of the sums holds them. */
+  readonly unreadable: readonly UnreadableRecord[];
+}
+
+// --- Saved calculations -------------------------------------------------------------------------
+
+/** A saved calculation: a named set of the costing pages' working values. */
+export interface Scenario {
+  /** A UUID, the same in every copy. */
+  readonly id: string;
+  readonly name: string;
+  /** UTC, ISO 8601. */
+  readonly updatedAt: string;
+  readonly payload: object;
+}
+
+// --- Backups ------------------------------------------------------------------------------------
+
+export type RestoreMode = 'merge' | 'replace';
+
+/** What the restore preview shows of a checked backup. */
+export interface BackupPreview {
+  readonly fileName: string;
+  readonly fileBytes: number;
+  readonly formatVersion: number;
+  readonly programVersion: string;
+  readonly createdAt: string;
+  readonly recordCount: number;
+  readonly scenarioCount: number;
+  readonly dateRange: { readonly from: string; readonly to: string } | null;
+}
+
+/**
+ * A checked backup, ready to be restored under its token. The host adds what a merge would do
+ * with the backup's product values here: keep the factory values (nothing saved on this
+ * computer) or this computer's own; absent where no host tells.
+ */
+export type ShownBackup = BackupPreview & {
+  readonly token: string;
+  readonly mergeKeepsFactoryValues?: boolean;
+  readonly mergeKeepsOwnValues?: boolean;
+};
+
+export interface RestoreOutcome {
+  readonly mode: RestoreMode;
+  readonly recordsAdded: number;
+  readonly recordsSkipped: number;
+  readonly scenariosAdded: number;
+  readonly scenariosSkipped: number;
+  readonly scenariosRenamed: number;
+  /** The database copy made first; empty where there is no database. */
+  readonly safetyCopy: string;
+}
+
+/** How far the restore under way has come, as the host counts it. */
+export interface RestoreProgress {
+  readonly running: boolean;
+  readonly recordsDone: number;
+  readonly recordCount: number;
+}
+
+/** Which folder the program opens: of the last backup written, or of the last restore's safety copy. */
+export type FolderToOpen = 'backup' | 'safetyCopy';
+
+// --- Kept values and the database ---------------------------------------------------------------
+
+/** Any value JSON carries: what the host keeps under a key. */
+export type JsonValue =
+  | string
+  | number
+  | boolean
+  | null
+  | readonly JsonValue[]
+  | { readonly [member: string]: JsonValue };
+
+/** A kept value with the version of its last write; version 0 and a null value when nothing is kept. */
+export interface VersionedRead {
+  readonly value: JsonValue;
+  readonly version: number;
+}
+
+/**
+ * A write that expected a version: written, with the new version, or refused with `conflict`
+ * and what is stored now.
+ */
+export interface VersionedWrite {
+  readonly conflict?: boolean;
+  readonly value?: JsonValue;
+  readonly version: number;
+}
+
+/** What the host found when it opened its database and, once asked, checked all of it. */
+export interface DatabaseStatus {
+  path: string;
+  recovered: boolean;
+  setAsidePath: string;
+  reason: string;
+  /** The product values moved into the fresh database; only the records stayed in the old one. */
+  keptValues: boolean;
+  /** The database opened as it was; only a log file beside it that was not its own went aside. */
+  keptDatabase: boolean;
+  /**
+   * The disk has no room: the data is shown as it is, but changes are not kept until there is room
+   * again. Cleared by the host once a change is kept.
+   */
+  diskFull: boolean;
+}
+
+// --- Exports ------------------------------------------------------------------------------------
+
+/** How a column's cells are written to the spreadsheet. */
+export type ExportColumnKind = 'text' | 'integer' | 'decimal' | 'kg' | 'money' | 'percent' | 'date';
+
+export interface ExportColumn {
+  readonly title: string;
+  readonly kind: ExportColumnKind;
+  /** Characters, as spreadsheet programs measure widths. */
+  readonly width?: number;
+  /**
+   * Decimals the cells are rounded to and shown with, as the page shows them; without it the
+   * kind's own: money 2, kg 3, percent 1, decimal 2, integer 0.
+   */
+  readonly decimals?: number;
+}
+
+/**
+ * A table for the host to write. Cells are null (empty), texts, or numbers; amounts go as exact
+ * decimal texts ("1234.5"), dates as yyyy-mm-dd, percentages as percent figures (12.5). The host
+ * rounds each amount from its exact text to the column's decimals, half away from zero.
+ */
+export interface ExportTable {
+  readonly sheet: string;
+  /** What the table is, as a workbook's title and printed header show it: "Kasım 2026 Vardiyaları". */
+  readonly title?: string;
+  /** Whose it is: the firm's name, for the same places. */
+  readonly firm?: string;
+  readonly columns: readonly ExportColumn[];
+  readonly rows: readonly (readonly (string | number | null)[])[];
+}
+
+export type ExportFormat = 'xlsx' | 'csv';
+
+export interface ExportRequest {
+  readonly format: ExportFormat;
+  /** The suggested name, without a folder; the host adds the type's extension. */
+  readonly fileName: string;
+  readonly table: ExportTable;
+}
+
+// --- The list ------------------------------------------------------------------------------------
+
+type None = Record<string, never>;
+
+interface Command<Args extends object, Reply> {
+  readonly args: Args;
+  readonly reply: Reply;
+}
+
+/** Every command: the arguments it takes and what it answers with. */
+export interface HostCommands {
+  app_info: Command<
+    None,
+    { name: string; version: string; identifier: string; fileDialogs: boolean }
+  >;
+  page_ready: Command<None, null>;
+  open_product_page: Command<None, null>;
+
+  store_get: Command<{ key: string }, JsonValue>;
+  store_read: Command<{ key: string }, VersionedRead>;
+  /** Without `expectedVersion` the value replaces whatever is kept and the answer is null. */
+  store_put: Command<
+    { key: string; value?: unknown; expectedVersion?: number },
+    VersionedWrite | null
+  >;
+  store_delete: Command<{ key: string; expectedVersion?: number }, VersionedWrite | null>;
+  store_status: Command<None, DatabaseStatus>;
+  store_check: Command<None, DatabaseStatus>;
+
+  records_save: Command<NewRecord, StoredRecord>;
+  record_get: Command<{ id: string }, StoredRecord | null>;
+  records_list: Command<{ from: string; to: string }, ListedRecord[]>;
+  /** With `month` (1–12) that month's sums; without, the twelve months of the year. */
+  records_month_totals: Command<{ year: number; month?: number }, MonthTotals | MonthTotals[]>;
+  records_years: Command<None, number[]>;
+  record_correct_purchase: Command<
+    { id: string; correction: object; summary: object },
+    StoredRecord
+  >;
+  record_delete: Command<{ id: string }, boolean>;
+
+  scenarios_list: Command<None, Scenario[]>;
+  scenario_save: Command<{ id: string; name: string; payload: object }, Scenario>;
+  scenario_delete: Command<{ id: string }, boolean>;
+
+  backup_document: Command<None, object>;
+  backup_restore: Command<{ token: string; mode: RestoreMode }, RestoreOutcome>;
+  backup_progress: Command<None, RestoreProgress>;
+  backup_discard: Command<None, null>;
+  backup_open_folder: Command<{ of: FolderToOpen }, null>;
+
+  export_file: Command<ExportRequest, { fileName: string; contentType: string; base64: string }>;
+
+  // Only the desktop program, which has the system's file dialogs, answers these.
+  export_save: Command<ExportRequest, { cancelled?: boolean; path?: string }>;
+  backup_export: Command<None, { cancelled?: boolean; path?: string; folder?: string }>;
+  backup_choose: Command<None, ShownBackup | { cancelled: true }>;
+}
+
+export type CommandName = keyof HostCommands;
+export type ArgsOf<N extends CommandName> = HostCommands[N]['args'];
+export type ReplyOf<N extends CommandName> = HostCommands[N]['reply'];
+
+/** Where each command is answered: by both programs, or only by the desktop program. */
+export const commandHosts = {
+  app_info: 'every',
+  page_ready: 'every',
+  open_product_page: 'every',
+  store_get: 'every',
+  store_read: 'every',
+  store_put: 'every',
+  store_delete: 'every',
+  store_status: 'every',
+  store_check: 'every',
+  records_save: 'every',
+  record_get: 'every',
+  records_list: 'every',
+  records_month_totals: 'every',
+  records_years: 'every',
+  record_correct_purchase: 'every',
+  record_delete: 'every',
+  scenarios_list: 'every',
+  scenario_save: 'every',
+  scenario_delete: 'every',
+  backup_document: 'every',
+  backup_restore: 'every',
+  backup_progress: 'every',
+  backup_discard: 'every',
+  backup_open_folder: 'every',
+  export_file: 'every',
+  export_save: 'desktop',
+  backup_export: 'desktop',
+  backup_choose: 'desktop',
+} as const satisfies Record<CommandName, 'every' | 'desktop'>;
