@@ -63,9 +63,10 @@ std::string pageScript(const std::string& view) {
         value +
         "'.split('-');"
         "typed.value = `${d}.${m}.${y}`; typed.dispatchEvent(new Event('change'));"
-        "await until(() => document.getElementById('dailyResultDate').value === '" +
-        value +
-        "' && !document.getElementById('dailyResultReport').hidden);"
+        // The heading is drawn with the shift; the date field is set before the day has loaded.
+        "const heading = () => document.getElementById('dailyResultHeading').textContent;"
+        "await until(() => !document.getElementById('dailyResultReport').hidden &&"
+        " heading().startsWith(`${Number(d)} `) && heading().endsWith(` ${y}`));"
         "document.getElementById('dailyResultPrintBtn').click();";
   }
   const std::string wait =

@@ -22,6 +22,20 @@ const views = [
   { name: 'yearly report', view: 'year:2026' },
   { name: 'one shift', view: 'record:2026-11-04' },
 ];
+const monthNames = [
+  'Ocak',
+  'Şubat',
+  'Mart',
+  'Nisan',
+  'Mayıs',
+  'Haziran',
+  'Temmuz',
+  'Ağustos',
+  'Eylül',
+  'Ekim',
+  'Kasım',
+  'Aralık',
+];
 const shifts = [
   ['2026-11-02', 'Gündüz'],
   ['2026-11-02', 'Akşam'],
@@ -91,10 +105,10 @@ async function showInChromium(page, view) {
     await page.fill('#recordDateTyped', `${day}.${month}.${year}`);
     await page.locator('#recordDateTyped').press('Enter');
     await page.waitForFunction(
-      (date) =>
-        document.getElementById('dailyResultDate').value === date &&
+      (day) =>
+        document.getElementById('dailyResultHeading').textContent === day &&
         !document.getElementById('dailyResultReport').hidden,
-      value,
+      `${Number(day)} ${monthNames[Number(month) - 1]} ${year}`,
     );
   }
 }

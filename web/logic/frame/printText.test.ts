@@ -27,6 +27,12 @@ describe('a printout’s names', () => {
       header: 'Örnek İşletme · Günlük Kayıt · 4 Kasım 2026 · Gece · Yazdırma tarihi 03.01.2027',
       file: 'Günlük Kayıt 4 Kasım 2026 Gece',
     },
+    // The day as the record's heading shows it reads the same.
+    {
+      subject: recordSubject(' 4 Kasım 2026 ', 'Gece'),
+      header: 'Örnek İşletme · Günlük Kayıt · 4 Kasım 2026 · Gece · Yazdırma tarihi 03.01.2027',
+      file: 'Günlük Kayıt 4 Kasım 2026 Gece',
+    },
     // A day with no shift shown prints as the day alone.
     {
       subject: recordSubject('2026-11-04', ''),

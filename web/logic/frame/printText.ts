@@ -22,9 +22,9 @@ export function yearSubject(year: string): PrintSubject {
   return { title: 'Yıllık Rapor', period: year.trim() };
 }
 
-/** One day's shift, or the day alone while no shift of it is shown. */
-export function recordSubject(isoDate: string, shift: string): PrintSubject {
-  const day = formatLongDate(isoDate);
+/** One day's shift, or the day alone while no shift of it is shown; the day yyyy-mm-dd or as shown. */
+export function recordSubject(date: string, shift: string): PrintSubject {
+  const day = formatLongDate(date.trim());
   return {
     title: 'Günlük Kayıt',
     period: [day, shift.trim()].filter((part) => part !== '').join(' · '),

@@ -37,11 +37,15 @@ export function currentSubject(): PrintSubject {
       : monthSubject(fieldValue('monthlyResultMonth'));
   }
   if (pageId === 'trackingResultsContent') {
-    const shown = byId('dailyResultReport')?.hidden === false;
-    return recordSubject(
-      fieldValue('dailyResultDate'),
-      shown ? (byId('resultShift')?.textContent ?? '') : '',
-    );
+    // The shift's own heading and shift, drawn together; the date field runs ahead while the
+    // next day is still loading.
+    if (byId('dailyResultReport')?.hidden === false) {
+      return recordSubject(
+        byId('dailyResultHeading')?.textContent ?? '',
+        byId('resultShift')?.textContent ?? '',
+      );
+    }
+    return recordSubject(fieldValue('dailyResultDate'), '');
   }
   return { title: pageDefinition(pageId)?.tab.label ?? '', period: '' };
 }
