@@ -1,4 +1,4 @@
-import { pageGroups, type PageEntry } from './app/pages';
+import { pageGroups, type PageEntry } from './app/context';
 import type { HelpTopic } from './frame/sections';
 import { closeDialog, isDialogOpen, onDismiss, openDialog, setDialogHooks } from './frame/dialogs';
 import { guideMaxHeight, guideTopicFor, parseZoom } from './guideTopics';

@@ -1,15 +1,11 @@
-import { pageList, type HelpTopic } from './app/pages';
+import { helpTopics, type HelpTopic } from './app/context';
 
 // The guide's topics and the small rules that need no page.
 
 export type GuideTopic = 'overview' | HelpTopic | 'backup';
 
 /** The overview, one topic for each page in menu order, and the backups. */
-export const guideTopicKeys: readonly GuideTopic[] = [
-  'overview',
-  ...pageList.map((page) => page.help.topic),
-  'backup',
-];
+export const guideTopicKeys: readonly GuideTopic[] = ['overview', ...helpTopics, 'backup'];
 
 /** Unknown keys fall back to the overview, so the guide always shows one article. */
 export function guideTopicFor(key: string | null | undefined): GuideTopic {

@@ -17,62 +17,11 @@ import { dailyEntryTemplate } from '../tracking/dailyEntry.template';
 import { mountDailyEntryPage } from '../tracking/dailyEntryPage';
 import { mountRecordsPage } from '../tracking/recordsPage';
 import { mountReportsPage } from '../tracking/reportsPage';
-import type { AppContext, MountedPage } from './context';
+import type { HelpTopic, PageDefinition, PageId } from './context';
 
 // Every page of the program, in menu order. Navigation tabs, page sections, the start-page
-// choices, the guide's topics and the start-up order all come from this list.
-
-export type PageGroup = 'management' | 'tracking';
-
-export interface PageGroupDefinition {
-  readonly title: string;
-  readonly workspaceId: string;
-  readonly navItemsId: string;
-}
-
-export const pageGroups: Readonly<Record<PageGroup, PageGroupDefinition>> = {
-  management: {
-    title: 'Ürün Yönetimi',
-    workspaceId: 'managementWorkspace',
-    navItemsId: 'managementNavItems',
-  },
-  tracking: {
-    title: 'Üretim Takibi',
-    workspaceId: 'trackingWorkspace',
-    navItemsId: 'trackingNavItems',
-  },
-};
-
-/** A second row of tabs under a page's tab, each showing one view of the page. */
-export interface PageSubtab {
-  readonly id: string;
-  readonly label: string;
-  readonly view: 'monthly' | 'yearly';
-  readonly viewId: string;
-}
-
-export interface PageDefinition {
-  /** Id of the page's section element. */
-  readonly id: string;
-  readonly group: PageGroup;
-  readonly tab: {
-    readonly id: string;
-    readonly label: string;
-    /** Markup of the tab's icon. */
-    readonly icon: string;
-    readonly subtabs?: readonly PageSubtab[];
-    /** Id and accessible name of the row of subtabs. */
-    readonly subnavId?: string;
-    readonly subnavLabel?: string;
-  };
-  /** The guide's article on the page: its topic key and its markup. */
-  readonly help: { readonly topic: string; readonly article: string };
-  /** The choice "Program açıldığında" offers for this page, with its stored value. */
-  readonly startChoice?: { readonly value: string; readonly text: string };
-  readonly template: string;
-  /** Wires the page on its mounted markup; its `start` runs once the shared state has loaded. */
-  readonly mount: (app: AppContext) => MountedPage | undefined;
-}
+// choices, the guide's topics and the start-up order all come from this list. Only the
+// application root imports it; the frame and the pages know pages by the contract in context.ts.
 
 function lineIcon(paths: string): string {
   return `<svg class="icon" xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round" aria-hidden="true" focusable="false">${paths}</svg>`;
@@ -180,10 +129,8 @@ export const pageList = [
   },
 ] as const satisfies readonly PageDefinition[];
 
-export type PageId = (typeof pageList)[number]['id'];
-export type HelpTopic = (typeof pageList)[number]['help']['topic'];
-export type StartChoice = Extract<
-  (typeof pageList)[number],
-  { startChoice: unknown }
->['startChoice']['value'];
-export type PageEntry = (typeof pageList)[number];
+// The list holds every page and every guide topic the contract names.
+type Listed = (typeof pageList)[number];
+export const everyPageListed: [PageId, HelpTopic] extends [Listed['id'], Listed['help']['topic']]
+  ? true
+  : never = true;

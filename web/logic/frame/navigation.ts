@@ -1,4 +1,4 @@
-import { pageGroups, type PageEntry, type PageSubtab } from '../app/pages';
+import { pageGroups, type PageEntry, type PageSubtab } from '../app/context';
 import { byId, requireById } from '../dom';
 import { escapeHtml } from '../formats';
 import {

@@ -1,10 +1,8 @@
-import type { HelpTopic, PageEntry, PageId } from '../app/pages';
+import type { HelpTopic, PageEntry, PageId, ReportView } from '../app/context';
 
 // The pages the frame shows, handed over once at start-up, and which one is current.
 
-export type { HelpTopic, PageId };
-
-export type ReportView = 'monthly' | 'yearly';
+export type { HelpTopic, PageId, ReportView };
 
 let shownPages: readonly PageEntry[] = [];
 let currentPage: PageId = 'system1Content';

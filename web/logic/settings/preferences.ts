@@ -1,5 +1,5 @@
-import { pageList, type PageId, type StartChoice } from '../app/pages';
-import type { ReportView } from '../frame/sections';
+import type { PageId, ReportView, StartChoice } from '../app/context';
+import { pageList } from '../app/pages';
 import { cleanFirmName, defaultFirmName } from './firmName';
 
 // The user's program settings: what the settings dialog edits and what start-up applies.

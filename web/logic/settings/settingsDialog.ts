@@ -1,4 +1,4 @@
-import type { PageEntry } from '../app/pages';
+import type { PageEntry } from '../app/context';
 import type { StandardsState } from '../costing/standards';
 import { requireById } from '../dom';
 import { closeDialog, onDismiss, openDialog, setDialogHooks } from '../frame/dialogs';
