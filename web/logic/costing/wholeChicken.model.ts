@@ -14,7 +14,7 @@ import {
 import { defaultQuantities, formLossGrams } from './formGrams';
 import { recipeFor, type CuttingRecipe } from './recipes';
 import type { WholeChickenStandards } from './standards';
-import { wholeIds } from './wholeChicken.template';
+import { wholeIds } from './wholeChicken.ids';
 import {
   computeWholeChicken,
   maxBirdWeightKg,

@@ -10,50 +10,10 @@ import { productionForms, type FamilyId } from './catalogue';
 import type { WholeChickenStandards } from './standards';
 import { profitabilityBodyMarkup, purchaseBodyMarkup } from './panels.template';
 import { formOf, productRows, type ProductRow } from './wholeChicken.model';
+import { wholeFigureIds, wholeIds } from './wholeChicken.ids';
 
 // The figures start as "—" and are filled by the first computation; the inputs and their
 // hints are filled from the working standards when the page mounts.
-
-/** The ids this markup defines, for the page logic. */
-export const wholeIds = {
-  page: 'system1Content',
-  error: 'error',
-  editButton: 'editModeBtn',
-  editStatus: 'editModeStatus',
-  buyPrice: 'buyPrice',
-  buyPriceHint: 'buyPriceHint',
-  weight: 'wholeWeight',
-  weightHint: 'wholeWeightHint',
-  laborPerKg: 'wholeLaborPerKg',
-  cartonFields: 'wholeCartonFields',
-  cartonCount: 'wholeCartonCount',
-  perCarton: 'wholeBirdsPerCarton',
-  cartonError: 'wholeCartonError',
-  partsBody: 'partsBody',
-  bonePrice: 'wholeBonePrice',
-  boneSourceList: 'boneSourceList',
-} as const;
-
-/** The ids of the page's figures, by the name of the figure. */
-export const wholeFigureIds = {
-  boneWeight: 'boneWeightValue',
-  bonePercent: 'bonePercentValue',
-  boneRevenue: 'boneRevenueFact',
-  quantityTotal: 'wholeQuantityTotal',
-  lossTotal: 'totalFireValue',
-  saleTotal: 'productSaleTotal',
-  purchase: 'wholePurchaseFact',
-  sales: 'wholeSalesFact',
-  laborAmount: 'wholeLaborAmountFact',
-  profit: 'profitAfterLaborFact',
-  markup: 'laborMarkupFact',
-  margin: 'laborMarginFact',
-  netMargin: 'wholeNetMarginFact',
-  boneSourceCount: 'boneSourceCount',
-  breakEven: 'wholeBreakEvenPrice',
-} as const;
-
-export type WholeFigure = keyof typeof wholeFigureIds;
 
 const purchaseBody = purchaseBodyMarkup({
   ids: { ...wholeIds, breakEven: wholeFigureIds.breakEven },

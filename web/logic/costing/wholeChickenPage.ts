@@ -36,12 +36,8 @@ import {
 } from './wholeChicken.calc';
 import { readWholeChickenInput } from './wholeChicken.model';
 import { refreshThousandsHints, watchThousandsHints } from '../thousandsHintNote';
-import {
-  productTableMarkup,
-  wholeFigureIds,
-  wholeIds,
-  type WholeFigure,
-} from './wholeChicken.template';
+import { wholeFigureIds, wholeIds, type WholeFigure } from './wholeChicken.ids';
+import { productTableMarkup } from './wholeChicken.template';
 
 // The whole chicken page: its inputs are the working standards; a change reads them, computes,
 // turns the figures into a view and writes what changed.
