@@ -1,6 +1,7 @@
 #include "core/backup_commands.hpp"
 
 #include "core/database.hpp"
+#include "core/kept_keys.hpp"
 #include "core/process_launcher.hpp"
 
 #include <algorithm>
@@ -38,8 +39,6 @@ std::optional<std::map<std::string, nlohmann::json>> keptValues(const KeptValueR
   return kept;
 }
 
-constexpr std::string_view kSavedValuesKey = "standards.saved";
-
 }  // namespace
 
 MergeValuesNote mergeValuesNote(const std::map<std::string, nlohmann::json>& backup,
@@ -51,7 +50,7 @@ MergeValuesNote mergeValuesNote(const std::map<std::string, nlohmann::json>& bac
     return here == keptHere.end() || here->second != entry.second;
   });
   if (!dropsSome) return {};
-  const bool savedHere = keptHere.count(std::string(kSavedValuesKey)) != 0;
+  const bool savedHere = keptHere.count(std::string(kStandardsSavedKey)) != 0;
   return {.keepsFactoryValues = !savedHere, .keepsOwnValues = savedHere};
 }
 

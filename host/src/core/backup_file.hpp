@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/kept_keys.hpp"
 #include "core/record_storage.hpp"
 #include "core/scenario_storage.hpp"
 
@@ -29,10 +30,6 @@ inline constexpr std::size_t kMaxBackupBytes = 200u * 1024u * 1024u;
 
 // The most a record's or a scenario's payload in a backup may hold: what the database keeps in one value.
 inline constexpr std::size_t kMaxBackupPartBytes = 16u * 1024u * 1024u;
-
-// The stored values a backup carries: the product values, working and saved. Settings of the
-// screen stay with the machine.
-inline constexpr std::array<std::string_view, 2> kBackupValueKeys = {"standards.working", "standards.saved"};
 
 // A backup that cannot be read or used; what() is the Turkish reason shown to the user.
 class BackupError : public std::runtime_error {

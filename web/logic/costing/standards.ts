@@ -1,4 +1,5 @@
 import { Keeper } from '../keeper';
+import { keptKeys, keptVersions } from '../keptKeys';
 import type { KeptValues } from '../keptValues';
 
 // The standard values of the costing pages as one set, in three layers: the
@@ -70,12 +71,12 @@ export interface CostingStandards {
 }
 
 export const storageKeys = {
-  working: 'standards.working',
-  saved: 'standards.saved',
-  warningHidden: 'preferences.standardWarningHidden',
+  working: keptKeys.standardsWorking,
+  saved: keptKeys.standardsSaved,
+  warningHidden: keptKeys.standardWarningHidden,
 } as const;
 
-const storageVersion = 1;
+const storageVersion = keptVersions[keptKeys.standardsWorking];
 
 interface StoredStandards {
   version: number;

@@ -16,8 +16,9 @@ import { isIsoDate } from '../tracking/savedRecordStore';
 
 export const backupFormat = 'verimora-pro-yedek';
 export const backupFormatVersion = 1;
-/** The stored values a backup carries: the product values. Screen settings stay with the machine. */
-export const backupValueKeys = ['standards.working', 'standards.saved'] as const;
+import { backupValueKeys } from '../keptKeys';
+
+export { backupValueKeys };
 export type BackupValueKey = (typeof backupValueKeys)[number];
 
 const maxScenarioNameCharacters = 60;

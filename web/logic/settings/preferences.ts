@@ -1,5 +1,6 @@
 import type { PageId, ReportView, StartChoice } from '../app/context';
 import { pageList } from '../app/pages';
+import { keptKeys } from '../keptKeys';
 import { cleanFirmName, defaultFirmName } from './firmName';
 
 // The user's program settings: what the settings dialog edits and what start-up applies.
@@ -36,9 +37,9 @@ export const defaultPreferences: Readonly<Preferences> = {
 };
 
 export const preferenceKeys = {
-  settings: 'preferences.settings',
-  lastSection: 'preferences.lastSection',
-  onboardingHidden: 'preferences.onboardingHidden',
+  settings: keptKeys.settings,
+  lastSection: keptKeys.lastSection,
+  onboardingHidden: keptKeys.onboardingHidden,
 } as const;
 
 /** Text size factor of each font-size step; layout sizes stay as they are. */

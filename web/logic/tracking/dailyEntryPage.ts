@@ -18,6 +18,7 @@ import { localIsoDate, parseIsoDate } from './calendarGrid';
 import { askToConfirm } from './confirmDialog';
 import { typedDateProblem } from './typedDate';
 import { DateField } from './dateField';
+import { keptKeys } from '../keptKeys';
 import type { RecordBook } from './recordBook';
 import { buildSavedShift, type DayEntry } from './savedShift';
 import {
@@ -31,7 +32,7 @@ import {
 // The daily entry page: the day's form and the typed product amounts live
 // here, are kept on the device, and are judged against the working standards.
 
-const storeKey = 'daily.entry';
+const storeKey = keptKeys.dailyEntry;
 const notKeptText = 'Girilen bilgiler saklanamadı; yeniden deneniyor. Sayfayı kapatmayın.';
 const unreadableWeightNote =
   'Giriş miktarlarını sıfır veya pozitif bir sayı olarak yazın. Örnek: 500 veya 500,5.';

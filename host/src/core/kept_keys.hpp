@@ -1,0 +1,18 @@
+#pragma once
+
+// The keys of the page's kept values that the host itself reads or carries. The page's whole list,
+// with each value's version, is web/logic/keptKeys.ts.
+
+#include <array>
+#include <string_view>
+
+namespace verimora {
+
+inline constexpr std::string_view kStandardsWorkingKey = "standards.working";
+inline constexpr std::string_view kStandardsSavedKey = "standards.saved";
+
+// The stored values a backup carries: the product values, working and saved. Settings of the
+// screen stay with the machine.
+inline constexpr std::array<std::string_view, 2> kBackupValueKeys = {kStandardsWorkingKey, kStandardsSavedKey};
+
+}  // namespace verimora
