@@ -21,7 +21,7 @@ TEST(PageAssetsTest, EveryEmbeddedEntryDecodesToItsRecordedSize) {
 
 TEST(PageAssetsTest, BuiltFilesAreTheStartPageAndHashedAssets) {
   const auto pages = PageAssets::embedded();
-  const std::regex hashedAsset(R"(/assets/[A-Za-z0-9_.-]+-[A-Za-z0-9_-]{8}\.(js|css|png|jpg|svg))");
+  const std::regex hashedAsset(R"(/assets/[A-Za-z0-9_.-]+-[A-Za-z0-9_-]{8}\.(js|css|png|jpg|svg|woff2))");
   std::multiset<std::string> kinds;
   for (const auto& asset : pages.assets()) {
     const std::string path(asset.path());
