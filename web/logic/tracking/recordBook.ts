@@ -15,7 +15,7 @@ import type Big from 'big.js';
 import { formatLongDate } from '../formats';
 import type { MonthTotals, UnreadableRecord } from './monthTotals';
 import { savedShiftGap, summaryGap } from './yieldGap';
-import type { ShiftSummary, SavedShift } from './savedShift';
+import { readSavedShift, type ShiftSummary, type SavedShift } from './savedShift';
 import { records as sampleRecords, sampleYear, type ProductionRecord } from './sampleYear';
 import type { ListedRecord, NewRecord, SavedRecordStore, StoredRecord } from './savedRecordStore';
 import type { RecordChoice } from './selection';
@@ -149,6 +149,10 @@ const noShifts: MonthTotals = {
   yieldGapShifts: 0,
   unreadable: [],
 };
+
+function readRecord(record: SavedRecord): SavedRecord {
+  return { ...record, payload: readSavedShift(record.payload) };
+}
 
 function monthOf(date: string): number {
   return Number(date.slice(5, 7)) - 1;
@@ -294,14 +298,15 @@ export class RecordBook {
     return entries;
   }
 
-  /** A saved shift with everything it holds, or null when it is gone. */
+  /** A saved shift with everything it holds, as this version reads it, or null when it is gone. */
   async record(id: string): Promise<SavedRecord | null> {
-    return (await this.saved.get(id)) as SavedRecord | null;
+    const record = (await this.saved.get(id)) as SavedRecord | null;
+    return record === null ? null : readRecord(record);
   }
 
   async save(record: NewRecord<ShiftSummary, SavedShift>): Promise<SavedRecord> {
     try {
-      return await this.saved.save(record);
+      return readRecord(await this.saved.save(record));
     } finally {
       this.changed();
     }
@@ -313,7 +318,7 @@ export class RecordBook {
     summary: ShiftSummary,
   ): Promise<SavedRecord> {
     try {
-      return (await this.saved.correctPurchase(id, correction, summary)) as SavedRecord;
+      return readRecord((await this.saved.correctPurchase(id, correction, summary)) as SavedRecord);
     } finally {
       this.changed();
     }

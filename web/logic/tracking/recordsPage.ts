@@ -47,7 +47,9 @@ import {
   shiftSummary,
   withCorrection,
   type SavedShift,
+  type TonedText,
 } from './savedShift';
+import { toneSide, toneStatus, type Tone } from './tone';
 
 // "Bugün" on this calendar is the sample year's reference month, whatever the machine's date.
 const referenceCalendarMonth: CalendarMonth = { year: sampleYear, month: referenceMonth };
@@ -168,10 +170,10 @@ function showReport(visible: boolean): void {
   if (report !== null) report.hidden = !visible;
 }
 
-function assessmentItems(items: readonly { text: string; className: string }[]): HTMLElement[] {
-  return items.map(({ text, className }) => {
+function assessmentItems(items: readonly { text: string; tone: Tone | null }[]): HTMLElement[] {
+  return items.map(({ text, tone }) => {
     const item = document.createElement('li');
-    if (className !== '') item.className = className;
+    if (tone !== null) item.className = toneStatus(tone);
     item.textContent = text;
     return item;
   });
@@ -241,7 +243,7 @@ function drawSample(entry: ShiftEntry): void {
     ...assessmentItems([
       {
         text: 'Örnek kayıt; üretim puanı ve çıkışlar temsili olarak hazırlanmıştır.',
-        className: '',
+        tone: null,
       },
     ]),
   );
@@ -251,39 +253,37 @@ function drawSample(entry: ShiftEntry): void {
 const kilogramsOrMissing = (value: number | null): string =>
   value === null ? missingValue : formatKilograms(value);
 
-function workmanshipSide(className: string | undefined): WorkmanshipSide {
-  if (className === 'good' || className === 'good-light') return 'good';
-  return className === 'bad' || className === 'bad-orange' ? 'poor' : 'middle';
+function workmanshipSide(tone: Tone | undefined): WorkmanshipSide {
+  return toneSide(tone);
 }
 
-function savedChipTone(className: string): 'success' | 'pending' | 'danger' | '' {
-  if (className === 'good' || className === 'good-light') return 'success';
-  if (className === 'bad' || className === 'bad-orange') return 'danger';
-  if (className === 'missing' || className === 'neutral') return '';
-  return 'pending';
+function savedChipTone(tone: Tone): 'success' | 'pending' | 'danger' | '' {
+  if (tone === 'missing' || tone === 'neutral') return '';
+  const side = toneSide(tone);
+  return side === 'good' ? 'success' : side === 'poor' ? 'danger' : 'pending';
 }
 
 /** What the record was computed with and what it is worth, as assessment lines. */
-function savedFacts(shift: SavedShift, createdAt: string): { text: string; className: string }[] {
+function savedFacts(shift: SavedShift, createdAt: string): TonedText[] {
   const finance = currentFinance(shift);
   const { result } = shift;
   const saved = new Date(createdAt);
   const savedOn = Number.isNaN(saved.getTime()) ? createdAt : formatLongDate(localIsoDate(saved));
-  const facts = [
+  const facts: TonedText[] = [
     {
       text: `Tahmini alış ${formatMoney(new Big(finance.purchase))}, satış ${formatMoney(new Big(finance.revenue))}, işletme gideri payı ${formatMoney(new Big(finance.expense))}, tahmini kâr ${formatMoney(new Big(finance.profit))}.`,
-      className: new Big(finance.profit).lt(0) ? 'bad' : 'neutral',
+      tone: new Big(finance.profit).lt(0) ? 'poor' : 'neutral',
     },
     {
       text: `${savedOn} tarihinde ${shift.standardsSource === 'saved' ? 'kayıtlı standartlarla' : 'başlangıç standartlarıyla'} oluşturuldu: sırtsız göğüs ${backlessModeLabel(result.backlessMode)}, sürüm ${shift.programVersion}, hesap yöntemi ${shift.method}.`,
-      className: 'neutral',
+      tone: 'neutral',
     },
   ];
   const last = shift.corrections?.at(-1);
   if (last !== undefined) {
     facts.push({
       text: `Alış fiyatı düzeltildi: bütün piliç ${pricePerKgText(result.prices.wholePurchasePerKg)} → ${pricePerKgText(last.wholePurchasePerKg)}, sırtsız göğüs ${pricePerKgText(result.prices.backlessPurchasePerKg)} → ${pricePerKgText(last.backlessPurchasePerKg)}.`,
-      className: 'warn',
+      tone: 'fair',
     });
   }
   return facts;
@@ -315,7 +315,7 @@ function drawSaved(record: SavedRecord): void {
         ],
         row.verdict === null
           ? verdictChip(row.chip.text, '')
-          : verdictChip(row.verdict.text, savedChipTone(row.verdict.className)),
+          : verdictChip(row.verdict.text, savedChipTone(row.verdict.tone)),
         gapByLabel.get(row.label),
         gap.worst,
       );
@@ -329,7 +329,7 @@ function drawSaved(record: SavedRecord): void {
     contraryValueNote(
       result.rows.map((row) => ({
         label: row.label,
-        side: workmanshipSide(row.verdict?.className),
+        side: workmanshipSide(row.verdict?.tone),
         value: gapByLabel.get(row.label)?.value ?? null,
       })),
     ),

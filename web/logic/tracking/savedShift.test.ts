@@ -61,7 +61,7 @@ describe('a saved day', () => {
     standards.whole.buyPrice = '999';
 
     expect(payload).toMatchObject({
-      method: 1,
+      method: 2,
       programVersion: '1.2.3',
       customer: 'Merkez Bayi',
       crew: 'A Ekibi',
@@ -101,7 +101,7 @@ describe('a saved day', () => {
       ].map(money),
     ).toEqual(['143.221,05 TL', '5.224,37 TL', '4.456,89 TL', '25.096,67 TL']);
     expect(summary).toEqual({
-      method: 1,
+      method: 2,
       inputKg: '1000',
       wholeKg: '700',
       backlessKg: '300',

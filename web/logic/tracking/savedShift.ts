@@ -10,6 +10,10 @@
  *   labour = input kg × the month's labour ÷ the monthly target kg;
  * - profit = sales − purchase − expense.
  * Amounts are kept as exact decimal texts; the pages round only to show them.
+ *
+ * Method 2 computes the same and keeps how good each figure is as a tone word (`Tone`); method 1
+ * kept the page's colour names there. Method 1 records are read as method 2 ones
+ * (`readSavedShift`) and stay stored as they are.
  */
 import Big from 'big.js';
 import { backlessModes } from '../costing/catalogue';
@@ -20,13 +24,15 @@ import {
   expectedProductList,
   judgeDay,
   readInputWeights,
+  type ComparisonRow,
   type DayJudgement,
 } from './dailyEntry.calc';
 import { isIsoDate, shifts, type Shift } from './savedRecordStore';
+import { isTone, toneOfStatus, type Tone } from './tone';
 import { savedShiftGap } from './yieldGap';
 
 /** Later versions compute new records differently and keep this number on the old ones. */
-export const calculationMethod = 1;
+export const calculationMethod = 2;
 
 /** What the daily entry form holds when "Günlük Kaydı Kaydet" is pressed. */
 export interface DayEntry {
@@ -51,6 +57,25 @@ export interface ShiftFinance {
   readonly profit: string;
 }
 
+/** Words the record shows, and how good what they say is. */
+export interface TonedText {
+  readonly text: string;
+  readonly tone: Tone;
+}
+
+/** One product of the day's comparison, as the record keeps it. */
+export interface SavedRow {
+  readonly groupLabel: string;
+  readonly label: string;
+  readonly expected: number | null;
+  readonly entered: number | null;
+  readonly invalid: boolean;
+  readonly difference: number | null;
+  readonly chip: TonedText;
+  /** Workmanship, for compared products only; the deviation is (entered − expected) ÷ expected × 100. */
+  readonly verdict: (TonedText & { readonly deviationPercent: number }) | null;
+}
+
 /** The result computed for the day by the standards it was saved with. */
 export interface ShiftResult extends ShiftFinance {
   readonly scenarioKey: string;
@@ -62,11 +87,11 @@ export interface ShiftResult extends ShiftFinance {
   readonly inputKg: string;
   readonly expectedTotal: number;
   readonly enteredOutput: number;
-  readonly rows: DayJudgement['rows'];
-  readonly balance: DayJudgement['balance'];
+  readonly rows: readonly SavedRow[];
+  readonly balance: (TonedText & { readonly kg: number; readonly percent: number | null }) | null;
   readonly score: number | null;
-  readonly overall: DayJudgement['overall'];
-  readonly assessment: DayJudgement['assessment'];
+  readonly overall: TonedText;
+  readonly assessment: readonly TonedText[];
   readonly prices: {
     readonly wholePurchasePerKg: string;
     readonly wholeSalesPerKg: string;
@@ -254,11 +279,8 @@ export function buildSavedShift(
     inputKg: inputKg.toString(),
     expectedTotal: judgement.expectedTotal ?? 0,
     enteredOutput: judgement.enteredOutput,
-    rows: judgement.rows,
-    balance: judgement.balance,
+    ...tonedJudgement(judgement),
     score: judgement.score,
-    overall: judgement.overall,
-    assessment: judgement.assessment,
     prices: {
       wholePurchasePerKg: wholePurchasePerKg.toString(),
       wholeSalesPerKg: wholeSalesPerKg.toString(),
@@ -296,6 +318,49 @@ export function buildSavedShift(
     summary: shiftSummary(payload),
     incomplete: judgement.score === null,
   };
+}
+
+// The page shows what a record keeps with its own colours; the record keeps what it means.
+interface Coloured {
+  readonly text: string;
+  readonly className?: unknown;
+  readonly tone?: unknown;
+}
+
+function toned<T extends Coloured>(item: T): Omit<T, 'className' | 'tone'> & TonedText {
+  const { className, tone, ...rest } = item;
+  // A tone word is kept as it is; a colour name (method 1) is read as its tone.
+  return { ...rest, tone: isTone(tone) ? tone : toneOfStatus(className) };
+}
+
+function tonedRow(row: ComparisonRow | SavedRow): SavedRow {
+  return {
+    ...row,
+    chip: toned(row.chip),
+    verdict: row.verdict === null ? null : toned(row.verdict),
+  };
+}
+
+type TonedParts = Pick<ShiftResult, 'rows' | 'balance' | 'overall' | 'assessment'>;
+
+function tonedJudgement(
+  judgement: Pick<DayJudgement, 'rows' | 'balance' | 'overall' | 'assessment'> | TonedParts,
+): TonedParts {
+  return {
+    rows: judgement.rows.map(tonedRow),
+    balance: judgement.balance === null ? null : toned(judgement.balance),
+    overall: toned(judgement.overall),
+    assessment: judgement.assessment.map(toned),
+  };
+}
+
+/**
+ * A saved shift as this version reads it: a method 1 record's colour names become tone words,
+ * everything else stays as stored. The stored record itself is never rewritten.
+ */
+export function readSavedShift(shift: SavedShift): SavedShift {
+  if (shift.method !== 1) return shift;
+  return { ...shift, result: { ...shift.result, ...tonedJudgement(shift.result) } };
 }
 
 /** The purchase and profit in force: the last correction's, else those computed at saving. */

@@ -1,7 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { initialCostingStandards } from '../costing/initialStandards';
-import { buildSavedShift, correctPurchase, shiftSummary, withCorrection } from './savedShift';
+import {
+  buildSavedShift,
+  correctPurchase,
+  readSavedShift,
+  shiftSummary,
+  withCorrection,
+  type SavedShift,
+} from './savedShift';
 import shared from '../../../host/tests/data/saved_shift.json';
+import methodOne from '../../../host/tests/data/saved_shift_method1.json';
 
 // The host checks every record it keeps against its own copy of a saved shift: that copy must
 // stay the shape the page saves, or the host would be tested on records no page writes.
@@ -56,5 +64,21 @@ describe("the host's saved shift", () => {
     expect(typeof standards).toBe(typeof keptStandards);
     expect(shape(keptRest)).toEqual(shape(rest));
     expect(shape(summary)).toEqual(shape(shiftSummary(saved)));
+  });
+
+  it('reads a method 1 shift as this version keeps one: colour names become tone words', () => {
+    const stored = methodOne.record.payload as unknown as SavedShift;
+    const read = readSavedShift(stored);
+    expect(read.result).toEqual(shared.record.payload.result);
+    // Everything else, the method among it, stays what was stored.
+    expect({ ...read, result: null }).toEqual({ ...stored, result: null });
+    expect(read.result.rows[0]?.verdict).toEqual({
+      text: 'Orta işçilik',
+      tone: 'fair',
+      deviationPercent: stored.result.rows[0]?.verdict?.deviationPercent,
+    });
+    // A shift of this version is read as it is.
+    const current = shared.record.payload as unknown as SavedShift;
+    expect(readSavedShift(current)).toBe(current);
   });
 });
