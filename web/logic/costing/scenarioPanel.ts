@@ -1,6 +1,7 @@
 import { messageOf } from '../failure';
 import { requireById } from '../dom';
-import { isScenarioName, type Scenario } from '../settings/backupDocument';
+import type { Scenario } from '../host/commands';
+import { isScenarioName } from './scenarioName';
 import { cloneStandards, type StandardsState } from './standards';
 import type { ScenarioStore } from './scenarioStore';
 

@@ -1,26 +1,12 @@
 import { downloadFile } from '../download';
-import { APP_VERSION } from '../config';
 import { command, currentHost, type VerimoraHost } from '../host/bridge';
 import type {
   FolderToOpen,
   RestoreMode,
   RestoreOutcome,
   RestoreProgress,
-  Scenario,
   ShownBackup,
-  StoredRecord,
 } from '../host/commands';
-import { pageKeptValues, type KeptValues } from '../keptValues';
-import { localScenarioKey } from '../costing/scenarioStore';
-import {
-  backupDocument,
-  backupPreview,
-  backupValueKeys,
-  readBackup,
-  restoredData,
-  type BackedUpData,
-  type BackupContents,
-} from './backupDocument';
 
 export type { FolderToOpen, RestoreProgress, ShownBackup } from '../host/commands';
 
@@ -134,80 +120,10 @@ function servedChannel(host: FileInspectingHost, now: () => Date): BackupChannel
   };
 }
 
-const localRecordKey = 'records.saved';
-
-async function localData(keptValues: KeptValues): Promise<BackedUpData> {
-  const values: Record<string, object> = {};
-  for (const key of backupValueKeys) {
-    const value = await keptValues.get<unknown>(key);
-    if (typeof value === 'object' && value !== null) values[key] = value;
-  }
-  const scenarios = await keptValues.get<unknown>(localScenarioKey);
-  const records = await keptValues.get<unknown>(localRecordKey);
-  return {
-    values,
-    scenarios: Array.isArray(scenarios) ? (scenarios as Scenario[]) : [],
-    records: Array.isArray(records) ? (records as StoredRecord[]) : [],
-  };
-}
-
-/** A page without the host keeps everything among its kept values and does the same work itself. */
-export function localChannel(keptValues: KeptValues, now: () => Date): BackupChannel {
-  let shown: { token: string; contents: BackupContents } | null = null;
-  return {
-    ownDialogs: false,
-    opensFolders: false,
-    async export() {
-      const fileName = suggestedBackupName(now());
-      download(
-        backupDocument(await localData(keptValues), APP_VERSION, now().toISOString()),
-        fileName,
-      );
-      return { kind: 'downloaded', fileName };
-    },
-    choose: noDialogs,
-    async inspect(file) {
-      shown = null;
-      if (file.size > maxBackupBytes) throw new Error(tooLarge);
-      let text: string;
-      try {
-        text = new TextDecoder('utf-8', { fatal: true }).decode(await file.arrayBuffer());
-      } catch {
-        throw new Error('Yedek dosyası geçerli UTF-8 metin değil');
-      }
-      const contents = readBackup(text);
-      const token = crypto.randomUUID();
-      shown = { token, contents };
-      return { ...backupPreview(contents, file.name, file.size), token };
-    },
-    async restore(token, mode) {
-      if (shown?.token !== token) {
-        throw new Error('İncelenen yedek artık hazır değil; yedek dosyasını yeniden seçin');
-      }
-      const { contents } = shown;
-      shown = null;
-      const { data, outcome } = restoredData(await localData(keptValues), contents, mode);
-      for (const key of backupValueKeys) {
-        const value = data.values[key];
-        await (value === undefined ? keptValues.remove(key) : keptValues.put(key, value));
-      }
-      await keptValues.put(localScenarioKey, data.scenarios);
-      await keptValues.put(localRecordKey, data.records);
-      return outcome;
-    },
-    progress: () => Promise.resolve(null),
-    async discard() {
-      shown = null;
-      await Promise.resolve();
-    },
-    openFolder: noDialogs,
-  };
-}
-
 /** The channel of this page, chosen by what the host offers. */
 export async function backupChannel(now: () => Date = () => new Date()): Promise<BackupChannel> {
   const host = currentHost();
-  if (host === null) return localChannel(pageKeptValues(), now);
+  if (host === null) return unavailableChannel;
   if (typeof (host as Partial<FileInspectingHost>).inspectBackupFile === 'function') {
     return servedChannel(host as FileInspectingHost, now);
   }

@@ -3,7 +3,7 @@ import { byId, requireById, setTextById } from '../dom';
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import { formatNumber } from '../formats';
 import { dropCloseTasks, runCloseTasks } from '../lifecycle';
-import type { RestoreMode, RestoreOutcome } from './backupDocument';
+import type { RestoreMode, RestoreOutcome } from '../host/commands';
 import type { BackupChannel, ExportResult, FolderToOpen, ShownBackup } from './backupChannel';
 
 const previewId = 'restorePreviewOverlay';
