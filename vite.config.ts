@@ -76,12 +76,48 @@ function settingFromEnv(name: string, fallback: string): string {
   return value === undefined || value === '' ? fallback : value;
 }
 
+/**
+ * `npm run dev` serves the page from its sources with the host of a running `verimora-serve`
+ * (VERIMORA_SERVE_URL, by default http://127.0.0.1:8080): the server's own bridge script goes into
+ * the page, and the bridge's requests go through to the server as if the page came from it, since
+ * the server answers only pages of its own origin.
+ */
+const serveUrl = new URL(settingFromEnv('VERIMORA_SERVE_URL', 'http://127.0.0.1:8080'));
+if (serveUrl.hostname !== '127.0.0.1' && serveUrl.hostname !== 'localhost') {
+  throw new Error(`VERIMORA_SERVE_URL must be a loopback address, got "${serveUrl.href}"`);
+}
+
+function serveBridge(): Plugin {
+  return {
+    name: 'verimora-serve-bridge',
+    apply: 'serve',
+    transformIndexHtml: {
+      order: 'post',
+      async handler(html) {
+        let served: string;
+        try {
+          served = await (await fetch(serveUrl)).text();
+        } catch {
+          throw new Error(
+            `verimora-serve answers nowhere at ${serveUrl.href}: start it first (scripts/serve)`,
+          );
+        }
+        const bridge = [...served.matchAll(/<script>([\s\S]*?)<\/script>/g)].find((match) =>
+          match[1]?.includes('verimoraHost'),
+        )?.[1];
+        if (bridge === undefined) throw new Error(`No bridge in the page of ${serveUrl.href}`);
+        return html.replace('<head>', `<head><script>${bridge}</script>`);
+      },
+    },
+  };
+}
+
 // Every emitted file is `<stem>-<8-character hash>.<ext>`, which the page store expects.
 const hashedName = 'assets/[name]-[hash:8]';
 
 export default defineConfig({
   root: webRoot,
-  plugins: [includePartials()],
+  plugins: [includePartials(), serveBridge()],
   base: './',
   publicDir: false,
   define: {
@@ -106,6 +142,16 @@ export default defineConfig({
         entryFileNames: `${hashedName}.js`,
         chunkFileNames: `${hashedName}.js`,
         assetFileNames: `${hashedName}[extname]`,
+      },
+    },
+  },
+  server: {
+    host: '127.0.0.1',
+    proxy: {
+      '/__host': {
+        target: serveUrl.origin,
+        changeOrigin: true,
+        headers: { Origin: serveUrl.origin },
       },
     },
   },
