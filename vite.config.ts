@@ -91,6 +91,19 @@ function serveBridge(): Plugin {
   return {
     name: 'verimora-serve-bridge',
     apply: 'serve',
+    // The pass-through stands in for the page's own origin, so it takes only the dev page's own
+    // requests: another site open in the same browser must not reach the host through it.
+    configureServer(server) {
+      server.middlewares.use('/__host', (request, response, next) => {
+        const host = request.headers.host ?? '';
+        if (request.headers.origin === `http://${host}`) {
+          next();
+          return;
+        }
+        response.statusCode = 403;
+        response.end();
+      });
+    },
     transformIndexHtml: {
       order: 'post',
       async handler(html) {
