@@ -169,7 +169,7 @@ export default defineConfig({
     },
   },
   test: {
-    include: ['logic/**/*.test.ts'],
+    include: ['logic/**/*.test.ts', 'tests/*.test.ts'],
     environment: 'node',
   },
 });

@@ -13,8 +13,7 @@ import { initialCostingStandards } from '../costing/initialStandards';
 import type { CostingStandards } from '../costing/standards';
 import { formatMoney, missingValue, parseDecimalExact } from '../formats';
 import { comparisonRows } from './recordComparison';
-import type { ShiftEntry } from './recordBook';
-import type { SavedShift } from './savedShift';
+import type { SavedShift, ShiftSummary } from './savedShiftModel';
 
 /** One compared product of a shift and what its difference is worth. */
 export interface ProductGap {
@@ -188,7 +187,9 @@ function samplePrices(): (group: string, product: string) => Big | null {
  * A saved shift's yield gap value from its summary; undefined when the summary predates it or
  * holds it only as computed through binary fractions, so that it is valued from the payload.
  */
-export function summaryGap(entry: ShiftEntry): Big | null | undefined {
+export function summaryGap(entry: {
+  readonly summary: Pick<ShiftSummary, 'yieldGap' | 'yieldGapExact'> | null;
+}): Big | null | undefined {
   const kept = entry.summary?.yieldGap;
   if (kept === undefined || (kept !== null && entry.summary?.yieldGapExact !== true)) {
     return undefined;
@@ -201,7 +202,12 @@ export function summaryGap(entry: ShiftEntry): Big | null | undefined {
  * summary keeps it, or from `older` (valued from the payload) when the summary predates it.
  */
 export function shiftEntryGap(
-  entry: ShiftEntry,
+  entry: {
+    readonly source: 'sample' | 'saved';
+    readonly id: string;
+    readonly inputKg: number;
+    readonly summary: Pick<ShiftSummary, 'yieldGap' | 'yieldGapExact'> | null;
+  },
   older: ReadonlyMap<string, Big | null>,
 ): Big | null {
   if (entry.source === 'sample') return sampleShiftGap(entry.inputKg).total;
