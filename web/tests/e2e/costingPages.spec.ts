@@ -389,6 +389,28 @@ test('saved calculations compare side by side with their differences to the firs
   await expect(page.locator('#scenarioCompareCloseBtn')).toBeFocused();
 });
 
+test('a long name typed fast and saved at once is saved whole', async ({ page }) => {
+  const name = 'Kasım fiyatları 98,50 – yeni tedarikçi, ikinci teklif';
+  await openApp(page);
+  await page.locator('#compareScenariosBtn').click();
+  await page.locator('#scenarioCompareName').click();
+  await page.keyboard.type(name);
+  await page.locator('#scenarioCompareSaveBtn').click();
+  await expect(page.locator('#scenarioCompareStatus')).toHaveText(
+    `“${name}” kaydedildi ve karşılaştırmaya eklendi.`,
+  );
+  await expect(page.locator('#scenarioCompareTable thead th')).toHaveText([
+    'Kalem',
+    'Ekrandaki değerler',
+    name,
+  ]);
+  // Kept under that name: a fresh start lists it.
+  await page.keyboard.press('Escape');
+  await openApp(page);
+  await page.locator('#compareScenariosBtn').click();
+  await expect(page.locator('#scenarioCompareChoices')).toContainText(name);
+});
+
 test('a saved calculation is renamed and deleted in the comparison', async ({ page }) => {
   await openApp(page);
   await page.locator('#compareScenariosBtn').click();

@@ -34,4 +34,18 @@ describe('what a shift’s yield gap is worth, break-even prices and calculation
       '#scenarioCompareTable thead th:nth-child(3)': 'WebKit hesabı',
     });
   });
+
+  test('a name typed key by key and saved at once is saved whole', async () => {
+    const name = 'Kasım fiyatları 98,50 yeni tedarikçi ikinci teklif';
+    await app().open();
+    await app().click('#compareScenariosBtn');
+    await app().expectVisible('#scenarioCompareOverlay');
+    await app().click('#scenarioCompareName');
+    await app().typeKeys(name);
+    await app().click('#scenarioCompareSaveBtn');
+    await app().expectTexts({
+      '#scenarioCompareStatus': `“${name}” kaydedildi ve karşılaştırmaya eklendi.`,
+      '#scenarioCompareTable thead th:nth-child(3)': name,
+    });
+  });
 });
