@@ -7,28 +7,16 @@ const closeTasks: CloseTask[] = [];
 
 declare global {
   interface Window {
-    /**
-     * Runs every close task; with `afterInputMark`, only once the host's input mark has come, so
-     * that every key the window took before the close is in what the tasks keep.
-     */
-    verimoraBeforeClose?: (afterInputMark?: boolean) => Promise<void>;
+    /** Runs every close task; the host calls it once every key the window took has come. */
+    verimoraBeforeClose?: () => Promise<void>;
   }
 }
 
-// The host's call overtakes keys WebKit still holds back for the page; the mark it sends behind
-// them does not. It is a key press no keyboard sends: no key name and no key position.
-let inputMarked = false;
-const markWaiters: (() => void)[] = [];
-
+// The host sends a mark behind the keys WebKit still holds back for the page: a key press no
+// keyboard sends, with no key name and no key position. Left unhandled, it goes back to the host,
+// which so learns that the page has had every key before it.
 function isInputMark(event: KeyboardEvent): boolean {
   return event.key === 'Unidentified' && event.code === 'Unidentified';
-}
-
-async function closeForHost(afterInputMark?: boolean): Promise<void> {
-  if (afterInputMark === true && !inputMarked) {
-    await new Promise<void>((resolve) => markWaiters.push(resolve));
-  }
-  await runCloseTasks();
 }
 
 /** Runs every close task now, as the window's close would. */
@@ -48,16 +36,12 @@ export function dropCloseTasks(): void {
 export function onBeforeClose(task: CloseTask): void {
   closeTasks.push(task);
   if (window.verimoraBeforeClose !== undefined) return;
-  window.verimoraBeforeClose = closeForHost;
-  // Taken before any handler of the page sees it, and it types nothing.
+  window.verimoraBeforeClose = runCloseTasks;
+  // Taken before any handler of the page sees it (and perhaps handles it), and it types nothing.
   window.addEventListener(
     'keydown',
     (event) => {
-      if (!isInputMark(event)) return;
-      event.preventDefault();
-      event.stopImmediatePropagation();
-      inputMarked = true;
-      for (const resolve of markWaiters.splice(0)) resolve();
+      if (isInputMark(event)) event.stopImmediatePropagation();
     },
     { capture: true },
   );

@@ -199,6 +199,9 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
   g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), this);
   g_signal_connect(webView_, "print", G_CALLBACK(onPrint), this);
   g_signal_connect(window_, "key-press-event", G_CALLBACK(onKeyPress), this);
+  for (const char* pointerSignal : {"button-press-event", "button-release-event", "motion-notify-event"}) {
+    g_signal_connect(webView_, pointerSignal, G_CALLBACK(onPointerEvent), this);
+  }
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
   g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
 
@@ -209,6 +212,7 @@ MainWindow::MainWindow(const AppConfig& config, const HostCommandTable& commands
 
 MainWindow::~MainWindow() {
   if (closeTimeout_ != 0) g_source_remove(closeTimeout_);
+  if (holdTimeout_ != 0) g_source_remove(holdTimeout_);
   g_cancellable_cancel(flushCancellable_.get());
   g_cancellable_cancel(printCancellable_.get());
   if (window_ != nullptr) {
@@ -402,10 +406,76 @@ gboolean MainWindow::onContextMenu(WebKitWebView*, WebKitContextMenu* menu, GdkE
   return anyAction ? FALSE : TRUE;
 }
 
-gboolean MainWindow::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer) {
+gboolean MainWindow::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer opaque) {
+  auto* self = static_cast<MainWindow*>(opaque);
+  // A key the page leaves unhandled comes back to the window once the page has had it; the mark
+  // does, and so every key sent before it has reached the page.
+  if (event->keyval == GDK_KEY_VoidSymbol && event->send_event) {
+    self->onInputMarkBack();
+    // On to the web view, which expects a key it gave back to pass it once more: stopped here, it
+    // would give back the next key too, unseen by the page (a Tab that should have reached it).
+    return FALSE;
+  }
   const bool control = (event->state & GDK_CONTROL_MASK) != 0;
   if (control && isZoomKey(event->keyval)) return TRUE;
-  return isDeveloperToolsKey(event) ? TRUE : FALSE;
+  if (isDeveloperToolsKey(event)) return TRUE;
+  self->keysSinceMark_ = true;
+  return FALSE;
+}
+
+// WebKit hands the page one key at a time and holds the rest back meanwhile, but passes a button
+// press on at once: a click on "Kaydet" right after typing took the focus from the field while its
+// last keys were still held, and they went to the button. So a press that follows keys waits, with
+// what the pointer does after it, until the mark sent behind those keys comes back.
+gboolean MainWindow::onPointerEvent(GtkWidget*, GdkEvent* event, gpointer opaque) {
+  auto* self = static_cast<MainWindow*>(opaque);
+  if (self->replayingPointer_) return FALSE;
+  const bool holding = !self->heldPointer_.empty();
+  const bool press =
+      event->type == GDK_BUTTON_PRESS || event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS;
+  if (!holding && !(press && self->keysSinceMark_)) return FALSE;
+  self->heldPointer_.emplace_back(gdk_event_copy(event), gdk_event_free);
+  if (!holding) {
+    if (!self->sendInputMark()) {
+      self->releaseHeldPointer();
+      return TRUE;
+    }
+    self->releaseAfterMark_ = self->marksSent_;
+    // A page too busy to answer still gets the click, late rather than never.
+    self->holdTimeout_ = g_timeout_add(
+        1000,
+        [](gpointer window) -> gboolean {
+          auto* owner = static_cast<MainWindow*>(window);
+          owner->holdTimeout_ = 0;
+          owner->releaseHeldPointer();
+          return G_SOURCE_REMOVE;
+        },
+        self);
+  }
+  return TRUE;
+}
+
+void MainWindow::onInputMarkBack() {
+  ++marksBack_;
+  if (releaseAfterMark_ != 0 && marksBack_ >= releaseAfterMark_) releaseHeldPointer();
+  if (keepAfterMark_ != 0 && marksBack_ >= keepAfterMark_) {
+    keepAfterMark_ = 0;
+    keepPageNow();
+  }
+}
+
+void MainWindow::releaseHeldPointer() {
+  releaseAfterMark_ = 0;
+  if (holdTimeout_ != 0) {
+    g_source_remove(holdTimeout_);
+    holdTimeout_ = 0;
+  }
+  auto held = std::move(heldPointer_);
+  heldPointer_.clear();
+  if (webView_ == nullptr) return;
+  replayingPointer_ = true;
+  for (const auto& event : held) gtk_widget_event(GTK_WIDGET(webView_), event.get());
+  replayingPointer_ = false;
 }
 
 gboolean MainWindow::onScroll(GtkWidget*, GdkEventScroll* event, gpointer) {
@@ -467,9 +537,25 @@ gboolean MainWindow::onDeleteEvent(GtkWidget*, GdkEvent*, gpointer opaque) {
 // WebKit hands the page one key at a time, the next only once the page has handled the one before,
 // and holds the rest back meanwhile; a call to the page overtakes them. Keys the window took just
 // before the close would then reach the page after it kept what it held, and be lost with the
-// window. So a mark follows them down the same path: a key press no keyboard sends (no key name,
-// no key position), which the page waits for before it keeps what it holds.
+// window. So a mark follows them down the same path, and the page is asked to keep what it holds
+// once the mark has come back.
 void MainWindow::askPageToKeep() {
+  if (sendInputMark()) {
+    keepAfterMark_ = marksSent_;
+  } else {
+    keepPageNow();
+  }
+}
+
+void MainWindow::keepPageNow() {
+  static constexpr char kKeep[] =
+      "if (typeof window.verimoraBeforeClose === 'function') { await window.verimoraBeforeClose(); } "
+      "return true;";
+  webkit_web_view_call_async_javascript_function(webView_, kKeep, -1, nullptr, nullptr, nullptr,
+                                                 flushCancellable_.get(), onPageFlushed, this);
+}
+
+std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> MainWindow::inputMark() const {
   std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> mark(nullptr, gdk_event_free);
   GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(webView_));
   GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(GTK_WIDGET(webView_)));
@@ -483,16 +569,17 @@ void MainWindow::askPageToKeep() {
     mark->key.string = g_strdup("");
     gdk_event_set_device(mark.get(), keyboard);
   }
-  static constexpr char kKeepAfterMark[] =
-      "if (typeof window.verimoraBeforeClose === 'function') { await window.verimoraBeforeClose(true); } "
-      "return true;";
-  static constexpr char kKeepNow[] =
-      "if (typeof window.verimoraBeforeClose === 'function') { await window.verimoraBeforeClose(); } "
-      "return true;";
-  webkit_web_view_call_async_javascript_function(webView_, mark ? kKeepAfterMark : kKeepNow, -1, nullptr, nullptr,
-                                                 nullptr, flushCancellable_.get(), onPageFlushed, this);
+  return mark;
+}
+
+bool MainWindow::sendInputMark() {
+  keysSinceMark_ = false;
+  auto mark = inputMark();
+  if (!mark) return false;
+  ++marksSent_;
   // Straight to the web view, behind the keys it holds; the window's own key handling is not for it.
-  if (mark) gtk_widget_event(GTK_WIDGET(webView_), mark.get());
+  gtk_widget_event(GTK_WIDGET(webView_), mark.get());
+  return true;
 }
 
 void MainWindow::onPageFlushed(GObject* webView, GAsyncResult* result, gpointer opaque) {

@@ -8,8 +8,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace verimora::gtk {
 
@@ -57,6 +60,20 @@ class MainWindow {
   static void onDestroy(GtkWidget*, gpointer self);
   static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer self);
   static void onPageFlushed(GObject* webView, GAsyncResult* result, gpointer self);
+  static gboolean onPointerEvent(GtkWidget*, GdkEvent* event, gpointer self);
+
+  // A key press no keyboard sends (no key name, no key position); nothing without a keyboard.
+  std::unique_ptr<GdkEvent, decltype(&gdk_event_free)> inputMark() const;
+
+  // Sends the input mark to the web view, behind every key it still holds for the page; false
+  // without a keyboard to send it from.
+  bool sendInputMark();
+
+  // A mark came back: the page has had every key sent before it.
+  void onInputMarkBack();
+
+  // The pointer events held behind the keys go on to the page.
+  void releaseHeldPointer();
 
   static gboolean onPrint(WebKitWebView*, WebKitPrintOperation* operation, gpointer self);
   static void onPrintNamed(GObject* webView, GAsyncResult* result, gpointer pending);
@@ -66,6 +83,7 @@ class MainWindow {
 
   // Has the page keep what it holds once it has handled every key the window took before.
   void askPageToKeep();
+  void keepPageNow();
 
   // Closes for real once the page has kept what it was still holding.
   void finishClose();
@@ -87,6 +105,16 @@ class MainWindow {
   bool closing_ = false;
   guint closeTimeout_ = 0;
   ObjectPtr<GCancellable> flushCancellable_{g_cancellable_new()};
+  // A button press right after typing waits behind the keys (see onPointerEvent).
+  bool keysSinceMark_ = false;
+  // Marks go and come back in order: what waits for one waits until that many have come back.
+  std::uint64_t marksSent_ = 0;
+  std::uint64_t marksBack_ = 0;
+  std::uint64_t releaseAfterMark_ = 0;  // 0: nothing held
+  std::uint64_t keepAfterMark_ = 0;     // 0: no close waiting
+  bool replayingPointer_ = false;
+  std::vector<std::unique_ptr<GdkEvent, decltype(&gdk_event_free)>> heldPointer_;
+  guint holdTimeout_ = 0;
   ObjectPtr<GCancellable> printCancellable_{g_cancellable_new()};
   // What the last print was sent with (printer, paper, folder): the next print starts from it.
   ObjectPtr<GtkPrintSettings> printSettings_;
