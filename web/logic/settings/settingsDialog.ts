@@ -191,7 +191,8 @@ export class SettingsDialog {
         : this.status === 'notKept'
           ? notKeptText
           : '';
-    this.statusLine.textContent = text;
+    // Written only when it changes: a rewrite lays the dialog's foot out again on every key.
+    if (this.statusLine.textContent !== text) this.statusLine.textContent = text;
     this.statusLine.hidden = text === '';
     this.statusLine.classList.toggle('dirty', dirty || this.status === 'notKept');
   }
