@@ -32,7 +32,6 @@ import {
   sampleShiftGap,
   savedShiftGap,
   type ProductGap,
-  type WorkmanshipSide,
   type YieldGapValue,
 } from './yieldGap';
 import { shiftVerdict } from './shiftVerdict';
@@ -253,10 +252,6 @@ function drawSample(entry: ShiftEntry): void {
 const kilogramsOrMissing = (value: number | null): string =>
   value === null ? missingValue : formatKilograms(value);
 
-function workmanshipSide(tone: Tone | undefined): WorkmanshipSide {
-  return toneSide(tone);
-}
-
 function savedChipTone(tone: Tone): 'success' | 'pending' | 'danger' | '' {
   if (tone === 'missing' || tone === 'neutral') return '';
   const side = toneSide(tone);
@@ -329,7 +324,7 @@ function drawSaved(record: SavedRecord): void {
     contraryValueNote(
       result.rows.map((row) => ({
         label: row.label,
-        side: workmanshipSide(row.verdict?.tone),
+        side: toneSide(row.verdict?.tone),
         value: gapByLabel.get(row.label)?.value ?? null,
       })),
     ),

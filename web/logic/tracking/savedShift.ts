@@ -44,16 +44,7 @@ import { savedShiftGap } from './yieldGap';
 /** Later versions compute new records differently and keep this number on the old ones. */
 export const calculationMethod = 2;
 
-export type {
-  DayEntry,
-  PurchaseCorrection,
-  SavedRow,
-  SavedShift,
-  ShiftFinance,
-  ShiftResult,
-  ShiftSummary,
-  TonedText,
-} from './savedShiftModel';
+export type * from './savedShiftModel';
 
 export type BuildOutcome =
   | {
