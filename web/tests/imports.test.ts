@@ -66,8 +66,31 @@ function circles(): string[][] {
   return found;
 }
 
+// Folders of one page each; they stand on the shared folders (plant, records, frame, host …)
+// and never on one another, so a page can change without reaching into its neighbours.
+const pageFolders = ['costing', 'tracking', 'settings'];
+
+/** "tracking/x.ts → costing/y.ts" for every import from one page folder into another. */
+function crossPageImports(): string[] {
+  const files = modules(root);
+  const known = new Set(files);
+  const folderOf = (file: string): string => relative(root, file).split('/')[0] ?? '';
+  return files.flatMap((file) =>
+    importsOf(file, known)
+      .filter((target) => {
+        const [from, to] = [folderOf(file), folderOf(target)];
+        return from !== to && pageFolders.includes(from) && pageFolders.includes(to);
+      })
+      .map((target) => `${relative(root, file)} → ${relative(root, target)}`),
+  );
+}
+
 describe('page modules', () => {
   it('import one another in no circle', () => {
     expect(circles()).toEqual([]);
+  });
+
+  it('never import from another page folder', () => {
+    expect(crossPageImports()).toEqual([]);
   });
 });

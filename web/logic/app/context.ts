@@ -1,4 +1,4 @@
-import type { StandardsState } from '../costing/standards';
+import type { StandardsState } from '../plant/standards';
 import type { StandardEditWarning } from '../costing/standardWarning';
 import type { KeptValues } from '../keptValues';
 import type { RecordBook } from '../tracking/recordBook';

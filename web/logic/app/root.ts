@@ -1,9 +1,9 @@
 import { wireAboutAndFeedback } from '../about';
 import { APP_VERSION, RIGHTS_NOTICE } from '../config';
-import { StandardsState } from '../costing/standards';
+import { StandardsState } from '../plant/standards';
 import { wireStandardsActions } from '../costing/standardsActions';
 import { StandardEditWarning } from '../costing/standardWarning';
-import { initialCostingStandards } from '../costing/initialStandards';
+import { initialCostingStandards } from '../plant/initialStandards';
 import { requireById, setTextById } from '../dom';
 import { closeHeaderDialogs, wireHeaderDialogs } from '../frame/dialogs';
 import { hideNotificationPanel, wireNotificationBell } from '../frame/notifications';

@@ -7,8 +7,8 @@ import {
   type BacklessFigures,
   type BacklessInput,
   type BacklessProblem,
-} from './backlessBreast.calc';
-import { readBacklessInput } from './backlessBreast.model';
+} from '../plant/backlessBreast.calc';
+import { readBacklessInput } from '../plant/backlessBreast.model';
 import {
   countPieces,
   judgeFigures,
@@ -29,9 +29,9 @@ import {
   type ProblemRules,
 } from './pageKit';
 import { type FigureView } from '../figureView';
-import type { BacklessModeKey, BacklessStandards, StandardsState } from './standards';
+import type { BacklessModeKey, BacklessStandards, StandardsState } from '../plant/standards';
 import type { StandardEditWarning } from './standardWarning';
-import { backlessFigureIds, backlessIds, type BacklessFigure } from './backlessBreast.template';
+import { backlessFigureIds, backlessIds, type BacklessFigure } from '../plant/backlessBreast.ids';
 import { refreshThousandsHints, watchThousandsHints } from '../thousandsHintNote';
 
 // The backless breast page: its inputs are the working standards; every change

@@ -1,7 +1,7 @@
 import Big from 'big.js';
 import { describe, expect, it } from 'vitest';
-import { computeOperation, type OperationInput } from './monthlyOperation.calc';
-import { profitFigures } from './profit';
+import { computeOperation, type OperationInput } from '../plant/monthlyOperation.calc';
+import { profitFigures } from '../plant/profit';
 
 const text = (value: Big | null): string | null => (value === null ? null : value.toString());
 

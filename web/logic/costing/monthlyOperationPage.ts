@@ -2,7 +2,7 @@ import type { AppContext, MountedPage } from '../app/context';
 import type Big from 'big.js';
 import { byId, requireById, writeText } from '../dom';
 import { escapeHtml, formatKilograms, formatNumber, missingValue } from '../formats';
-import { backlessPrices } from './backlessBreast.model';
+import { backlessPrices } from '../plant/backlessBreast.model';
 import {
   computeOperation,
   loadColour,
@@ -10,8 +10,8 @@ import {
   type OperationFigures,
   type OperationInput,
   type OperationProblem,
-} from './monthlyOperation.calc';
-import { readOperationInput } from './monthlyOperation.model';
+} from '../plant/monthlyOperation.calc';
+import { readOperationInput } from '../plant/monthlyOperation.model';
 import {
   breakEvenPrice,
   judgeFigures,
@@ -30,9 +30,9 @@ import {
   operationIds,
   operationSignedCards,
   type OperationFigure,
-} from './monthlyOperation.template';
-import type { OperationStandards, StandardsState } from './standards';
-import { wholeChickenPrices } from './wholeChicken.model';
+} from '../plant/monthlyOperation.ids';
+import type { OperationStandards, StandardsState } from '../plant/standards';
+import { wholeChickenPrices } from '../plant/wholeChicken.model';
 import { refreshThousandsHints, watchThousandsHints } from '../thousandsHintNote';
 
 // The monthly operation plan: its own targets and expenses, with purchase and

@@ -1,5 +1,5 @@
 import Big from 'big.js';
-import type { ProfitFigures } from './profit';
+import type { ProfitFigures } from '../plant/profit';
 import { toneOf, type FigureView } from '../figureView';
 import { byId, requireById, setTextById, writeText } from '../dom';
 import {

@@ -4,11 +4,11 @@ import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import { formatLongDate } from '../formats';
 import type { Scenario } from '../host/commands';
 import { isScenarioName } from './scenarioName';
-import { initialCostingStandards } from './initialStandards';
+import { initialCostingStandards } from '../plant/initialStandards';
 import { comparisonTable, type ComparisonTable } from './scenarioComparison';
 import { scenarioPayload, storedValues } from './scenarioPanel';
 import type { ScenarioStore } from './scenarioStore';
-import { cloneStandards, mergeStandards, type StandardsState } from './standards';
+import { cloneStandards, mergeStandards, type StandardsState } from '../plant/standards';
 
 const overlayId = 'scenarioCompareOverlay';
 const workingKey = 'working';

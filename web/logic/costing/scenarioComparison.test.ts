@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { initialCostingStandards } from './initialStandards';
+import { initialCostingStandards } from '../plant/initialStandards';
 import { comparisonTable } from './scenarioComparison';
-import type { CostingStandards } from './standards';
+import type { CostingStandards } from '../plant/standards';
 
 function changed(change: (values: CostingStandards) => void): CostingStandards {
   const values = initialCostingStandards();

@@ -5,15 +5,15 @@
  */
 import Big from 'big.js';
 import { formatMoney, formatNumber } from '../formats';
-import { computeBackless } from './backlessBreast.calc';
-import { backlessPrices, readBacklessInput } from './backlessBreast.model';
-import { computeOperation } from './monthlyOperation.calc';
-import { readOperationInput } from './monthlyOperation.model';
+import { computeBackless } from '../plant/backlessBreast.calc';
+import { backlessPrices, readBacklessInput } from '../plant/backlessBreast.model';
+import { computeOperation } from '../plant/monthlyOperation.calc';
+import { readOperationInput } from '../plant/monthlyOperation.model';
 import { breakEvenPrice, money, percent } from './pageKit';
-import type { ProfitFigures } from './profit';
-import type { CostingStandards } from './standards';
-import { computeWholeChicken } from './wholeChicken.calc';
-import { readWholeChickenInput, wholeChickenPrices } from './wholeChicken.model';
+import type { ProfitFigures } from '../plant/profit';
+import type { CostingStandards } from '../plant/standards';
+import { computeWholeChicken } from '../plant/wholeChicken.calc';
+import { readWholeChickenInput, wholeChickenPrices } from '../plant/wholeChicken.model';
 
 type Unit = 'money' | 'percent' | 'price';
 

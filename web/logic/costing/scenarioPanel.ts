@@ -2,7 +2,7 @@ import { messageOf } from '../failure';
 import { requireById } from '../dom';
 import type { Scenario } from '../host/commands';
 import { isScenarioName } from './scenarioName';
-import { cloneStandards, type StandardsState } from './standards';
+import { cloneStandards, type StandardsState } from '../plant/standards';
 import type { ScenarioStore } from './scenarioStore';
 
 const payloadVersion = 1;

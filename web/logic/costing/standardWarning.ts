@@ -1,7 +1,7 @@
 import { requireById } from '../dom';
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import type { KeptValues } from '../keptValues';
-import { storageKeys } from './standards';
+import { storageKeys } from '../plant/standards';
 
 const overlayId = 'standardEditWarningOverlay';
 

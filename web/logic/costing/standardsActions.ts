@@ -1,5 +1,5 @@
 import { byId, requireById } from '../dom';
-import type { StandardsState } from './standards';
+import type { StandardsState } from '../plant/standards';
 
 const savedText = 'Standartlar kayıtlı';
 const pendingText = 'Kaydedilmemiş değişiklik var';

@@ -6,11 +6,11 @@ import {
   stepPanelMarkup,
 } from '../frame/anatomy';
 import { escapeHtml } from '../formats';
-import { productionForms, type FamilyId } from './catalogue';
-import type { WholeChickenStandards } from './standards';
+import { productionForms, type FamilyId } from '../plant/catalogue';
+import type { WholeChickenStandards } from '../plant/standards';
 import { profitabilityBodyMarkup, purchaseBodyMarkup } from './panels.template';
-import { formOf, productRows, type ProductRow } from './wholeChicken.model';
-import { wholeFigureIds, wholeIds } from './wholeChicken.ids';
+import { formOf, productRows, type ProductRow } from '../plant/wholeChicken.model';
+import { wholeFigureIds, wholeIds } from '../plant/wholeChicken.ids';
 
 // The figures start as "—" and are filled by the first computation; the inputs and their
 // hints are filled from the working standards when the page mounts.

@@ -2,7 +2,7 @@ import type Big from 'big.js';
 import type { AppContext, MountedPage } from '../app/context';
 import { requireById } from '../dom';
 import { formatNumber, missingValue, parseDecimalExact } from '../formats';
-import type { FamilyId } from './catalogue';
+import type { FamilyId } from '../plant/catalogue';
 import {
   countPieces,
   judgeFigures,
@@ -26,17 +26,17 @@ import { type FigureView } from '../figureView';
 import { ScenarioCompareDialog } from './scenarioCompareDialog';
 import { ScenarioPanel } from './scenarioPanel';
 import { scenarioStore } from './scenarioStore';
-import type { StandardsState, WholeChickenStandards } from './standards';
+import type { StandardsState, WholeChickenStandards } from '../plant/standards';
 import type { StandardEditWarning } from './standardWarning';
 import {
   computeWholeChicken,
   type WholeChickenFigures,
   type WholeChickenInput,
   type WholeChickenProblem,
-} from './wholeChicken.calc';
-import { readWholeChickenInput } from './wholeChicken.model';
+} from '../plant/wholeChicken.calc';
+import { readWholeChickenInput } from '../plant/wholeChicken.model';
 import { refreshThousandsHints, watchThousandsHints } from '../thousandsHintNote';
-import { wholeFigureIds, wholeIds, type WholeFigure } from './wholeChicken.ids';
+import { wholeFigureIds, wholeIds, type WholeFigure } from '../plant/wholeChicken.ids';
 import { productTableMarkup } from './wholeChicken.template';
 
 // The whole chicken page: its inputs are the working standards; a change reads them, computes,

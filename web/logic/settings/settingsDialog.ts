@@ -1,5 +1,5 @@
 import type { PageEntry } from '../app/context';
-import type { StandardsState } from '../costing/standards';
+import type { StandardsState } from '../plant/standards';
 import { requireById } from '../dom';
 import { closeDialog, onDismiss, openDialog, setDialogHooks } from '../frame/dialogs';
 import { Keeper } from '../keeper';

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { backlessMode, type BacklessModeValue, type ProductLabel } from '../costing/catalogue';
-import { expectedOutputs, type ExpectedOutput } from '../costing/expectedOutputs';
-import { defaultRecipe } from '../costing/recipes';
+import { backlessMode, type BacklessModeValue, type ProductLabel } from '../plant/catalogue';
+import { expectedOutputs, type ExpectedOutput } from '../plant/expectedOutputs';
+import { defaultRecipe } from '../plant/recipes';
 import { formatKilograms } from '../formats';
 import {
   expectedProductList,

@@ -21,8 +21,8 @@
  *   while it has no entry. Ties go to the first product in list order.
  */
 import Big from 'big.js';
-import { productGroups, type ProductGroupId } from '../costing/catalogue';
-import type { ExpectedOutput } from '../costing/expectedOutputs';
+import { productGroups, type ProductGroupId } from '../plant/catalogue';
+import type { ExpectedOutput } from '../plant/expectedOutputs';
 import { formatNumber, parseDecimalInput } from '../formats';
 import { shiftVerdict, type StatusClass } from './shiftVerdict';
 

@@ -1,7 +1,7 @@
 import Big from 'big.js';
 import { describe, expect, it } from 'vitest';
-import { initialCostingStandards } from '../costing/initialStandards';
-import type { CostingStandards } from '../costing/standards';
+import { initialCostingStandards } from '../plant/initialStandards';
+import type { CostingStandards } from '../plant/standards';
 import { formatKilograms, formatMoney } from '../formats';
 import {
   buildSavedShift,

@@ -16,9 +16,9 @@
  * (`readSavedShift`) and stay stored as they are.
  */
 import Big from 'big.js';
-import { backlessModes } from '../costing/catalogue';
-import { recordStandards, expectedOutputsFor } from '../costing/recordStandards';
-import type { CostingStandards } from '../costing/standards';
+import { backlessModes } from '../plant/catalogue';
+import { recordStandards, expectedOutputsFor } from '../plant/recordStandards';
+import type { CostingStandards } from '../plant/standards';
 import { formatNumber, parseDecimalExact } from '../formats';
 import {
   expectedProductList,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { initialCostingStandards } from '../costing/initialStandards';
+import { initialCostingStandards } from '../plant/initialStandards';
 import {
   buildSavedShift,
   correctPurchase,

@@ -3,7 +3,7 @@
  * by them, later purchase corrections, and the summary lists and reports read. Types only; the
  * rules that build and read them are in savedShift.ts.
  */
-import type { CostingStandards } from '../costing/standards';
+import type { CostingStandards } from '../plant/standards';
 import type { Tone } from './tone';
 
 /** What the daily entry form holds when "Günlük Kaydı Kaydet" is pressed. */

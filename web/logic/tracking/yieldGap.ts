@@ -6,11 +6,11 @@
  * meat it came from shows as a loss on its own product. Pure: no DOM, no storage.
  */
 import Big from 'big.js';
-import { backlessMode } from '../costing/catalogue';
-import { exactExpectedOutputs, type ExactExpectedOutputs } from '../costing/recordStandards';
-import { Exact } from '../costing/profit';
-import { initialCostingStandards } from '../costing/initialStandards';
-import type { CostingStandards } from '../costing/standards';
+import { backlessMode } from '../plant/catalogue';
+import { exactExpectedOutputs, type ExactExpectedOutputs } from '../plant/recordStandards';
+import { Exact } from '../plant/profit';
+import { initialCostingStandards } from '../plant/initialStandards';
+import type { CostingStandards } from '../plant/standards';
 import { formatMoney, missingValue, parseDecimalExact } from '../formats';
 import { comparisonRows } from './recordComparison';
 import type { SavedShift, ShiftSummary } from './savedShiftModel';

@@ -3,7 +3,7 @@ import { parseDecimalExact } from '../formats';
 import { backlessMode, type BacklessMode } from './catalogue';
 import { computeBackless, type BacklessInput } from './backlessBreast.calc';
 import type { BacklessStandards } from './standards';
-import { backlessIds } from './backlessBreast.template';
+import { backlessIds } from './backlessBreast.ids';
 import { fieldReader, type UnreadableField } from './fieldReader';
 
 export function initialBacklessStandards(): BacklessStandards {

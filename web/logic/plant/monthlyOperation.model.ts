@@ -1,7 +1,7 @@
 import Big from 'big.js';
 import type { OperationInput } from './monthlyOperation.calc';
 import type { OperationStandards } from './standards';
-import { operationIds } from './monthlyOperation.template';
+import { operationIds } from './monthlyOperation.ids';
 import { fieldReader, type UnreadableField } from './fieldReader';
 
 export function initialOperationStandards(): OperationStandards {
