@@ -1,7 +1,7 @@
 #include "core/backup_commands.hpp"
 #include "core/backup_file.hpp"
-#include "core/database.hpp"
 #include "core/host_commands.hpp"
+#include "storage/database.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 // press that overtakes the keys moves the focus to the button, and the held keys are typed nowhere.
 
 #include "check_list.hpp"
-#include "core/database.hpp"
 #include "process_probe.hpp"
+#include "storage/database.hpp"
 #include "x11_probe.hpp"
 
 #include <cstdio>

@@ -7,8 +7,8 @@
 // still held back for the page when the stop arrives; a close that overtakes them loses them.
 
 #include "check_list.hpp"
-#include "core/database.hpp"
 #include "process_probe.hpp"
+#include "storage/database.hpp"
 #include "x11_probe.hpp"
 
 #include <csignal>

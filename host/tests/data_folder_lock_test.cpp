@@ -1,4 +1,4 @@
-#include "core/data_folder_lock.hpp"
+#include "storage/data_folder_lock.hpp"
 
 #include "serve_process.hpp"
 

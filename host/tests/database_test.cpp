@@ -1,4 +1,4 @@
-#include "core/database.hpp"
+#include "storage/database.hpp"
 
 #include "core/host_commands.hpp"
 

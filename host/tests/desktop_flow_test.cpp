@@ -11,8 +11,8 @@
 
 #include "check_list.hpp"
 #include "core/backup_file.hpp"
-#include "core/database.hpp"
 #include "process_probe.hpp"
+#include "storage/database.hpp"
 #include "x11_probe.hpp"
 
 #include <cstdio>

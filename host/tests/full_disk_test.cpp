@@ -2,7 +2,7 @@
 // data as it is, keeps nothing aside or copied, refuses writes naming the full disk, and keeps changes
 // again as soon as there is room, without being opened anew.
 
-#include "core/database.hpp"
+#include "storage/database.hpp"
 
 #include "core/host_commands.hpp"
 

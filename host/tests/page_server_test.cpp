@@ -3,9 +3,9 @@
 #include "core/backup_commands.hpp"
 
 #include "core/build_config.hpp"
-#include "core/database.hpp"
 #include "core/host_commands.hpp"
 #include "serve_process.hpp"
+#include "storage/database.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

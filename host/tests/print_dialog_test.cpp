@@ -6,8 +6,8 @@
 // the window keeps its title.
 
 #include "check_list.hpp"
-#include "core/database.hpp"
 #include "process_probe.hpp"
+#include "storage/database.hpp"
 #include "x11_probe.hpp"
 
 #include <nlohmann/json.hpp>

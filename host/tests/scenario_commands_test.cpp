@@ -1,7 +1,7 @@
 #include "core/scenario_commands.hpp"
 
-#include "core/database.hpp"
 #include "core/host_commands.hpp"
+#include "storage/database.hpp"
 
 #include <gtest/gtest.h>
 

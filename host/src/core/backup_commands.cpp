@@ -1,8 +1,8 @@
 #include "core/backup_commands.hpp"
 
-#include "core/database.hpp"
-#include "core/kept_keys.hpp"
 #include "core/process_launcher.hpp"
+#include "storage/database.hpp"
+#include "storage/kept_keys.hpp"
 
 #include <algorithm>
 #include <chrono>

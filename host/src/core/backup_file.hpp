@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/kept_keys.hpp"
 #include "core/record_storage.hpp"
 #include "core/scenario_storage.hpp"
+#include "storage/kept_keys.hpp"
 
 #include <nlohmann/json.hpp>
 

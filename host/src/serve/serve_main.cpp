@@ -5,12 +5,12 @@
 
 #include "core/app_config.hpp"
 #include "core/backup_commands.hpp"
-#include "core/data_folder_lock.hpp"
-#include "core/database.hpp"
 #include "core/host_commands.hpp"
 #include "core/product_identity.hpp"
-#include "core/safety_copy.hpp"
 #include "serve/page_server.hpp"
+#include "storage/data_folder_lock.hpp"
+#include "storage/database.hpp"
+#include "storage/safety_copy.hpp"
 
 #include <pthread.h>
 #include <charconv>

@@ -3,13 +3,13 @@
 
 #include "core/app_config.hpp"
 #include "core/command_queue.hpp"
-#include "core/data_folder_lock.hpp"
-#include "core/database.hpp"
 #include "core/host_commands.hpp"
-#include "core/safety_copy.hpp"
 #include "shell/gtk_backup_dialogs.hpp"
 #include "shell/gtk_main_window.hpp"
 #include "shell/gtk_object.hpp"
+#include "storage/data_folder_lock.hpp"
+#include "storage/database.hpp"
+#include "storage/safety_copy.hpp"
 
 #include <fcntl.h>
 #include <glib-unix.h>

@@ -1,9 +1,9 @@
-#include "core/database_parts.hpp"
+#include "storage/database_parts.hpp"
 
 // Opening a file that may be damaged, foreign, half written or beside a log that is not its own: what is
 // unusable is set aside, never deleted, and a full disk opens the data for reading as it is.
 
-#include "core/safety_copy.hpp"
+#include "storage/safety_copy.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

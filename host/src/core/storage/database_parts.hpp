@@ -3,7 +3,7 @@
 // The database's own parts, shared by the files it is written in (opening and recovery, schema
 // steps, kept values, records, scenarios, backup and restore). Nothing outside them includes this.
 
-#include "core/database.hpp"
+#include "storage/database.hpp"
 
 #include <sqlite3.h>
 

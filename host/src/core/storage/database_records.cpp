@@ -1,4 +1,4 @@
-#include "core/database_parts.hpp"
+#include "storage/database_parts.hpp"
 
 // Saved shifts: added once, listed by date without their payloads, corrected only in their purchase,
 // removed by identity.

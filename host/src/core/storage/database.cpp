@@ -1,10 +1,10 @@
-#include "core/database_parts.hpp"
+#include "storage/database_parts.hpp"
 
 // The database as one object: opening (with recovery from a damaged or full disk), the whole-file
 // check after start, and the one write path every change goes through.
 
-#include "core/private_folder.hpp"
-#include "core/safety_copy.hpp"
+#include "storage/private_folder.hpp"
+#include "storage/safety_copy.hpp"
 
 #include <sys/stat.h>
 

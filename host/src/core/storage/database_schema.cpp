@@ -1,4 +1,4 @@
-#include "core/database_parts.hpp"
+#include "storage/database_parts.hpp"
 
 // The schema's forward steps, one per version, and the shape each version has, to tell this
 // program's files from others.

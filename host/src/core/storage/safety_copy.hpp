@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data_folder_lock.hpp"
+#include "storage/data_folder_lock.hpp"
 
 struct sqlite3;
 

@@ -1,4 +1,4 @@
-#include "core/database_parts.hpp"
+#include "storage/database_parts.hpp"
 
 // Kept values: one JSON value per key, each write with a fresh version, and writes that only land
 // while the version the writer read is still the stored one.

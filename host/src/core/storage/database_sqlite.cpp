@@ -1,4 +1,4 @@
-#include "core/database_parts.hpp"
+#include "storage/database_parts.hpp"
 
 // SQLite calls with Turkish failures: statements, transactions and the JSON texts values are kept as.
 

@@ -1,6 +1,6 @@
-#include "core/data_folder_lock.hpp"
+#include "storage/data_folder_lock.hpp"
 
-#include "core/private_folder.hpp"
+#include "storage/private_folder.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>

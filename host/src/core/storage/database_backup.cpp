@@ -1,4 +1,4 @@
-#include "core/database_parts.hpp"
+#include "storage/database_parts.hpp"
 
 // The backup document read from one moment of the database, and a restore written in one transaction
 // after a safety copy, so a failed restore changes nothing.

@@ -1,4 +1,4 @@
-#include "core/private_folder.hpp"
+#include "storage/private_folder.hpp"
 
 #include <sys/stat.h>
 

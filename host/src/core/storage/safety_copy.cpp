@@ -1,6 +1,6 @@
-#include "core/safety_copy.hpp"
+#include "storage/safety_copy.hpp"
 
-#include "core/database.hpp"
+#include "storage/database.hpp"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "core/database_parts.hpp"
+#include "storage/database_parts.hpp"
 
 // Saved calculations: the user's named sets of costing values, kept by identity.
 
