@@ -1,6 +1,6 @@
 #include "core/record_values.hpp"
 
-#include "core/decimal_sum.hpp"
+#include "text/decimal_sum.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "core/table_export.hpp"
 
 #include "core/host_commands.hpp"
-#include "core/numeric_locale.hpp"
+#include "text/numeric_locale.hpp"
 
 #include <gtest/gtest.h>
 #include <langinfo.h>

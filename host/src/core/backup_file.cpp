@@ -1,10 +1,10 @@
 #include "core/backup_file.hpp"
 
-#include "core/json_document.hpp"
 #include "core/record_commands.hpp"
 #include "core/record_values.hpp"
 #include "core/scenario_commands.hpp"
-#include "core/utf8_text.hpp"
+#include "text/json_document.hpp"
+#include "text/utf8_text.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

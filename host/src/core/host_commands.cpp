@@ -1,13 +1,13 @@
 #include "core/host_commands.hpp"
 
 #include "core/backup_commands.hpp"
-#include "core/json_document.hpp"
 #include "core/process_launcher.hpp"
 #include "core/product_identity.hpp"
 #include "core/record_commands.hpp"
 #include "core/scenario_commands.hpp"
 #include "core/table_export.hpp"
 #include "storage/database.hpp"
+#include "text/json_document.hpp"
 
 #include <algorithm>
 #include <atomic>

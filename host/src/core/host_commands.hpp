@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/json_document.hpp"
+#include "text/json_document.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #include "core/record_commands.hpp"
 
-#include "core/decimal_sum.hpp"
 #include "core/record_values.hpp"
-#include "core/utf8_text.hpp"
+#include "text/decimal_sum.hpp"
+#include "text/utf8_text.hpp"
 
 #include <array>
 #include <cctype>

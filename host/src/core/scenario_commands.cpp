@@ -1,7 +1,7 @@
 #include "core/scenario_commands.hpp"
 
 #include "core/record_commands.hpp"
-#include "core/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -1,9 +1,9 @@
 #include "core/table_export.hpp"
 
 #include "core/backup_file.hpp"
-#include "core/decimal_sum.hpp"
 #include "core/host_commands.hpp"
-#include "core/numeric_locale.hpp"
+#include "text/decimal_sum.hpp"
+#include "text/numeric_locale.hpp"
 
 #include <xlsxwriter.h>
 

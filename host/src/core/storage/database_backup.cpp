@@ -3,7 +3,7 @@
 // The backup document read from one moment of the database, and a restore written in one transaction
 // after a safety copy, so a failed restore changes nothing.
 
-#include "core/json_document.hpp"
+#include "text/json_document.hpp"
 
 #include <map>
 

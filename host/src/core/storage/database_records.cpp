@@ -3,7 +3,7 @@
 // Saved shifts: added once, listed by date without their payloads, corrected only in their purchase,
 // removed by identity.
 
-#include "core/json_document.hpp"
+#include "text/json_document.hpp"
 
 namespace verimora {
 

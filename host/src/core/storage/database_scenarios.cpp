@@ -2,7 +2,7 @@
 
 // Saved calculations: the user's named sets of costing values, kept by identity.
 
-#include "core/json_document.hpp"
+#include "text/json_document.hpp"
 
 namespace verimora {
 

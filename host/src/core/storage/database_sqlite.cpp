@@ -2,7 +2,7 @@
 
 // SQLite calls with Turkish failures: statements, transactions and the JSON texts values are kept as.
 
-#include "core/json_document.hpp"
+#include "text/json_document.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -3,8 +3,8 @@
 // Kept values: one JSON value per key, each write with a fresh version, and writes that only land
 // while the version the writer read is still the stored one.
 
-#include "core/json_document.hpp"
-#include "core/utf8_text.hpp"
+#include "text/json_document.hpp"
+#include "text/utf8_text.hpp"
 
 namespace verimora {
 

@@ -1,6 +1,6 @@
-#include "core/json_document.hpp"
+#include "text/json_document.hpp"
 
-#include "core/utf8_text.hpp"
+#include "text/utf8_text.hpp"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "core/decimal_sum.hpp"
+#include "text/decimal_sum.hpp"
 
 #include <cctype>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "core/numeric_locale.hpp"
+#include "text/numeric_locale.hpp"
 
 #include <cerrno>
 #include <system_error>
