@@ -1,4 +1,4 @@
-#include "core/record_commands.hpp"
+#include "records/record_commands.hpp"
 
 #include "core/host_commands.hpp"
 #include "storage/database.hpp"

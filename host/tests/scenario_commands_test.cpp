@@ -1,4 +1,4 @@
-#include "core/scenario_commands.hpp"
+#include "scenarios/scenario_commands.hpp"
 
 #include "core/host_commands.hpp"
 #include "storage/database.hpp"

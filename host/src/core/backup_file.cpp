@@ -1,8 +1,8 @@
 #include "core/backup_file.hpp"
 
-#include "core/record_commands.hpp"
-#include "core/record_values.hpp"
-#include "core/scenario_commands.hpp"
+#include "records/record_commands.hpp"
+#include "records/record_values.hpp"
+#include "scenarios/scenario_commands.hpp"
 #include "text/json_document.hpp"
 #include "text/utf8_text.hpp"
 

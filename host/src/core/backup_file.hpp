@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/record_storage.hpp"
-#include "core/scenario_storage.hpp"
+#include "records/record_storage.hpp"
+#include "scenarios/scenario_storage.hpp"
 #include "storage/kept_keys.hpp"
 
 #include <nlohmann/json.hpp>

@@ -3,9 +3,9 @@
 #include "core/backup_commands.hpp"
 #include "core/process_launcher.hpp"
 #include "core/product_identity.hpp"
-#include "core/record_commands.hpp"
-#include "core/scenario_commands.hpp"
 #include "core/table_export.hpp"
+#include "records/record_commands.hpp"
+#include "scenarios/scenario_commands.hpp"
 #include "storage/database.hpp"
 #include "text/json_document.hpp"
 

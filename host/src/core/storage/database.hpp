@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/backup_file.hpp"
-#include "core/record_storage.hpp"
-#include "core/scenario_storage.hpp"
+#include "records/record_storage.hpp"
+#include "scenarios/scenario_storage.hpp"
 
 #include <nlohmann/json.hpp>
 

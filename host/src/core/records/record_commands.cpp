@@ -1,6 +1,6 @@
-#include "core/record_commands.hpp"
+#include "records/record_commands.hpp"
 
-#include "core/record_values.hpp"
+#include "records/record_values.hpp"
 #include "text/decimal_sum.hpp"
 #include "text/utf8_text.hpp"
 

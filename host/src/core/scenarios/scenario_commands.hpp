@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/host_commands.hpp"
-#include "core/scenario_storage.hpp"
+#include "scenarios/scenario_storage.hpp"
 
 #include <string_view>
 

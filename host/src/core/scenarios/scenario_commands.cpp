@@ -1,6 +1,6 @@
-#include "core/scenario_commands.hpp"
+#include "scenarios/scenario_commands.hpp"
 
-#include "core/record_commands.hpp"
+#include "records/record_commands.hpp"
 #include "text/utf8_text.hpp"
 
 #include <stdexcept>

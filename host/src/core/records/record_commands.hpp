@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/host_commands.hpp"
-#include "core/record_storage.hpp"
+#include "records/record_storage.hpp"
 
 #include <string_view>
 

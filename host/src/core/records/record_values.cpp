@@ -1,4 +1,4 @@
-#include "core/record_values.hpp"
+#include "records/record_values.hpp"
 
 #include <array>
 #include <cmath>
