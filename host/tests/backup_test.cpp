@@ -1,5 +1,5 @@
-#include "core/backup_commands.hpp"
-#include "core/backup_file.hpp"
+#include "backup/backup_commands.hpp"
+#include "backup/backup_file.hpp"
 #include "core/host_commands.hpp"
 #include "storage/database.hpp"
 

@@ -9,8 +9,8 @@
 // Last, that record is backed up through the system's save dialog into the
 // suggested folder, deleted, and restored from the file through the open dialog.
 
+#include "backup/backup_file.hpp"
 #include "check_list.hpp"
-#include "core/backup_file.hpp"
 #include "process_probe.hpp"
 #include "storage/database.hpp"
 #include "x11_probe.hpp"

@@ -1,8 +1,8 @@
 // Backups made to break the reader: every one is refused with a reason or restored whole, and
 // none may take the program down. Runs the real preview and the real restore on real files.
 
-#include "core/backup_commands.hpp"
-#include "core/backup_file.hpp"
+#include "backup/backup_commands.hpp"
+#include "backup/backup_file.hpp"
 #include "core/host_commands.hpp"
 #include "storage/database.hpp"
 

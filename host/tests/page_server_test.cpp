@@ -1,6 +1,6 @@
 #include "serve/page_server.hpp"
 
-#include "core/backup_commands.hpp"
+#include "backup/backup_commands.hpp"
 
 #include "core/build_config.hpp"
 #include "core/host_commands.hpp"

@@ -1,4 +1,4 @@
-#include "core/table_export.hpp"
+#include "export/table_export.hpp"
 
 #include "core/host_commands.hpp"
 #include "text/numeric_locale.hpp"

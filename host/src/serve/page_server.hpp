@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/backup_commands.hpp"
+#include "backup/backup_commands.hpp"
 #include "core/host_commands.hpp"
 #include "core/page_assets.hpp"
 

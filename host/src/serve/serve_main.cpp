@@ -3,8 +3,8 @@
 // Serves the embedded page on 127.0.0.1 for browsers and tests, keeping its data
 // in DIR/verimora.db. The first line on standard output is the page address.
 
+#include "backup/backup_commands.hpp"
 #include "core/app_config.hpp"
-#include "core/backup_commands.hpp"
 #include "core/host_commands.hpp"
 #include "core/product_identity.hpp"
 #include "serve/page_server.hpp"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/backup_commands.hpp"
+#include "backup/backup_commands.hpp"
 #include "core/command_queue.hpp"
 #include "core/host_commands.hpp"
-#include "core/table_export.hpp"
+#include "export/table_export.hpp"
 
 #include <gtk/gtk.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/backup_file.hpp"
+#include "backup/backup_file.hpp"
 #include "records/record_storage.hpp"
 #include "scenarios/scenario_storage.hpp"
 

@@ -1,6 +1,6 @@
-#include "core/table_export.hpp"
+#include "export/table_export.hpp"
 
-#include "core/backup_file.hpp"
+#include "backup/backup_file.hpp"
 #include "core/host_commands.hpp"
 #include "text/decimal_sum.hpp"
 #include "text/numeric_locale.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/backup_file.hpp"
+#include "backup/backup_file.hpp"
 #include "core/host_commands.hpp"
 
 #include <filesystem>

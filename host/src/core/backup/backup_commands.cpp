@@ -1,4 +1,4 @@
-#include "core/backup_commands.hpp"
+#include "backup/backup_commands.hpp"
 
 #include "core/process_launcher.hpp"
 #include "storage/database.hpp"

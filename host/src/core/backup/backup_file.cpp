@@ -1,4 +1,4 @@
-#include "core/backup_file.hpp"
+#include "backup/backup_file.hpp"
 
 #include "records/record_commands.hpp"
 #include "records/record_values.hpp"
