@@ -1,6 +1,6 @@
 #include "backup/backup_commands.hpp"
 #include "backup/backup_file.hpp"
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 #include "storage/database.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "core/command_queue.hpp"
+#include "bridge/command_queue.hpp"
 
 #include <gtest/gtest.h>
 

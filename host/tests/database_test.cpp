@@ -1,6 +1,6 @@
 #include "storage/database.hpp"
 
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -4,7 +4,7 @@
 
 #include "storage/database.hpp"
 
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 #include "core/build_config.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "scenarios/scenario_commands.hpp"
 
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 #include "storage/database.hpp"
 
 #include <gtest/gtest.h>

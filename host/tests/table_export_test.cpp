@@ -1,6 +1,6 @@
 #include "export/table_export.hpp"
 
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 #include "text/numeric_locale.hpp"
 
 #include <gtest/gtest.h>

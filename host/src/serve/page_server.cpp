@@ -1,6 +1,6 @@
 #include "serve/page_server.hpp"
 
-#include "core/bridge_script.hpp"
+#include "bridge/bridge_script.hpp"
 
 #include <arpa/inet.h>
 #include <httplib.h>

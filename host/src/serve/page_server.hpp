@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/backup_commands.hpp"
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 #include "core/page_assets.hpp"
 
 #include <chrono>

@@ -4,8 +4,8 @@
 // in DIR/verimora.db. The first line on standard output is the page address.
 
 #include "backup/backup_commands.hpp"
+#include "bridge/host_commands.hpp"
 #include "core/app_config.hpp"
-#include "core/host_commands.hpp"
 #include "core/product_identity.hpp"
 #include "serve/page_server.hpp"
 #include "storage/data_folder_lock.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "backup/backup_commands.hpp"
-#include "core/command_queue.hpp"
-#include "core/host_commands.hpp"
+#include "bridge/command_queue.hpp"
+#include "bridge/host_commands.hpp"
 #include "export/table_export.hpp"
 
 #include <gtk/gtk.h>

@@ -1,6 +1,6 @@
 #include "shell/gtk_main_window.hpp"
 
-#include "core/bridge_script.hpp"
+#include "bridge/bridge_script.hpp"
 #include "shell/gtk_page_scheme.hpp"
 
 #include <gdk/gdkkeysyms.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "bridge/command_queue.hpp"
+#include "bridge/host_commands.hpp"
 #include "core/app_config.hpp"
-#include "core/command_queue.hpp"
-#include "core/host_commands.hpp"
 #include "shell/gtk_object.hpp"
 
 #include <gtk/gtk.h>

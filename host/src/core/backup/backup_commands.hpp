@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/backup_file.hpp"
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 
 #include <filesystem>
 #include <functional>

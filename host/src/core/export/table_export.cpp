@@ -1,7 +1,7 @@
 #include "export/table_export.hpp"
 
 #include "backup/backup_file.hpp"
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 #include "text/decimal_sum.hpp"
 #include "text/numeric_locale.hpp"
 

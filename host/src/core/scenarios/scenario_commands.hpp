@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 #include "scenarios/scenario_storage.hpp"
 
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "core/bridge_script.hpp"
+#include "bridge/bridge_script.hpp"
 
 namespace verimora {
 

@@ -1,4 +1,4 @@
-#include "core/host_commands.hpp"
+#include "bridge/host_commands.hpp"
 
 #include "backup/backup_commands.hpp"
 #include "core/process_launcher.hpp"
