@@ -1,7 +1,7 @@
 // Stored and content bytes of every embedded page file, and the time to decode
 // each (median of many runs).
 
-#include "core/page_assets.hpp"
+#include "assets/page_assets.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/icon_group.hpp"
+#include "assets/icon_group.hpp"
+#include "assets/page_assets.hpp"
 #include "core/main_window_settings.hpp"
-#include "core/page_assets.hpp"
 #include "core/product_identity.hpp"
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "assets/page_assets.hpp"
 #include "backup/backup_commands.hpp"
 #include "bridge/host_commands.hpp"
-#include "core/page_assets.hpp"
 
 #include <chrono>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/page_assets.hpp"
+#include "assets/page_assets.hpp"
 
 #include <webkit2/webkit2.h>
 

@@ -1,6 +1,6 @@
 #include "backup/backup_commands.hpp"
 
-#include "core/process_launcher.hpp"
+#include "platform/process_launcher.hpp"
 #include "storage/database.hpp"
 #include "storage/kept_keys.hpp"
 

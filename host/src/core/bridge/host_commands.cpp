@@ -1,9 +1,9 @@
 #include "bridge/host_commands.hpp"
 
 #include "backup/backup_commands.hpp"
-#include "core/process_launcher.hpp"
 #include "core/product_identity.hpp"
 #include "export/table_export.hpp"
+#include "platform/process_launcher.hpp"
 #include "records/record_commands.hpp"
 #include "scenarios/scenario_commands.hpp"
 #include "storage/database.hpp"

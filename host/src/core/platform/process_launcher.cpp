@@ -1,4 +1,4 @@
-#include "core/process_launcher.hpp"
+#include "platform/process_launcher.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>

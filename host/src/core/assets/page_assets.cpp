@@ -1,4 +1,4 @@
-#include "core/page_assets.hpp"
+#include "assets/page_assets.hpp"
 
 #include <brotli/decode.h>
 

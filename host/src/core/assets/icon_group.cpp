@@ -1,4 +1,4 @@
-#include "core/icon_group.hpp"
+#include "assets/icon_group.hpp"
 
 #include <algorithm>
 #include <cstring>
