@@ -1,6 +1,6 @@
-#include "core/app_config.hpp"
-#include "core/build_config.hpp"
-#include "core/worker_thread.hpp"
+#include "app/app_config.hpp"
+#include "app/build_config.hpp"
+#include "app/worker_thread.hpp"
 
 #include <gtest/gtest.h>
 

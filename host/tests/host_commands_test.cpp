@@ -1,5 +1,5 @@
 #include "bridge/host_commands.hpp"
-#include "core/build_config.hpp"
+#include "app/build_config.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "backup/backup_commands.hpp"
 
+#include "app/build_config.hpp"
 #include "bridge/host_commands.hpp"
-#include "core/build_config.hpp"
 #include "serve_process.hpp"
 #include "storage/database.hpp"
 

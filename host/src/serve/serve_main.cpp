@@ -3,10 +3,10 @@
 // Serves the embedded page on 127.0.0.1 for browsers and tests, keeping its data
 // in DIR/verimora.db. The first line on standard output is the page address.
 
+#include "app/app_config.hpp"
+#include "app/product_identity.hpp"
 #include "backup/backup_commands.hpp"
 #include "bridge/host_commands.hpp"
-#include "core/app_config.hpp"
-#include "core/product_identity.hpp"
 #include "serve/page_server.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/database.hpp"

@@ -1,9 +1,9 @@
 // Desktop program: builds the configuration, opens the main window and runs the
 // event loop until the window is closed.
 
+#include "app/app_config.hpp"
 #include "bridge/command_queue.hpp"
 #include "bridge/host_commands.hpp"
-#include "core/app_config.hpp"
 #include "shell/gtk_backup_dialogs.hpp"
 #include "shell/gtk_main_window.hpp"
 #include "shell/gtk_object.hpp"

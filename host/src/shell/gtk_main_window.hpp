@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/app_config.hpp"
 #include "bridge/command_queue.hpp"
 #include "bridge/host_commands.hpp"
-#include "core/app_config.hpp"
 #include "shell/gtk_object.hpp"
 
 #include <gtk/gtk.h>

@@ -1,7 +1,7 @@
 #include "bridge/host_commands.hpp"
 
+#include "app/product_identity.hpp"
 #include "backup/backup_commands.hpp"
-#include "core/product_identity.hpp"
 #include "export/table_export.hpp"
 #include "platform/process_launcher.hpp"
 #include "records/record_commands.hpp"

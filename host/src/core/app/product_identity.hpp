@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/build_config.hpp"
+#include "app/build_config.hpp"
 
 namespace verimora {
 

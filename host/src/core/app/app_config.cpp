@@ -1,7 +1,7 @@
-#include "core/app_config.hpp"
+#include "app/app_config.hpp"
 
-#include "core/build_config.hpp"
-#include "core/worker_thread.hpp"
+#include "app/build_config.hpp"
+#include "app/worker_thread.hpp"
 
 #include <exception>
 #include <stdexcept>

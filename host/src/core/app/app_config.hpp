@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/main_window_settings.hpp"
+#include "app/product_identity.hpp"
 #include "assets/icon_group.hpp"
 #include "assets/page_assets.hpp"
-#include "core/main_window_settings.hpp"
-#include "core/product_identity.hpp"
 
 #include <cstddef>
 #include <optional>

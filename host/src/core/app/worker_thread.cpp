@@ -1,4 +1,4 @@
-#include "core/worker_thread.hpp"
+#include "app/worker_thread.hpp"
 
 #include <pthread.h>
 #include <exception>
