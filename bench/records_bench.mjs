@@ -388,6 +388,9 @@ async function hostCallTimes(runs) {
     const year = 2016 + (run % 9);
     return invoke('records_list', { from: `${year}-03-01`, to: `${year}-03-31` });
   });
+  await time('records_month (a month with its sums)', (run) =>
+    invoke('records_month', { year: 2016 + (run % 9), month: 3 }),
+  );
   const listed = await invoke('records_list', { from: '2019-03-01', to: '2019-03-31' });
   await time('record_get', (run) => invoke('record_get', { id: listed[run % listed.length].id }));
   return rows;

@@ -258,6 +258,49 @@ TEST_F(RecordCommandsTest, MonthTotalsAddTheShiftsAsShownAndNameTheUnreadableOne
   }
 }
 
+TEST_F(RecordCommandsTest, AMonthComesInOneAnswerWithItsSumsAndThePayloadsOlderShiftsAreValuedFrom) {
+  auto opened = open();
+  json older = goodSummary();
+  older.erase("yieldGap");
+  older.erase("yieldGapExact");
+  // Computed through binary fractions once: the page values it again.
+  json inexact = summaryWith("yieldGap", "635.31835704607046");
+  inexact.erase("yieldGapExact");
+  save(opened.table, shift(kFirstId, "2026-11-02", "Gündüz", goodSummary(), goodPayload()));
+  save(opened.table, shift(kSecondId, "2026-11-02", "Akşam", older, goodPayload()));
+  save(opened.table, shift(kThirdId, "2026-11-30", "Gece", inexact, goodPayload()));
+  save(opened.table, shift(kFourthId, "2026-11-04", "Gündüz", summaryWith("yieldGap", nullptr), goodPayload()));
+  save(opened.table, shift(kFifthId, "2026-12-01", "Gündüz", goodSummary(), goodPayload()));
+
+  const auto month = opened.table.dispatch("records_month", {{"year", 2026}, {"month", 11}});
+  ASSERT_TRUE(month.ok()) << month.error();
+  const auto& records = month.result()["records"];
+  std::vector<std::string> ids;
+  std::vector<std::string> withPayload;
+  for (const auto& record : records) {
+    ids.push_back(record["id"].get<std::string>());
+    if (record.contains("payload")) {
+      withPayload.push_back(record["id"].get<std::string>());
+      EXPECT_EQ(record["payload"], goodPayload());
+    }
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{kFirstId, kSecondId, kFourthId, kThirdId}));
+  EXPECT_EQ(withPayload, (std::vector<std::string>{kSecondId, kThirdId}));
+  const auto totals = opened.table.dispatch("records_month_totals", {{"year", 2026}, {"month", 11}});
+  ASSERT_TRUE(totals.ok()) << totals.error();
+  EXPECT_EQ(month.result()["totals"], totals.result());
+
+  for (const auto& [args, reason] : std::vector<std::pair<json, std::string>>{
+           {{{"year", 2026}}, "Ay (\"month\") eksik"},
+           {{{"year", 2026}, {"month", 13}}, "Ay (\"month\") 1 ile 12 arasında bir tam sayı olmalı"},
+           {{{"month", 3}}, "Yıl (\"year\") 1 ile 9999 arasında bir tam sayı olmalı"},
+       }) {
+    const auto reply = opened.table.dispatch("records_month", args);
+    EXPECT_FALSE(reply.ok()) << args.dump();
+    EXPECT_EQ(reply.error(), reason) << args.dump();
+  }
+}
+
 // A database another tool wrote: a record no command would have kept. Its month still opens with
 // every other shift, and the listing still answers with it marked.
 TEST_F(RecordCommandsTest, ARecordWrittenPastTheCommandsNeverHidesItsMonth) {

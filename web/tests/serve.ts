@@ -1,6 +1,7 @@
 // verimora-serve for the browser lanes: each test gets its own server and data folder.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { once } from 'node:events';
+import { request } from 'node:http';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -86,4 +87,55 @@ export async function startFreshServe(options: { firstStart: boolean }): Promise
     throw error;
   }
   return { url: server.url, close };
+}
+
+/**
+ * The host of a running verimora-serve as the page's bridge gives it, for tests that run the
+ * page's modules in Node against the real host. `calls` names each command in the order sent.
+ * Each call has its own connection, so stopping the server never waits on an idle one.
+ */
+export function servedHost(serveUrl: string): {
+  invoke: (name: string, args?: object) => Promise<unknown>;
+  calls: string[];
+} {
+  const calls: string[] = [];
+  const address = new URL('/__host/invoke', serveUrl);
+  const invoke = (name: string, args: object = {}): Promise<unknown> => {
+    calls.push(name);
+    const body = JSON.stringify({ name, args });
+    return new Promise((resolveReply, reject) => {
+      const sent = request(
+        address,
+        {
+          method: 'POST',
+          agent: false,
+          headers: {
+            Origin: address.origin,
+            'Content-Type': 'application/json',
+            'Content-Length': Buffer.byteLength(body),
+          },
+        },
+        (response) => {
+          const chunks: Buffer[] = [];
+          response.on('data', (chunk: Buffer) => chunks.push(chunk));
+          response.on('end', () => {
+            try {
+              const reply = JSON.parse(Buffer.concat(chunks).toString('utf8')) as {
+                ok?: boolean;
+                result?: unknown;
+                error?: string;
+              };
+              if (reply.ok === true) resolveReply(reply.result ?? null);
+              else reject(new Error(reply.error ?? `HTTP ${response.statusCode ?? '?'}`));
+            } catch (error) {
+              reject(error instanceof Error ? error : new Error(String(error)));
+            }
+          });
+        },
+      );
+      sent.on('error', reject);
+      sent.end(body);
+    });
+  };
+  return { invoke, calls };
 }

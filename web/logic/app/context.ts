@@ -1,7 +1,7 @@
 import type { StandardsState } from '../plant/standards';
 import type { StandardEditWarning } from '../costing/standardWarning';
 import type { KeptValues } from '../keptValues';
-import type { RecordBook } from '../tracking/recordBook';
+import type { RecordBook } from '../records/recordBook';
 
 // The contract between the application root, the frame and the pages: which pages there are,
 // what a page declares and what the root hands it. It imports no page, so pages and the frame

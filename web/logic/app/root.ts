@@ -28,8 +28,9 @@ import { followFirmName } from '../settings/firmName';
 import { SettingsDialog } from '../settings/settingsDialog';
 import { pageKeptValues } from '../keptValues';
 import { wireConfirmDialog } from '../tracking/confirmDialog';
-import { RecordBook } from '../tracking/recordBook';
-import { savedRecordStore } from '../tracking/savedRecordStore';
+import { RecordBook } from '../records/recordBook';
+import { savedShiftSource } from '../records/hostSource';
+import { sampleSource } from '../records/sampleSource';
 import type { AppContext, MountedPage } from './context';
 import { pageList } from './pages';
 
@@ -47,7 +48,7 @@ declare global {
 let records: RecordBook | null = null;
 
 function recordBook(): RecordBook {
-  records ??= new RecordBook(savedRecordStore());
+  records ??= new RecordBook(savedShiftSource(), sampleSource);
   return records;
 }
 

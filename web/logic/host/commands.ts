@@ -77,6 +77,16 @@ export interface MonthTotals {
   readonly unreadable: readonly UnreadableRecord[];
 }
 
+/**
+ * A month's records with their sums, in one answer. A record whose summary holds no exact yield
+ * gap value (saved before it did) comes with its payload, so the page values it without asking
+ * again.
+ */
+export interface MonthRecords {
+  readonly records: readonly (ListedRecord & { readonly payload?: object })[];
+  readonly totals: MonthTotals;
+}
+
 // --- Saved calculations -------------------------------------------------------------------------
 
 /** A saved calculation: a named set of the costing pages' working values. */
@@ -256,6 +266,8 @@ export interface HostCommands {
   records_list: Command<{ from: string; to: string }, ListedRecord[]>;
   /** With `month` (1–12) that month's sums; without, the twelve months of the year. */
   records_month_totals: Command<{ year: number; month?: number }, MonthTotals | MonthTotals[]>;
+  /** `month` 1–12. */
+  records_month: Command<{ year: number; month: number }, MonthRecords>;
   records_years: Command<None, number[]>;
   record_correct_purchase: Command<
     { id: string; correction: object; summary: object },
@@ -300,6 +312,7 @@ export const commandHosts = {
   record_get: 'every',
   records_list: 'every',
   records_month_totals: 'every',
+  records_month: 'every',
   records_years: 'every',
   record_correct_purchase: 'every',
   record_delete: 'every',

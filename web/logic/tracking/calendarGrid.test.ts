@@ -9,7 +9,7 @@ import {
   shiftIsoDate,
   shortNumericDate,
 } from './calendarGrid';
-import { recordOfDate } from './sampleYear';
+import { recordOfDate } from '../records/sampleYear';
 
 const hasRecord = (date: string): boolean => recordOfDate(date) !== null;
 

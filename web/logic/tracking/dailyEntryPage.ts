@@ -19,15 +19,15 @@ import { askToConfirm } from './confirmDialog';
 import { typedDateProblem } from './typedDate';
 import { DateField } from './dateField';
 import { keptKeys } from '../keptKeys';
-import type { RecordBook } from './recordBook';
-import { buildSavedShift, type DayEntry } from './savedShift';
+import type { RecordBook } from '../records/recordBook';
+import { buildSavedShift, type DayEntry } from '../records/savedShift';
 import {
   expectedProductList,
   judgeDay,
   readInputWeights,
   type DayJudgement,
   type ExpectedProduct,
-} from './dailyEntry.calc';
+} from '../records/dailyEntry.calc';
 
 // The daily entry page: the day's form and the typed product amounts live
 // here, are kept on the device, and are judged against the working standards.
@@ -441,7 +441,7 @@ class DailyEntryPage {
       const longDate = formatLongDate(date);
       const questions: string[] = [];
       const sameShift = (await this.book.day(date)).filter(
-        (entry) => entry.source === 'saved' && entry.shift === built.shift,
+        (entry) => !entry.sample && entry.shift === built.shift,
       );
       if (sameShift.length > 0) {
         questions.push(

@@ -5,8 +5,7 @@
 import Big from 'big.js';
 import { monthNames } from '../formats';
 import type { ExportColumn, ExportTable } from '../exportChannel';
-import type { ShiftEntry } from './recordBook';
-import { shiftEntryGap } from './yieldGap';
+import type { ListedShift } from '../records/model';
 import type { MonthFacts } from './yearlyFigures';
 import { yearSums } from './yearlyFigures';
 
@@ -32,33 +31,28 @@ const crewColumn = 4;
 
 /**
  * One row per shift. Sample shifts carry no customer, crew or finance of their own: those cells
- * stay empty, and the customer and crew columns are left out when no row has one. `older` holds
- * the yield gap values of saved shifts whose summary predates them. The host rounds each amount
+ * stay empty, and the customer and crew columns are left out when no row has one. The host rounds each amount
  * as the pages show it, so a column adds up to the month's total on the page.
  */
-export function shiftsExportTable(
-  sheet: string,
-  entries: readonly ShiftEntry[],
-  older: ReadonlyMap<string, Big | null> = new Map(),
-): ExportTable {
-  const rows = entries.map((entry) => {
-    const summary = entry.summary;
+export function shiftsExportTable(sheet: string, shifts: readonly ListedShift[]): ExportTable {
+  const rows = shifts.map((shift) => {
+    const finance = shift.finance;
     return [
-      entry.date,
-      entry.shift,
-      entry.source === 'sample' ? 'Örnek' : 'Kayıtlı',
-      entry.customer === '' ? null : entry.customer,
-      entry.crew === '' ? null : entry.crew,
-      summary?.wholeKg ?? String(entry.wholeKg),
-      summary?.backlessKg ?? String(entry.backlessKg),
-      summary?.inputKg ?? String(entry.inputKg),
-      entry.score,
-      summary?.purchase ?? null,
-      summary?.revenue ?? null,
-      summary?.labor ?? null,
-      summary?.expense ?? null,
-      summary?.profit ?? null,
-      shiftEntryGap(entry, older)?.toFixed() ?? null,
+      shift.date,
+      shift.shift,
+      shift.sample ? 'Örnek' : 'Kayıtlı',
+      shift.customer === '' ? null : shift.customer,
+      shift.crew === '' ? null : shift.crew,
+      shift.wholeKg,
+      shift.backlessKg,
+      shift.inputKg,
+      shift.score,
+      finance?.purchase ?? null,
+      finance?.revenue ?? null,
+      finance?.labor ?? null,
+      finance?.expense ?? null,
+      finance?.profit ?? null,
+      shift.gap?.toFixed() ?? null,
     ];
   });
   const unused = [customerColumn, crewColumn].filter((column) =>

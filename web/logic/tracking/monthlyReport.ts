@@ -5,14 +5,13 @@ import { localIsoDate } from './calendarGrid';
 import { monthlyFigureIds, monthlyReportIds, type MonthlyFigure } from './monthlyReport.ids';
 import {
   monthlyReportFigures,
-  savedMonthFigures,
   type MonthlyReportFigures,
   type ShiftRow,
 } from './monthlyReportFigures';
 import { MonthPicker } from './monthPicker';
-import { unreadableNotice, type RecordBook } from './recordBook';
-import type { UnreadableRecord } from './monthTotals';
-import { formatGapValue } from './yieldGap';
+import { unreadableNotice, type RecordBook } from '../records/recordBook';
+import type { UnreadableRecord } from '../records/model';
+import { formatGapValue } from '../records/yieldGap';
 import { showsSample } from './sampleBanner';
 import type { ReportSelection } from './selection';
 
@@ -171,22 +170,16 @@ export class MonthlyReport {
     const year = this.selection.monthYear();
     const month = this.selection.month();
     try {
-      // The sums come from storage with the shifts: a cold page adds up nothing itself.
-      const [entries, totals, years] = await Promise.all([
+      // One answer holds the month's shifts and their sums: a cold page adds up nothing itself.
+      const [listing, years] = await Promise.all([
         this.records.month(year, month),
-        this.records.monthTotals(year, month),
         this.records.reportYears(),
       ]);
-      const gaps = await this.records.olderYieldGaps(entries.entries);
       if (ticket !== this.drawing) return;
       this.field.min = `${String(years[0] ?? year).padStart(4, '0')}-01`;
       this.field.max = `${String(years.at(-1) ?? year).padStart(4, '0')}-12`;
-      this.draw(
-        entries.source === 'sample'
-          ? monthlyReportFigures(month)
-          : savedMonthFigures(year, month, entries.entries, totals, localIsoDate(new Date()), gaps),
-      );
-      drawUnreadable(entries.unreadable);
+      this.draw(monthlyReportFigures(listing, localIsoDate(new Date())));
+      drawUnreadable(listing.unreadable);
     } catch (error) {
       if (ticket !== this.drawing) return;
       drawUnreadable([]);

@@ -3,19 +3,22 @@ import {
   monthlyReportFigures,
   parseMonthField,
   shiftsOfStanding,
-  shiftStatus,
   type ShiftRow,
 } from './monthlyReportFigures';
+import { sampleMonth, shiftStatus } from '../records/sampleSource';
 import { viewsById } from '../../tests/shownFigures';
 import { monthlyFigureIds } from './monthlyReport.ids';
 import type { MonthlyReportFigures } from './monthlyReportFigures';
+
+// Any day after the sample year: its months are over.
+const today = '2026-06-15';
 
 /** The figures as the page shows them, keyed by element id. */
 const shown = (figures: MonthlyReportFigures) => viewsById(figures.figures, monthlyFigureIds);
 
 describe('monthlyReportFigures', () => {
   it('shows the published October figures', () => {
-    const october = monthlyReportFigures(9);
+    const october = monthlyReportFigures(sampleMonth(9), today);
     expect(october.fieldValue).toBe('2025-10');
     expect(shown(october).texts).toEqual({
       monthlyResultTitle: 'Ekim 2025',
@@ -52,7 +55,7 @@ describe('monthlyReportFigures', () => {
   });
 
   it('shows January: no good shift, margin 10,0%, its first row', () => {
-    const january = monthlyReportFigures(0);
+    const january = monthlyReportFigures(sampleMonth(0), today);
     expect(shown(january).texts).toMatchObject({
       monthlyResultTitle: 'Ocak 2025',
       monthlyWorkedDays: '23',
@@ -76,7 +79,9 @@ describe('monthlyReportFigures', () => {
 
   it('never counts a sample shift as needing attention', () => {
     for (let month = 0; month < 12; month++) {
-      expect(shown(monthlyReportFigures(month)).texts.monthlyAttentionDays).toBe('0');
+      expect(
+        shown(monthlyReportFigures(sampleMonth(month), today)).texts.monthlyAttentionDays,
+      ).toBe('0');
     }
   });
 });

@@ -9,29 +9,11 @@ import {
   roundedMoney,
 } from '../formats';
 import { toneOf, type FigureView, type Tone } from '../figureView';
-import { monthFinance } from './monthFinance';
+import type { ListedShift, MonthListing } from '../records/model';
+import type { ShiftStanding } from '../records/shiftVerdict';
+import { daysInMonth, sampleYear } from '../records/sampleYear';
+import { formatGapValue } from '../records/yieldGap';
 import type { MonthlyFigure } from './monthlyReport.ids';
-import { weightedScoreOf, type MonthTotals } from './monthTotals';
-import type { ShiftEntry } from './recordBook';
-import { shiftVerdict, shiftVerdictText, type ShiftStanding } from './shiftVerdict';
-import { formatGapValue, sampleShiftGap, shiftEntryGap } from './yieldGap';
-import {
-  daysInMonth,
-  monthSummary,
-  recordsOfMonth,
-  roundHalfUp,
-  sampleYear,
-  type ProductionRecord,
-} from './sampleYear';
-
-/** A shift scoring this or more counts as good. */
-export const goodScore = 90;
-/** A shift scoring below this needs attention. */
-export const attentionScore = 80;
-
-/** Fixed texts the sample records show for customer and crew. */
-export const sampleCustomer = 'Örnek Bayi';
-export const sampleCrew = 'Örnek Ekip';
 
 /** One row of the shift table, as text ready for the page. */
 export interface ShiftRow {
@@ -113,17 +95,6 @@ export function parseMonthField(value: string): number | null {
   return monthNumber - 1;
 }
 
-/** A sample shift's standing, by the sample year's own limits. */
-function sampleStanding(score: number): ShiftStanding {
-  if (score >= goodScore) return 'good';
-  return score < attentionScore ? 'attention' : 'fair';
-}
-
-/** "İyi · 96" or "Normal · 85": a sample shift's "Durum". */
-export function shiftStatus(score: number): string {
-  return `${score >= goodScore ? 'İyi' : 'Normal'} · ${formatNumber(score, 0)}`;
-}
-
 /**
  * The month's yield gap in lira and the shift that lost the most, over rows in table order. The
  * total adds each row as it shows (to the kuruş), so an exported column sums to it exactly.
@@ -140,18 +111,18 @@ function gapOfMonth(rows: readonly ShiftRow[]): { total: Big | null; worst: Shif
   return { total, worst };
 }
 
-function shiftRow(record: ProductionRecord): ShiftRow {
+function shiftRow(shift: ListedShift): ShiftRow {
   return {
-    gap: sampleShiftGap(record.inputKg).total,
-    date: record.date,
-    id: `sample:${record.date}`,
-    dateText: formatLongDate(record.date),
-    shift: record.shift,
-    customer: sampleCustomer,
-    crew: sampleCrew,
-    input: formatWholeKg(record.inputKg),
-    status: shiftStatus(record.score),
-    standing: sampleStanding(record.score),
+    date: shift.date,
+    id: shift.id,
+    dateText: formatLongDate(shift.date),
+    shift: shift.shift,
+    customer: shift.customerShown,
+    crew: shift.crewShown,
+    input: formatWholeKg(Number(shift.inputKg)),
+    status: shift.verdict.text,
+    standing: shift.verdict.standing,
+    gap: shift.gap,
   };
 }
 
@@ -178,59 +149,6 @@ function monthViews(
   ) as Record<MonthlyFigure, FigureView>;
 }
 
-/** The figures of a 0-based month of the sample year; throws RangeError outside 0..11. */
-export function monthlyReportFigures(month: number): MonthlyReportFigures {
-  const summary = monthSummary(month);
-  const finance = monthFinance(month);
-  const monthRecords = recordsOfMonth(month);
-  const shifts = monthRecords.length;
-  const kilograms = summary.volume * 1000;
-  const wholeKg = monthRecords.reduce((sum, record) => sum + record.wholeKg, 0);
-  // A complete sample year has no days left in any month.
-  const remainingDays = 0;
-  const rows = monthRecords.map(shiftRow);
-  const good = rows.filter((row) => row.standing === 'good').length;
-  const attention = rows.filter((row) => row.standing === 'attention').length;
-  const gap = gapOfMonth(rows);
-
-  return {
-    fieldValue: monthFieldValue(month),
-    figures: monthViews(
-      {
-        title: `${monthNames[month] ?? ''} ${sampleYear}`,
-        calendarDays: formatNumber(daysInMonth(month), 0),
-        workedDays: formatNumber(shifts, 0),
-        remainingDays: formatNumber(remainingDays, 0),
-        processedKg: formatTonnes(summary.volume),
-        score: `${formatNumber(summary.score, 0)} / 100`,
-        goodDays: formatNumber(good, 0),
-        attentionDays: formatNumber(attention, 0),
-        shifts: formatNumber(shifts, 0),
-        wholeKg: formatWholeKg(wholeKg),
-        backlessKg: formatWholeKg(roundHalfUp(kilograms) - wholeKg),
-        totalKg: formatWholeKg(kilograms),
-        purchase: formatMoney(finance.purchase),
-        revenue: formatMoney(finance.revenue),
-        gross: formatMoney(finance.gross),
-        markup: formatPercent((finance.gross / finance.purchase) * 100),
-        fixed: formatMoney(finance.fixed),
-        labor: formatMoney(finance.labor / kilograms),
-        overhead: formatMoney(finance.fixed / kilograms),
-        profit: formatMoney(finance.profit),
-        margin: formatPercent((finance.profit / finance.revenue) * 100),
-        yieldGap: formatGapValue(gap.total),
-      },
-      'neutral',
-      'neutral',
-      toneOf(gap.total),
-    ),
-    rows,
-    worstShift: gap.worst,
-    sample: true,
-    attentionShifts: shiftsOfStanding(rows, 'attention'),
-  };
-}
-
 /** part ÷ whole × 100, or NaN (shown as "—") when the whole is zero. */
 function percent(part: Big, whole: Big): Big | number {
   return whole.eq(0) ? NaN : part.times(100).div(whole);
@@ -250,39 +168,16 @@ export function remainingDays(year: number, month: number, today: string): numbe
 }
 
 /**
- * The figures of a month of saved shifts: sums of what each shift stored when it was saved (and
- * its purchase corrections), so later changes of the standards never move them. `gaps` holds the
- * yield gap values of shifts whose summary predates them, valued from their payload.
+ * The figures of a month as listed: the sums its source gives (a saved shift's are what it
+ * stored when saved, with its purchase corrections, so later changes of the standards never
+ * move them) and one row per shift.
  */
-export function savedMonthFigures(
-  year: number,
-  month: number,
-  entries: readonly ShiftEntry[],
-  totals: MonthTotals,
-  today: string,
-  gaps: ReadonlyMap<string, Big | null> = new Map(),
-): MonthlyReportFigures {
-  const kilograms = new Big(totals.inputKg);
-  const purchase = new Big(totals.purchase);
-  const revenue = new Big(totals.revenue);
-  const labor = new Big(totals.labor);
-  const fixed = new Big(totals.expense);
-  const profit = new Big(totals.profit);
-  const gross = revenue.minus(purchase);
+export function monthlyReportFigures(listing: MonthListing, today: string): MonthlyReportFigures {
+  const { year, month, sums } = listing;
+  const { purchase, revenue, gross, labor, fixed, profit } = sums.finance;
+  const kilograms = new Big(sums.volumeKg);
   const perKg = (amount: Big): Big | number => (kilograms.eq(0) ? NaN : amount.div(kilograms));
-  const score = weightedScoreOf(totals.kilogramsByScore);
-  const rows = entries.map((entry): ShiftRow => ({
-    date: entry.date,
-    id: entry.id,
-    dateText: formatLongDate(entry.date),
-    shift: entry.shift,
-    customer: entry.customer === '' ? missingValue : entry.customer,
-    crew: entry.crew === '' ? missingValue : entry.crew,
-    input: formatWholeKg(entry.inputKg),
-    status: shiftVerdictText(entry.score),
-    standing: shiftVerdict(entry.score).standing,
-    gap: shiftEntryGap(entry, gaps),
-  }));
+  const rows = listing.shifts.map(shiftRow);
   const good = rows.filter((row) => row.standing === 'good').length;
   const attention = rows.filter((row) => row.standing === 'attention').length;
   const gap = gapOfMonth(rows);
@@ -293,16 +188,16 @@ export function savedMonthFigures(
       {
         title: `${monthNames[month] ?? ''} ${year}`,
         calendarDays: formatNumber(daysInMonth(month, year), 0),
-        workedDays: formatNumber(totals.workedDays, 0),
-        remainingDays: formatNumber(remainingDays(year, month, today), 0),
+        workedDays: formatNumber(sums.workedDays, 0),
+        remainingDays: formatNumber(listing.complete ? 0 : remainingDays(year, month, today), 0),
         processedKg: formatTonnes(kilograms.div(1000).toNumber()),
-        score: score === null ? missingValue : `${formatNumber(score, 0)} / 100`,
+        score: sums.score === null ? missingValue : `${formatNumber(sums.score, 0)} / 100`,
         goodDays: formatNumber(good, 0),
         attentionDays: formatNumber(attention, 0),
-        shifts: formatNumber(totals.shifts, 0),
-        wholeKg: formatWholeKg(Number(totals.wholeKg)),
-        backlessKg: formatWholeKg(Number(totals.backlessKg)),
-        totalKg: formatWholeKg(kilograms.toNumber()),
+        shifts: formatNumber(sums.shifts, 0),
+        wholeKg: formatWholeKg(sums.wholeKg),
+        backlessKg: formatWholeKg(sums.backlessKg),
+        totalKg: formatWholeKg(sums.volumeKg),
         purchase: formatMoney(purchase),
         revenue: formatMoney(revenue),
         gross: formatMoney(gross),
@@ -320,7 +215,7 @@ export function savedMonthFigures(
     ),
     rows,
     worstShift: gap.worst,
-    sample: false,
+    sample: listing.sample,
     attentionShifts: shiftsOfStanding(rows, 'attention'),
   };
 }

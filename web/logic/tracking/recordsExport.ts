@@ -4,7 +4,7 @@ import { exportOutcomeText, exportTable, type ExportFormat } from '../exportChan
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import { shortNumericDate } from './calendarGrid';
 import { shiftsExportTable } from './exportTables';
-import type { RecordBook } from './recordBook';
+import type { RecordBook } from '../records/recordBook';
 import { parseTypedDate } from './typedDate';
 
 const overlayId = 'recordsExportOverlay';
@@ -89,7 +89,7 @@ export class RecordsExportDialog {
       const range = `${shortNumericDate(from)}-${shortNumericDate(to)}`;
       const outcome = await exportTable(
         {
-          ...shiftsExportTable('Kayıtlar', entries, await this.records.olderYieldGaps(entries)),
+          ...shiftsExportTable('Kayıtlar', entries),
           title: `Kayıtlar ${range}`,
         },
         format,

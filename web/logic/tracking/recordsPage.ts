@@ -13,7 +13,6 @@ import {
 } from '../formats';
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import { askToConfirm } from './confirmDialog';
-import { comparisonRows, formatSignedKg, formatWholeKg, overallVerdict } from './recordComparison';
 import {
   localCalendarMonth,
   localIsoDate,
@@ -22,38 +21,27 @@ import {
   type CalendarMonth,
 } from './calendarGrid';
 import { DayCalendar } from './dayCalendar';
-import { unreadableNotice, type RecordBook, type SavedRecord, type ShiftEntry } from './recordBook';
-import type { UnreadableRecord } from './monthTotals';
+import { sampleSheet, savedSheet, type RecordSheet } from './recordSheet';
+import { unreadableNotice, type RecordBook } from '../records/recordBook';
+import type { ListedShift, RecordChoice, SavedRecord, UnreadableRecord } from '../records/model';
 import { RecordsExportDialog } from './recordsExport';
-import { referenceMonth, sampleYear } from './sampleYear';
-import {
-  contraryValueNote,
-  formatGapValue,
-  sampleShiftGap,
-  savedShiftGap,
-  type ProductGap,
-  type YieldGapValue,
-} from './yieldGap';
-import { shiftVerdict } from './shiftVerdict';
+import { referenceMonth, sampleYear } from '../records/sampleYear';
+import { formatGapValue, type ProductGap, type YieldGapValue } from '../records/yieldGap';
 import { correctionIds as correction, recordsIds as ids } from './records.ids';
-import { initialRecord, type RecordChoice } from './selection';
+import { initialRecord } from './selection';
 import {
-  backlessModeLabel,
   correctPurchase,
   currentFinance,
   currentPurchasePrices,
   pricePerKgText,
   shiftSummary,
   withCorrection,
-  type SavedShift,
-  type TonedText,
-} from './savedShift';
-import { toneSide, toneStatus, type Tone } from './tone';
+} from '../records/savedShift';
+import { toneStatus, type Tone } from '../records/tone';
 
 // "Bugün" on this calendar is the sample year's reference month, whatever the machine's date.
 const referenceCalendarMonth: CalendarMonth = { year: sampleYear, month: referenceMonth };
 
-const sampleCustomerAndCrew = 'Örnek Bayi · Örnek Ekip';
 const noShiftText = 'Kayıtlı vardiya yok';
 
 function showSampleBanner(shown: boolean): void {
@@ -67,7 +55,7 @@ function selectedDate(): string {
 }
 
 /** The day's shifts as choices; a shift name that repeats is numbered in saving order. */
-function fillShiftChoice(entries: readonly ShiftEntry[], chosenId: string | null): void {
+function fillShiftChoice(entries: readonly ListedShift[], chosenId: string | null): void {
   const select = byId(ids.shiftChoice);
   if (!(select instanceof HTMLSelectElement)) return;
   if (entries.length === 0) {
@@ -200,143 +188,33 @@ function drawOverall(text: string, positive: boolean, score: number | null): voi
   setTextById(ids.score, score === null ? missingValue : `${score} / 100`);
 }
 
-function drawSample(entry: ShiftEntry): void {
-  drawHeader(entry.date, entry.shift, `${entry.shift} vardiyası · ${sampleCustomerAndCrew}`);
-  setTextById(ids.wholeInput, formatWholeKg(entry.wholeKg));
-  setTextById(ids.backlessInput, formatWholeKg(entry.backlessKg));
-  setTextById(ids.totalInput, formatWholeKg(entry.inputKg));
-  const gap = sampleShiftGap(entry.inputKg);
-  const rows = comparisonRows(entry.inputKg);
+function drawSheet(sheet: RecordSheet): void {
+  drawHeader(sheet.date, sheet.shift, sheet.meta);
+  setTextById(ids.wholeInput, sheet.inputs.whole);
+  setTextById(ids.backlessInput, sheet.inputs.backless);
+  setTextById(ids.totalInput, sheet.inputs.total);
   byId(ids.outputsBody)?.replaceChildren(
-    ...rows.map((row, index) => {
+    ...sheet.rows.map((row) => {
       const tr = tableRow(
         [
           [row.group, 'group'],
           [row.product, 'product'],
-          [formatWholeKg(row.expectedKg), 'amount'],
-          [formatWholeKg(row.actualKg), 'amount'],
-          [formatSignedKg(row.differenceKg), 'amount'],
+          [row.expected, 'amount'],
+          [row.entered, 'amount'],
+          [row.difference, 'amount'],
         ],
-        verdictChip(row.verdict, row.favourable ? 'success' : 'pending'),
-        gap.products[index],
-        gap.worst,
+        verdictChip(row.chip.text, row.chip.tone),
+        row.gap,
+        sheet.gap.worst,
       );
       tr.dataset.product = row.product;
       return tr;
     }),
   );
-  drawGapTotal(
-    gap,
-    'Fark değeri, farkın kilogramı × ürünün satış fiyatıdır; örnek kayıtlar başlangıç fiyatlarıyla değerlenir.',
-    contraryValueNote(
-      rows.map((row, index) => ({
-        label: row.product,
-        side: row.favourable ? 'good' : 'middle',
-        value: gap.products[index]?.value ?? null,
-      })),
-    ),
-  );
-  const verdict = overallVerdict(entry.score ?? 0);
-  drawOverall(verdict, verdict === 'İyi işçilik', entry.score);
-  byId(ids.assessment)?.replaceChildren(
-    ...assessmentItems([
-      {
-        text: 'Örnek kayıt; üretim puanı ve çıkışlar temsili olarak hazırlanmıştır.',
-        tone: null,
-      },
-    ]),
-  );
-  drawNote('Temsili üretim günü.');
-}
-
-const kilogramsOrMissing = (value: number | null): string =>
-  value === null ? missingValue : formatKilograms(value);
-
-function savedChipTone(tone: Tone): 'success' | 'pending' | 'danger' | '' {
-  if (tone === 'missing' || tone === 'neutral') return '';
-  const side = toneSide(tone);
-  return side === 'good' ? 'success' : side === 'poor' ? 'danger' : 'pending';
-}
-
-/** What the record was computed with and what it is worth, as assessment lines. */
-function savedFacts(shift: SavedShift, createdAt: string): TonedText[] {
-  const finance = currentFinance(shift);
-  const { result } = shift;
-  const saved = new Date(createdAt);
-  const savedOn = Number.isNaN(saved.getTime()) ? createdAt : formatLongDate(localIsoDate(saved));
-  const facts: TonedText[] = [
-    {
-      text: `Tahmini alış ${formatMoney(new Big(finance.purchase))}, satış ${formatMoney(new Big(finance.revenue))}, işletme gideri payı ${formatMoney(new Big(finance.expense))}, tahmini kâr ${formatMoney(new Big(finance.profit))}.`,
-      tone: new Big(finance.profit).lt(0) ? 'poor' : 'neutral',
-    },
-    {
-      text: `${savedOn} tarihinde ${shift.standardsSource === 'saved' ? 'kayıtlı standartlarla' : 'başlangıç standartlarıyla'} oluşturuldu: sırtsız göğüs ${backlessModeLabel(result.backlessMode)}, sürüm ${shift.programVersion}, hesap yöntemi ${shift.method}.`,
-      tone: 'neutral',
-    },
-  ];
-  const last = shift.corrections?.at(-1);
-  if (last !== undefined) {
-    facts.push({
-      text: `Alış fiyatı düzeltildi: bütün piliç ${pricePerKgText(result.prices.wholePurchasePerKg)} → ${pricePerKgText(last.wholePurchasePerKg)}, sırtsız göğüs ${pricePerKgText(result.prices.backlessPurchasePerKg)} → ${pricePerKgText(last.backlessPurchasePerKg)}.`,
-      tone: 'fair',
-    });
-  }
-  return facts;
-}
-
-function drawSaved(record: SavedRecord): void {
-  const shift = record.payload;
-  const { result } = shift;
-  const parts = [
-    `${record.shift} vardiyası`,
-    shift.customer === '' ? 'Bayi belirtilmedi' : shift.customer,
-    shift.crew === '' ? 'Ekip belirtilmedi' : shift.crew,
-  ];
-  drawHeader(record.date, record.shift, parts.join(' · '));
-  setTextById(ids.wholeInput, formatKilograms(new Big(result.wholeKg)));
-  setTextById(ids.backlessInput, formatKilograms(new Big(result.backlessKg)));
-  setTextById(ids.totalInput, formatKilograms(new Big(result.inputKg)));
-  const gap = savedShiftGap(shift);
-  const gapByLabel = new Map(gap.products.map((product) => [product.label, product]));
-  byId(ids.outputsBody)?.replaceChildren(
-    ...result.rows.map((row) => {
-      const tr = tableRow(
-        [
-          [row.groupLabel, 'group'],
-          [row.label, 'product'],
-          [kilogramsOrMissing(row.expected), 'amount'],
-          [kilogramsOrMissing(row.entered), 'amount'],
-          [kilogramsOrMissing(row.difference), 'amount'],
-        ],
-        row.verdict === null
-          ? verdictChip(row.chip.text, '')
-          : verdictChip(row.verdict.text, savedChipTone(row.verdict.tone)),
-        gapByLabel.get(row.label),
-        gap.worst,
-      );
-      tr.dataset.product = row.label;
-      return tr;
-    }),
-  );
-  drawGapTotal(
-    gap,
-    'Fark değeri, farkın kilogramı × vardiyanın kaydedildiği satış fiyatıdır; kemik, kemik fiyatıyla değerlenir.',
-    contraryValueNote(
-      result.rows.map((row) => ({
-        label: row.label,
-        side: toneSide(row.verdict?.tone),
-        value: gapByLabel.get(row.label)?.value ?? null,
-      })),
-    ),
-  );
-  // Taken again from the score rather than the words stored with it, so this page says what the
-  // daily entry and the monthly table say of the same shift.
-  const verdict = shiftVerdict(result.score);
-  drawOverall(verdict.word, verdict.standing === 'good', result.score);
-  byId(ids.assessment)?.replaceChildren(
-    ...assessmentItems([...result.assessment, ...savedFacts(shift, record.createdAt)]),
-  );
-  drawNote(shift.note === '' ? 'Not girilmedi.' : shift.note);
+  drawGapTotal(sheet.gap, sheet.gapBasis, sheet.contrary);
+  drawOverall(sheet.overall.text, sheet.overall.positive, sheet.overall.score);
+  byId(ids.assessment)?.replaceChildren(...assessmentItems(sheet.assessment));
+  drawNote(sheet.note);
 }
 
 function drawEmpty(date: string, sampleMonth: boolean, message?: string): void {
@@ -571,17 +449,18 @@ class RecordsPage {
         parsed === null ? null : await this.book.month(parsed.month.year, parsed.month.month);
       if (ticket !== this.drawing) return;
       drawUnreadable(month?.unreadable.filter((record) => record.date === date) ?? []);
-      const entries = month?.entries.filter((entry) => entry.date === date) ?? [];
+      const entries = month?.shifts.filter((entry) => entry.date === date) ?? [];
       const entry = entries.find((candidate) => candidate.id === id) ?? entries[0];
       if (entry === undefined) {
-        this.showEmpty(date, month?.source === 'sample');
+        this.showEmpty(date, month?.sample === true);
         return;
       }
       this.chosen = { date, id: entry.id };
       fillShiftChoice(entries, entry.id);
-      showSampleBanner(entry.source === 'sample');
-      if (entry.source === 'sample') {
-        drawSample(entry);
+      showSampleBanner(entry.sample);
+      if (entry.sample) {
+        // A sample shift is never stored: its sheet comes from its listing.
+        drawSheet(sampleSheet(entry));
         this.setActions(null);
       } else {
         const record = await this.book.record(entry.id);
@@ -590,7 +469,7 @@ class RecordsPage {
           this.showEmpty(date, false, 'Bu kayıt artık bulunmuyor; silinmiş olabilir.');
           return;
         }
-        drawSaved(record);
+        drawSheet(savedSheet(record));
         this.setActions(record);
       }
       showReport(true);
@@ -607,9 +486,9 @@ class RecordsPage {
     for (const date of [...this.recordedDates]) {
       if (date.startsWith(prefix)) this.recordedDates.delete(date);
     }
-    for (const entry of entries.entries) this.recordedDates.add(entry.date);
+    for (const entry of entries.shifts) this.recordedDates.add(entry.date);
     // The dots of a sample month are the sample's records, not the user's saved days.
-    setTextById(ids.calendarLegend, entries.source === 'sample' ? 'Örnek kayıt' : 'Kayıtlı gün');
+    setTextById(ids.calendarLegend, entries.sample ? 'Örnek kayıt' : 'Kayıtlı gün');
     // A day holding only a shift that cannot be read keeps its dot: opening it names the shift.
     for (const record of entries.unreadable) this.recordedDates.add(record.date);
   }

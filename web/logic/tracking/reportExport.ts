@@ -4,7 +4,7 @@ import { onSectionShown } from '../frame/navigation';
 import { exportOutcomeText, exportTable, type ExportFormat } from '../exportChannel';
 import { monthNames } from '../formats';
 import { shiftsExportTable, yearExportTable } from './exportTables';
-import type { RecordBook } from './recordBook';
+import type { RecordBook } from '../records/recordBook';
 import type { ReportSelection } from './selection';
 import { monthFacts } from './yearlyFigures';
 
@@ -45,11 +45,11 @@ export function wireReportExport(records: RecordBook, selection: ReportSelection
       } else {
         const year = selection.monthYear();
         const month = selection.month();
-        const { entries } = await records.month(year, month);
+        const { shifts } = await records.month(year, month);
         const name = `${monthNames[month] ?? ''} ${year}`;
         outcome = await exportTable(
           {
-            ...shiftsExportTable(name, entries, await records.olderYieldGaps(entries)),
+            ...shiftsExportTable(name, shifts),
             title: `${name} Vardiyaları`,
           },
           format,

@@ -2,16 +2,11 @@
  * What the records page and the two reports start on and what the reports are showing. Setters
  * only change state; the page redraws.
  */
-import { records, referenceMonth, sampleYear } from './sampleYear';
+import type { RecordChoice } from '../records/model';
+import { records, referenceMonth, sampleYear } from '../records/sampleYear';
 
 /** The figure the yearly report charts. */
 export type YearlyMeasure = 'volume' | 'efficiency' | 'profit';
-
-/** A shift of a day: its date, and the identity of the chosen shift when the day has several. */
-export interface RecordChoice {
-  readonly date: string;
-  readonly id: string;
-}
 
 const measures: readonly YearlyMeasure[] = ['volume', 'efficiency', 'profit'];
 

@@ -2,20 +2,21 @@ import { describe, expect, it } from 'vitest';
 import {
   barHeightPercent,
   chartColumns,
-  sampleYearMonths,
+  monthFacts,
   shortMoney,
   yearSums,
   yearTable,
   yearlyCardViews,
 } from './yearlyFigures';
 import { viewsById } from '../../tests/shownFigures';
+import { sampleYearMonths } from '../records/sampleSource';
 import { yearlyCardIds } from './yearlyReport.ids';
 
 /** The cards' texts as the page shows them, keyed by element id. */
 const cardTexts = (sums: ReturnType<typeof yearSums>) =>
   viewsById(yearlyCardViews(sums), yearlyCardIds).texts;
 
-const months = sampleYearMonths();
+const months = monthFacts(sampleYearMonths());
 
 describe('year sums and cards', () => {
   it('give the published start-up figures', () => {

@@ -3,38 +3,20 @@
  * texts for one measure. Money is an exact decimal throughout; a float only sizes a bar.
  */
 import { toneOf, type FigureView } from '../figureView';
-import { formatGapValue, sampleShiftGap } from './yieldGap';
+import { formatGapValue } from '../records/yieldGap';
 import type { YearlyCard } from './yearlyReport.ids';
 import Big from 'big.js';
 import { formatMoney, formatNumber, formatPercent, missingValue, monthNames } from '../formats';
-import { monthFinance, type MonthFinance } from './monthFinance';
-import { roundedMoney } from '../formats';
-import type { YearMonth } from './recordBook';
-import { sum } from './exactSum';
-import { weightedScoreOf, type MonthTotals } from './monthTotals';
-import { monthTable, recordsOfMonth } from './sampleYear';
+import type { MonthOfYear, MonthSums } from '../records/model';
+import { sum } from '../records/exactSum';
 import type { YearlyMeasure } from './selection';
 
-/** A month's estimated finance in lira, exact: the fields of `MonthFinance`. */
-export type MonthMoney = { readonly [Field in keyof MonthFinance]: Big };
-
 /** What the report needs of one month, whichever source its shifts come from. */
-export interface MonthFacts {
-  /** Processed kilograms. */
-  readonly volumeKg: number;
-  /** Out of 100; null when no shift of the month has a score. */
-  readonly score: number | null;
-  readonly finance: MonthMoney;
-  readonly shifts: number;
-  readonly workedDays: number;
-  readonly wholeKg: number;
-  readonly backlessKg: number;
-  /** Whether the month holds any shift. */
-  readonly hasData: boolean;
-  readonly sample: boolean;
-  /** "Verim farkının değeri" of the shifts that have one, TL, and how many they are. */
-  readonly yieldGap: Big;
-  readonly yieldGapShifts: number;
+export type MonthFacts = MonthSums;
+
+/** The sums of each month handed in. */
+export function monthFacts(months: readonly MonthOfYear[]): MonthFacts[] {
+  return months.map((month) => month.sums);
 }
 
 /** The months summed; the year score is the plain mean of the month scores. */
@@ -55,85 +37,7 @@ export interface YearSums {
   readonly yieldGapShifts: number;
 }
 
-/** Whole kilograms of a month volume given in tonnes with one decimal. */
-function kilogramsOf(volume: number): number {
-  return Math.round(volume * 1000);
-}
-
-/** A month of the sample year: the month table's volume, score and finance. */
-function sampleMonthFacts(month: number): MonthFacts {
-  const summary = monthTable[month] ?? { volume: 0, score: 0, profit: 0 };
-  const monthRecords = recordsOfMonth(month);
-  const volumeKg = kilogramsOf(summary.volume);
-  const wholeKg = monthRecords.reduce((total, record) => total + record.wholeKg, 0);
-  // Each shift's value as its row shows it, so the month adds up to what its rows show.
-  const gaps = monthRecords.flatMap((record) => {
-    const gap = sampleShiftGap(record.inputKg).total;
-    return gap === null ? [] : [roundedMoney(gap).toFixed()];
-  });
-  const finance = monthFinance(month);
-  return {
-    yieldGap: sum(gaps),
-    yieldGapShifts: gaps.length,
-    volumeKg,
-    score: summary.score,
-    finance: {
-      revenue: new Big(finance.revenue),
-      purchase: new Big(finance.purchase),
-      gross: new Big(finance.gross),
-      labor: new Big(finance.labor),
-      overhead: new Big(finance.overhead),
-      fixed: new Big(finance.fixed),
-      profit: new Big(finance.profit),
-    },
-    shifts: monthRecords.length,
-    workedDays: monthRecords.length,
-    wholeKg,
-    backlessKg: volumeKg - wholeKg,
-    hasData: true,
-    sample: true,
-  };
-}
-
 const sumOf = (values: readonly (string | number)[]): number => sum(values).toNumber();
-
-/** A month of saved shifts: the sums of their stored results. */
-function savedMonthFacts(totals: MonthTotals): MonthFacts {
-  const amount = (text: string): number => Number(text);
-  return {
-    volumeKg: amount(totals.inputKg),
-    score: weightedScoreOf(totals.kilogramsByScore),
-    finance: {
-      revenue: new Big(totals.revenue),
-      purchase: new Big(totals.purchase),
-      gross: new Big(totals.revenue).minus(totals.purchase),
-      labor: new Big(totals.labor),
-      overhead: new Big(totals.expense).minus(totals.labor),
-      fixed: new Big(totals.expense),
-      profit: new Big(totals.profit),
-    },
-    shifts: totals.shifts,
-    workedDays: totals.workedDays,
-    wholeKg: amount(totals.wholeKg),
-    backlessKg: amount(totals.backlessKg),
-    hasData: totals.shifts > 0,
-    sample: false,
-    yieldGap: new Big(totals.yieldGap),
-    yieldGapShifts: totals.yieldGapShifts,
-  };
-}
-
-/** The facts of each month handed in, from whichever source it comes. */
-export function monthFacts(months: readonly YearMonth[]): MonthFacts[] {
-  return months.map((month) =>
-    month.source === 'sample' ? sampleMonthFacts(month.month) : savedMonthFacts(month.totals),
-  );
-}
-
-/** The twelve months of the sample year with their finance and record sums. */
-export function sampleYearMonths(): MonthFacts[] {
-  return monthTable.map((_, month) => sampleMonthFacts(month));
-}
 
 /** Sums the months; the year score is the plain mean of the months that have one. */
 export function yearSums(months: readonly MonthFacts[]): YearSums {

@@ -3,7 +3,7 @@ import { requireById, writeText } from '../dom';
 import { writeToned } from '../figureView';
 import { onSectionShown, showSection } from '../frame/navigation';
 import type { MonthlyReport } from './monthlyReport';
-import { unreadableNotice, type RecordBook } from './recordBook';
+import { unreadableNotice, type RecordBook } from '../records/recordBook';
 import { showsSample } from './sampleBanner';
 import type { ReportSelection, YearlyMeasure } from './selection';
 import {
@@ -240,9 +240,7 @@ export class YearlyReport {
       const months = await this.records.year(year);
       if (ticket !== this.drawing) return;
       // Shifts that cannot be read are left out of the months' sums; the year names them.
-      const unreadable = months.flatMap((month) =>
-        month.source === 'saved' ? month.totals.unreadable : [],
-      );
+      const unreadable = months.flatMap((month) => month.unreadable);
       this.draw(year, measure, monthFacts(months), unreadableNotice(unreadable));
     } catch (error) {
       if (ticket !== this.drawing) return;

@@ -6,7 +6,7 @@ import { promisify } from 'node:util';
 import type { Download, Page } from '@playwright/test';
 import Big from 'big.js';
 import { formatMoney } from '../../logic/formats';
-import { formatGapValue } from '../../logic/tracking/yieldGap';
+import { formatGapValue } from '../../logic/records/yieldGap';
 import { typedFullDay } from '../publishedFigures';
 import { expect, openApp, test } from './serve.fixture';
 import { saveShift, showMonth } from './shifts';

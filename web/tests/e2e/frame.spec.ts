@@ -123,7 +123,7 @@ test.describe('start-up', () => {
       })
       .toBe(true);
     await expect(page.locator('#storageNotice')).toBeHidden();
-    const listedBefore = asked.filter((name) => name === 'records_list').length;
+    const listedBefore = asked.filter((name) => name === 'records_month').length;
 
     answerCheck();
     await expect(page.locator('#storageNotice')).toBeVisible();
@@ -134,7 +134,7 @@ test.describe('start-up', () => {
         'Üretim kayıtlarınıza yedek dosyanızdan dönebilirsiniz.',
     );
     await expect
-      .poll(() => asked.filter((name) => name === 'records_list').length, {
+      .poll(() => asked.filter((name) => name === 'records_month').length, {
         message: 'the shown records are read again from the new file',
       })
       .toBeGreaterThan(listedBefore);

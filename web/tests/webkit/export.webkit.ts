@@ -6,7 +6,7 @@ import { promisify } from 'node:util';
 import Big from 'big.js';
 import { describe, expect, test } from 'vitest';
 import { formatMoney } from '../../logic/formats';
-import { formatGapValue } from '../../logic/tracking/yieldGap';
+import { formatGapValue } from '../../logic/records/yieldGap';
 import { typedFullDay } from '../publishedFigures';
 import { useAppWindow, waitFor } from './webkitApp';
 

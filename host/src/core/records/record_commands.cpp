@@ -115,7 +115,9 @@ void appendQuoted(std::string& text, const std::string& value) {
 // A year of summaries is written straight from the stored texts: building it as values costs
 // several times more than the database read. A summary the program cannot compute with is still
 // listed, marked with the reason, so that one bad record never hides the others.
-std::string listedRecordsText(const std::vector<ListedRecord>& records) {
+// `payloads` (record id → payload JSON text) adds each named record's payload to its entry.
+std::string listedRecordsText(const std::vector<ListedRecord>& records,
+                              const std::map<std::string, std::string>& payloads = {}) {
   std::string text = "[";
   std::size_t summaryBytes = 0;
   for (const auto& record : records) summaryBytes += record.summaryJson.size();
@@ -140,9 +142,25 @@ std::string listedRecordsText(const std::vector<ListedRecord>& records) {
       text += ",\"unreadable\":";
       appendQuoted(text, *fault);
     }
+    if (const auto payload = payloads.find(record.id); payload != payloads.end()) {
+      text += ",\"payload\":";
+      text += payload->second;
+    }
     text += '}';
   }
   return text + "]";
+}
+
+// Whether the page values the shift's yield gap from its payload: its summary keeps no value it
+// can trust (saved before the summary held one, or held one computed through binary fractions).
+bool gapValuedFromPayload(const std::string& summaryJson) {
+  const auto summary = nlohmann::json::parse(summaryJson, nullptr, false);
+  if (!summary.is_object()) return false;
+  const auto gap = summary.find("yieldGap");
+  if (gap == summary.end()) return true;
+  if (gap->is_null()) return false;
+  const auto exact = summary.find("yieldGapExact");
+  return exact == summary.end() || *exact != true;
 }
 
 // The amounts a year report adds up for a month of saved shifts.
@@ -245,6 +263,33 @@ nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
   return answer;
 }
 
+int yearArgument(const nlohmann::json& args) {
+  const auto year = args.find("year");
+  if (year == args.end() || !year->is_number_integer() || *year < 1 || *year > 9999) {
+    throw std::invalid_argument("Yıl (\"year\") 1 ile 9999 arasında bir tam sayı olmalı");
+  }
+  return year->get<int>();
+}
+
+std::optional<int> optionalMonthArgument(const nlohmann::json& args) {
+  const auto month = args.find("month");
+  if (month == args.end()) return std::nullopt;
+  if (!month->is_number_integer() || *month < 1 || *month > 12) {
+    throw std::invalid_argument("Ay (\"month\") 1 ile 12 arasında bir tam sayı olmalı");
+  }
+  return month->get<int>();
+}
+
+// The first day of month `first` and the last of month `last` of `year`, as yyyy-mm-dd.
+std::pair<std::string, std::string> monthsBetween(int year, int first, int last) {
+  char from[11];
+  char to[11];
+  std::snprintf(from, sizeof from, "%04d-%02d-01", year, first);
+  // Dates compare as text, so the 31st closes every month.
+  std::snprintf(to, sizeof to, "%04d-%02d-31", year, last);
+  return {from, to};
+}
+
 // The record's values checked before anything is kept; throws the refusal naming the record.
 void refuseFaultyRecord(const char* action, std::string_view date, std::string_view shift,
                         const nlohmann::json& summary, const nlohmann::json* payload) {
@@ -282,22 +327,29 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     return CommandReply::resolveJsonText(listedRecordsText(s.recordsBetween(from, to)));
   });
   addRecordCommand(table, "records_month_totals", storage, [](RecordStorage& s, const nlohmann::json& args) {
-    const auto year = args.find("year");
-    if (year == args.end() || !year->is_number_integer() || *year < 1 || *year > 9999) {
-      return CommandReply::reject("Yıl (\"year\") 1 ile 9999 arasında bir tam sayı olmalı");
-    }
-    const auto month = args.find("month");
-    if (month != args.end() && (!month->is_number_integer() || *month < 1 || *month > 12)) {
-      return CommandReply::reject("Ay (\"month\") 1 ile 12 arasında bir tam sayı olmalı");
-    }
-    const bool oneMonth = month != args.end();
-    char from[11];
-    char to[11];
-    std::snprintf(from, sizeof from, "%04d-%02d-01", year->get<int>(), oneMonth ? month->get<int>() : 1);
-    // Dates compare as text, so the 31st closes every month.
-    std::snprintf(to, sizeof to, "%04d-%02d-31", year->get<int>(), oneMonth ? month->get<int>() : 12);
+    const int year = yearArgument(args);
+    const auto month = optionalMonthArgument(args);
+    const auto [from, to] = monthsBetween(year, month.value_or(1), month.value_or(12));
     auto totals = totalsByMonthJson(s.recordsBetween(from, to));
-    return CommandReply::resolve(oneMonth ? std::move(totals[month->get<std::size_t>() - 1]) : std::move(totals));
+    return CommandReply::resolve(month ? std::move(totals[static_cast<std::size_t>(*month) - 1]) : std::move(totals));
+  });
+  // One month as the month screen shows it, in one answer: its records, with the payloads the
+  // page values an older shift's yield gap from, and their sums.
+  addRecordCommand(table, "records_month", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    const int year = yearArgument(args);
+    const auto month = optionalMonthArgument(args);
+    if (!month) return CommandReply::reject("Ay (\"month\") eksik");
+    const auto [from, to] = monthsBetween(year, *month, *month);
+    const auto records = s.recordsBetween(from, to);
+    std::map<std::string, std::string> payloads;
+    for (const auto& record : records) {
+      if (!gapValuedFromPayload(record.summaryJson)) continue;
+      if (const auto full = s.findRecord(record.id)) payloads.emplace(record.id, full->payload.dump());
+    }
+    auto totals = totalsByMonthJson(records);
+    std::string text = "{\"records\":" + listedRecordsText(records, payloads) + ",\"totals\":";
+    text += totals[static_cast<std::size_t>(*month) - 1].dump();
+    return CommandReply::resolveJsonText(std::move(text += '}'));
   });
   addRecordCommand(table, "records_years", storage,
                    [](RecordStorage& s, const nlohmann::json&) { return CommandReply::resolve(s.recordYears()); });

@@ -3,7 +3,6 @@ import { describe, expect, it } from 'vitest';
 import { initialCostingStandards } from '../plant/initialStandards';
 import type { CostingStandards } from '../plant/standards';
 import { buildSavedShift, type SavedShift } from './savedShift';
-import type { ShiftEntry } from './recordBook';
 import type { ShiftSummary } from './savedShift';
 import {
   contraryValueNote,
@@ -189,8 +188,7 @@ describe('the value of a saved shift’s yield gap is exact', () => {
 });
 
 describe('a saved shift’s yield gap as its summary keeps it', () => {
-  const entry = (kept: Partial<ShiftSummary>): ShiftEntry =>
-    ({ source: 'saved', summary: kept }) as unknown as ShiftEntry;
+  const entry = (kept: Partial<ShiftSummary>) => ({ summary: kept as ShiftSummary });
   it.each([
     {
       case: 'an exact value is read',

@@ -27,7 +27,7 @@ import {
   type ComparisonRow,
   type DayJudgement,
 } from './dailyEntry.calc';
-import { isIsoDate, shifts, type Shift } from './savedRecordStore';
+import { shifts, type Shift } from '../host/commands';
 import type {
   DayEntry,
   PurchaseCorrection,
@@ -60,6 +60,17 @@ export type BuildOutcome =
 const refuse = (message: string): BuildOutcome => ({ ok: false, message });
 
 /** Checks a day and computes what its record holds; a refusal says what to change, in Turkish. */
+/** Whether `text` names a real calendar day as yyyy-mm-dd. */
+export function isIsoDate(text: string): boolean {
+  const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
+  if (match === null) return false;
+  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  const date = new Date(0);
+  date.setUTCFullYear(year, month, 0);
+  return day <= date.getUTCDate();
+}
+
 export function buildSavedShift(
   entry: DayEntry,
   standards: CostingStandards,

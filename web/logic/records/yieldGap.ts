@@ -197,23 +197,6 @@ export function summaryGap(entry: {
   return kept === null ? null : new Big(kept);
 }
 
-/**
- * A listed shift's yield gap value: a sample shift's at the initial prices, a saved one's as its
- * summary keeps it, or from `older` (valued from the payload) when the summary predates it.
- */
-export function shiftEntryGap(
-  entry: {
-    readonly source: 'sample' | 'saved';
-    readonly id: string;
-    readonly inputKg: number;
-    readonly summary: Pick<ShiftSummary, 'yieldGap' | 'yieldGapExact'> | null;
-  },
-  older: ReadonlyMap<string, Big | null>,
-): Big | null {
-  if (entry.source === 'sample') return sampleShiftGap(entry.inputKg).total;
-  return summaryGap(entry) ?? older.get(entry.id) ?? null;
-}
-
 /** Which way a compared product's workmanship verdict points. */
 export type WorkmanshipSide = 'good' | 'poor' | 'middle';
 

@@ -1,0 +1,105 @@
+/**
+ * A shift as the records page and the reports read it, whichever source holds it, and the
+ * months and years they are listed in. A source answers in these shapes with everything its
+ * shifts show already decided (verdict words, yield gap values, the texts for a missing
+ * customer), so a view draws a sample month and a saved month by one path.
+ *
+ * Where a new field of a saved shift goes: into the saved shift itself (savedShiftModel.ts and
+ * the rules that build it in savedShift.ts); into `ListedShift` below and hostSource.ts only when
+ * a list or a report shows it; into the host's month totals only when a report adds it up.
+ */
+import type Big from 'big.js';
+import type { StoredRecord, UnreadableRecord } from '../host/commands';
+import type { SavedShift, ShiftFinance, ShiftSummary } from './savedShiftModel';
+import type { ShiftStanding } from './shiftVerdict';
+
+export type { NewRecord, Shift, UnreadableRecord } from '../host/commands';
+
+/** A saved shift with everything it holds, as this version reads it. */
+export type SavedRecord = StoredRecord<ShiftSummary, SavedShift>;
+
+/** A shift of a day: its date, and the identity of the chosen shift when the day has several. */
+export interface RecordChoice {
+  readonly date: string;
+  readonly id: string;
+}
+
+/** One shift of a listing. */
+export interface ListedShift {
+  /** The saved record's UUID; "sample:yyyy-mm-dd" for a sample shift. */
+  readonly id: string;
+  readonly date: string;
+  readonly shift: string;
+  /** A shift of the sample year, never stored. */
+  readonly sample: boolean;
+  /** Kilograms as exact decimal texts. */
+  readonly inputKg: string;
+  readonly wholeKg: string;
+  readonly backlessKg: string;
+  /** Out of 100; null for a shift whose product record was incomplete. */
+  readonly score: number | null;
+  /** As typed; empty when none was. */
+  readonly customer: string;
+  readonly crew: string;
+  /** What the month's table shows for the customer and the crew. */
+  readonly customerShown: string;
+  readonly crewShown: string;
+  /** The shift's money as exact decimal texts; null where the source keeps none (the sample). */
+  readonly finance: ShiftFinance | null;
+  /** The monthly table's "Durum" and where the month's summary counts the shift. */
+  readonly verdict: { readonly text: string; readonly standing: ShiftStanding };
+  /** "Verim farkının değeri", TL; null when no compared product has a price. */
+  readonly gap: Big | null;
+}
+
+/** A month's money in lira, exact. */
+export interface MonthMoney {
+  readonly revenue: Big;
+  readonly purchase: Big;
+  /** Revenue less purchase. */
+  readonly gross: Big;
+  readonly labor: Big;
+  /** Operating expenses other than labour. */
+  readonly overhead: Big;
+  /** The operating expense, labour included. */
+  readonly fixed: Big;
+  readonly profit: Big;
+}
+
+/** What the reports add up of one month. */
+export interface MonthSums {
+  /** Processed kilograms. */
+  readonly volumeKg: number;
+  /** Out of 100; null when no shift of the month has a score. */
+  readonly score: number | null;
+  readonly finance: MonthMoney;
+  readonly shifts: number;
+  readonly workedDays: number;
+  readonly wholeKg: number;
+  readonly backlessKg: number;
+  /** Whether the month holds any shift. */
+  readonly hasData: boolean;
+  readonly sample: boolean;
+  /** "Verim farkının değeri" of the shifts that have one, TL, and how many they are. */
+  readonly yieldGap: Big;
+  readonly yieldGapShifts: number;
+}
+
+/** One month of a year, as the year report reads it. */
+export interface MonthOfYear {
+  /** 0-based. */
+  readonly month: number;
+  readonly sample: boolean;
+  readonly sums: MonthSums;
+  /** Shifts left out of the sums because they cannot be read. */
+  readonly unreadable: readonly UnreadableRecord[];
+}
+
+/** The shifts of one month with their sums, in one answer. */
+export interface MonthListing extends MonthOfYear {
+  readonly year: number;
+  /** A month with no day left to work whatever today is (the sample year's). */
+  readonly complete: boolean;
+  /** In date order, then in saving order. */
+  readonly shifts: readonly ListedShift[];
+}

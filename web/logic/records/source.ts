@@ -1,0 +1,23 @@
+/**
+ * Where shifts come from: the sample year built in memory, or the host's storage. Both answer in
+ * the same shapes; a month comes with its sums in one answer, a year as twelve sums, never as
+ * its shifts. Months are 0-based.
+ */
+import type { MonthListing, MonthOfYear, NewRecord, SavedRecord } from './model';
+import type { SavedShift, ShiftSummary } from './savedShiftModel';
+
+export interface RecordSource {
+  /** The years that hold a shift of this source, ascending. */
+  years(): Promise<number[]>;
+  month(year: number, month: number): Promise<MonthListing>;
+  /** The twelve months of a year, January first. */
+  year(year: number): Promise<MonthOfYear[]>;
+  /** A stored shift with everything it holds, or null when it is gone (or never stored). */
+  record(id: string): Promise<SavedRecord | null>;
+  /** Saves a new shift; one with the same identity already kept is refused. */
+  save(record: NewRecord<ShiftSummary, SavedShift>): Promise<SavedRecord>;
+  /** Adds a purchase correction to the shift and replaces its summary; a shift that is gone is refused. */
+  correctPurchase(id: string, correction: object, summary: ShiftSummary): Promise<SavedRecord>;
+  /** Whether a shift was removed. */
+  remove(id: string): Promise<boolean>;
+}
