@@ -1,5 +1,9 @@
 #pragma once
 
+// What start-up takes from the program itself, gathered and built once: who the product is, how its
+// window looks, and the page and icon compiled into it. A damaged embedded table fails the start with
+// its reason, never later as a page that cannot be shown.
+
 #include "app/main_window_settings.hpp"
 #include "app/product_identity.hpp"
 #include "assets/icon_group.hpp"

@@ -1,5 +1,9 @@
 #pragma once
 
+// The fixed shape of the program's one window: title, size and its limits, placement, decorations,
+// and the language its web view uses for dates and numbers. Compiled in; nothing on the user's
+// machine changes it.
+
 #include <string_view>
 
 namespace verimora {

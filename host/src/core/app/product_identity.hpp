@@ -1,5 +1,8 @@
 #pragma once
 
+// One source for the product's names and version: whatever names the product reads them from here,
+// so no two places ever disagree. The version is the project version set in CMakeLists.txt.
+
 #include <string_view>
 
 #include "app/build_config.hpp"

@@ -1,5 +1,9 @@
 #pragma once
 
+// A thread whose stack size the program chooses, for start-up work that must not depend on what the
+// system gives the main thread. The caller waits for it, and a failure reaches the caller as if the
+// work had run on its own thread.
+
 #include <cstddef>
 #include <functional>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The window's icon, read from the same .ico the Windows build carries and decoded into plain RGBA
+// images a window can be given, the size nearest the system's asked for.
+
 #include <cstdint>
 #include <span>
 #include <vector>

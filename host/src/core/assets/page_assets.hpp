@@ -1,5 +1,9 @@
 #pragma once
 
+// The page files compiled into the program, Brotli-compressed by the build, and how a path finds
+// one. Both programs serve the page from this table alone, so the user sees exactly the page built
+// with this host. Read-only once built: any thread may look files up.
+
 #include <cstddef>
 #include <cstdint>
 #include <span>

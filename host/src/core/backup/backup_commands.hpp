@@ -1,5 +1,9 @@
 #pragma once
 
+// Backups as the user meets them: writing one, previewing a chosen file and restoring exactly what the
+// preview showed, with the restore's progress readable while it runs. The commands both programs
+// answer are added here; the desktop's file dialogs stay in the shell.
+
 #include "backup/backup_file.hpp"
 #include "bridge/host_commands.hpp"
 

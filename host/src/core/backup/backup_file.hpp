@@ -1,5 +1,9 @@
 #pragma once
 
+// The backup file: its format, a reading that checks every record, scenario and value before a restore
+// may use any of them, and writing the file so a crash never leaves half of it. Nothing here opens
+// the database; a restore goes through BackupStorage.
+
 #include "records/record_storage.hpp"
 #include "scenarios/scenario_storage.hpp"
 #include "storage/kept_keys.hpp"

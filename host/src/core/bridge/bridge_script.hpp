@@ -1,5 +1,9 @@
 #pragma once
 
+// The page's one way to the host: a script that defines window.verimoraHost before any page script
+// runs, carried by WebKit's message handler in the desktop program and by HTTP in the page server. The
+// page sees the same promise-returning invoke either way.
+
 #include <string>
 
 namespace verimora {

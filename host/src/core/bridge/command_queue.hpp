@@ -1,5 +1,9 @@
 #pragma once
 
+// Where the desktop program runs its background commands: on one worker, in the order they came, so
+// writes reach the database in the order the page sent them and the drawing thread never waits on
+// the disk.
+
 #include <condition_variable>
 #include <deque>
 #include <functional>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The commands the page may invoke, by exact name, and how a bridge message becomes one: checked for
+// size, UTF-8 and depth before it is read, and always answered, a failure as a rejection the user can
+// read. Both programs install the same table, so the page behaves alike in the window and a browser.
+
 #include "text/json_document.hpp"
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,9 @@
 #pragma once
 
+// Starting another program (the system's opener for an address or a folder) with no shell in between
+// and without waiting for it: no argument is ever read as shell syntax, and no child is left behind
+// as a zombie.
+
 #include <sys/types.h>
 #include <string>
 #include <vector>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The commands the page keeps its saved shifts through. Every value is checked before anything is
+// kept, and what is read back is listed or summed without letting one unreadable record hide the
+// others.
+
 #include "bridge/host_commands.hpp"
 #include "records/record_storage.hpp"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Saved shifts as the record commands and backups see them, behind an interface so that neither knows
+// how they are kept; a listing carries no payloads, so a year of records stays cheap to read.
+
 #include "text/json_document.hpp"
 
 #include <nlohmann/json.hpp>

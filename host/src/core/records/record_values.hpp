@@ -1,5 +1,9 @@
 #pragma once
 
+// The values of a saved shift that the program computes with, checked in one place: the record
+// commands, the backup reader and the month sums all refuse or set aside a record by these rules.
+// Numbers are decimal texts as DecimalSum reads them, or finite JSON numbers.
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -7,10 +11,6 @@
 #include <string_view>
 
 namespace verimora {
-
-// The values of a saved shift that the program computes with, checked in one place: the record
-// commands, the backup reader and the month sums all refuse or set aside a record by these rules.
-// Numbers are decimal texts as DecimalSum reads them, or finite JSON numbers.
 
 // Nothing for a summary the lists and sums can use, else a short Turkish phrase naming the field
 // and its fault: `özetteki "wholeKg" bir sayı değil`. Checked: the kilograms (inputKg, wholeKg,

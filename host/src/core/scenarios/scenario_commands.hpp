@@ -1,5 +1,8 @@
 #pragma once
 
+// The commands the costing pages keep their saved calculations through. A scenario's identity and name
+// are checked here; its payload is the page's own and is kept as given.
+
 #include "bridge/host_commands.hpp"
 #include "scenarios/scenario_storage.hpp"
 

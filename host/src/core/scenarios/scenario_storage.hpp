@@ -1,5 +1,8 @@
 #pragma once
 
+// Saved calculations as the scenario commands and backups see them, behind an interface so that
+// neither knows how they are kept.
+
 #include <nlohmann/json.hpp>
 
 #include <string>

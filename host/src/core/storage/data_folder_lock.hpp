@@ -1,5 +1,9 @@
 #pragma once
 
+// One program at a time on a data folder: the desktop program and the page server each take the
+// folder's lock before they open its database, and a second start can tell who holds it. The lock
+// ends with its holder, however that ends.
+
 #include <sys/types.h>
 
 #include <filesystem>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The one store of the user's data: kept values, saved shifts and saved calculations in one SQLite file.
+// It promises that a crash leaves the last committed change, that a damaged or foreign file is set
+// aside rather than deleted, and that every failure reaches the user as a readable Turkish sentence.
+
 #include "backup/backup_file.hpp"
 #include "records/record_storage.hpp"
 #include "scenarios/scenario_storage.hpp"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The data folder holds the user's business data, so every folder the program makes on the way to it
+// is open to the user alone, and a failure names the folder in Turkish.
+
 #include <filesystem>
 #include <string>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Copies of the database made before a change that replaces data wholesale, so the user can go back.
+// A copy bears its final name only once it is whole and reads back, and only the newest few stay.
+
 #include <chrono>
 #include <cstddef>
 #include <filesystem>

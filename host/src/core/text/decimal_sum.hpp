@@ -1,5 +1,8 @@
 #pragma once
 
+// Exact sums of the amounts saved shifts keep as decimal texts, so a month's or a year's money and
+// kilograms add up to what the page shows, with no binary rounding on the way.
+
 #include <cstdint>
 #include <string>
 #include <string_view>

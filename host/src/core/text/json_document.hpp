@@ -1,5 +1,9 @@
 #pragma once
 
+// Reading JSON that comes from outside the program (bridge messages, backup files, kept values) with
+// its limits checked before any value is built: size, UTF-8, nesting depth and repeated member names.
+// A refusal says in Turkish what was wrong, naming the document.
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>

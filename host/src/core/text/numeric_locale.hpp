@@ -1,5 +1,8 @@
 #pragma once
 
+// Numbers in their C form ("16.7") for libraries that write them through printf, whatever the user's
+// locale: under tr_TR they would write "16,7", which spreadsheet programs refuse in a workbook.
+
 #include <locale.h>
 
 namespace verimora {

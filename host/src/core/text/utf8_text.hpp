@@ -1,5 +1,8 @@
 #pragma once
 
+// UTF-8 as the host takes it from outside: strictly valid, and measured in characters, since the
+// limits the user meets (a name of 60 characters) count characters, not bytes.
+
 #include <cstddef>
 #include <string_view>
 
