@@ -24,23 +24,21 @@ export interface RecordChoice {
   readonly id: string;
 }
 
-/** One shift of a listing. */
-export interface ListedShift {
+/**
+ * One shift of a listing: its kilograms (exact decimal texts), score (null for a shift whose
+ * product record was incomplete), customer and crew (as typed, empty when none was) as a saved
+ * shift's summary holds them.
+ */
+export interface ListedShift extends Pick<
+  ShiftSummary,
+  'inputKg' | 'wholeKg' | 'backlessKg' | 'score' | 'customer' | 'crew'
+> {
   /** The saved record's UUID; "sample:yyyy-mm-dd" for a sample shift. */
   readonly id: string;
   readonly date: string;
   readonly shift: string;
   /** A shift of the sample year, never stored. */
   readonly sample: boolean;
-  /** Kilograms as exact decimal texts. */
-  readonly inputKg: string;
-  readonly wholeKg: string;
-  readonly backlessKg: string;
-  /** Out of 100; null for a shift whose product record was incomplete. */
-  readonly score: number | null;
-  /** As typed; empty when none was. */
-  readonly customer: string;
-  readonly crew: string;
   /** What the month's table shows for the customer and the crew. */
   readonly customerShown: string;
   readonly crewShown: string;

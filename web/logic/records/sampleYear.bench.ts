@@ -1,5 +1,5 @@
 import { bench, describe } from 'vitest';
-import { buildSampleYear } from '../records/sampleYear';
+import { buildSampleYear } from './sampleYear';
 
 // Run with: npx vitest bench --run (bench/run does). Prints figures only.
 describe('sample year', () => {
