@@ -76,12 +76,7 @@ function summary(change: Change = {}): ShiftSummary {
   } as ShiftSummary;
 }
 
-type Saved = [
-  date: string,
-  shift: 'Gündüz' | 'Akşam',
-  change?: Change,
-  payload?: SavedShift,
-];
+type Saved = [date: string, shift: 'Gündüz' | 'Akşam', change?: Change, payload?: SavedShift];
 
 async function saveInto(book: RecordBook, shifts: readonly Saved[]): Promise<string[]> {
   const ids: string[] = [];
