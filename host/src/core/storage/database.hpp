@@ -7,6 +7,7 @@
 #include "backup/backup_file.hpp"
 #include "records/record_storage.hpp"
 #include "scenarios/scenario_storage.hpp"
+#include "storage/stored_json.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -76,7 +77,7 @@ class Database final : public RecordStorage, public ScenarioStorage, public Back
   // Longest key accepted, in characters (not bytes); an empty key is refused too.
   static constexpr std::size_t kMaxKeyCharacters = 200;
   // Largest value accepted, in bytes of its compact JSON text.
-  static constexpr std::size_t kMaxValueBytes = 16u * 1024u * 1024u;
+  static constexpr std::size_t kMaxValueBytes = kMaxStoredValueBytes;
 
   struct Opened;
 

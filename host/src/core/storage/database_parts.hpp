@@ -4,6 +4,7 @@
 // steps, kept values, records, scenarios, backup and restore). Nothing outside them includes this.
 
 #include "storage/database.hpp"
+#include "storage/stored_json.hpp"
 
 #include <sqlite3.h>
 
@@ -127,13 +128,8 @@ class WriteTransaction {
   std::string_view action_;
 };
 
-// A stored value read back: another program may have written the file, so it is read as any
-// document from outside is, and nothing built from it can be nested past what the walks over
-// values (writing, comparing) take on the stack.
-nlohmann::json readStoredJson(std::string_view text);
-
-// The compact JSON text of a value to store; refuses text that is not UTF-8 and values over the limit.
-std::string storedJson(const nlohmann::json& value, std::string_view action);
+using verimora::readStoredJson;
+using verimora::storedJson;
 
 // A connection with extended result codes and a busy timeout; throws what fail throws.
 SqliteHandle openConnection(const std::filesystem::path& path, int flags, std::string_view action);

@@ -85,21 +85,6 @@ int userVersion(sqlite3* database) {
   return statement.step() ? static_cast<int>(statement.columnInteger(0)) : 0;
 }
 
-nlohmann::json readStoredJson(std::string_view text) {
-  return readJsonDocument(text, {Database::kMaxValueBytes, "16 MiB", kMaxDocumentDepth}, "Kayıtlı değer");
-}
-
-std::string storedJson(const nlohmann::json& value, std::string_view action) {
-  std::string text;
-  try {
-    text = value.dump();
-  } catch (const nlohmann::json::exception&) {
-    throw DatabaseError(std::string(action) + ": değerdeki metin geçerli UTF-8 değil");
-  }
-  if (text.size() > Database::kMaxValueBytes) throw DatabaseError("Değer en fazla 16 MiB JSON metni olabilir");
-  return text;
-}
-
 SqliteHandle openConnection(const std::filesystem::path& path, int flags, std::string_view action) {
   sqlite3* raw = nullptr;
   const int status = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);

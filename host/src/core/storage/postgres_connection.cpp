@@ -1,0 +1,162 @@
+#include "storage/postgres_connection.hpp"
+
+#include <charconv>
+
+namespace verimora {
+
+namespace {
+
+const char* tlsMode(PostgresTls tls) {
+  switch (tls) {
+    case PostgresTls::VerifyFull:
+      return "verify-full";
+    case PostgresTls::Disabled:
+      return "disable";
+    case PostgresTls::Required:
+      break;
+  }
+  return "require";
+}
+
+bool mentions(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The message of a failed statement without libpq's trailing newline.
+std::string trimmed(const char* message) {
+  std::string text = message == nullptr ? "" : message;
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+std::int64_t PgRows::integer(int row, int column) const {
+  const auto value = text(row, column);
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (error != std::errc() || end != value.data() + value.size()) {
+    throw DatabaseError("Sunucunun yanıtı okunamadı: bir tam sayı beklenirken \"" + std::string(value) + "\" geldi");
+  }
+  return number;
+}
+
+std::int64_t PgRows::affected() const {
+  const char* count = PQcmdTuples(result_.get());
+  return count == nullptr || *count == '\0' ? 0 : std::stoll(count);
+}
+
+std::string postgresConnectionProblem(std::string_view message, const PostgresSettings& settings) {
+  const std::string server = settings.host + ":" + std::to_string(settings.port);
+  if (mentions(message, "password authentication failed") || mentions(message, "no password supplied")) {
+    return "Kullanıcı adı veya parola yanlış (" + settings.user + ")";
+  }
+  if (mentions(message, "does not exist") && mentions(message, "database")) {
+    return "Sunucuda \"" + settings.database + "\" adlı veritabanı yok";
+  }
+  if (mentions(message, "role") && mentions(message, "does not exist")) {
+    return "Sunucuda \"" + settings.user + "\" adlı kullanıcı yok";
+  }
+  if (mentions(message, "certificate verify failed") || mentions(message, "does not match host name") ||
+      mentions(message, "server certificate for")) {
+    return "Sunucunun sertifikası doğrulanamadı: sertifika verilen CA dosyasıyla veya sunucu adıyla eşleşmiyor";
+  }
+  if (mentions(message, "root certificate file") || mentions(message, "could not read root certificate")) {
+    return "CA dosyası okunamadı: " + settings.caFile;
+  }
+  if (mentions(message, "server does not support SSL") || mentions(message, "SSL off") ||
+      mentions(message, "no encryption")) {
+    return "Şifreli bağlantı kurulamadı: sunucu " + server + " bu bağlantıyı şifresiz istiyor ya da reddediyor";
+  }
+  if (mentions(message, "pg_hba.conf")) {
+    return "Sunucu bu bilgisayardan bu kullanıcıyla bağlantıyı kabul etmiyor (sunucunun erişim kuralları)";
+  }
+  if (mentions(message, "timeout expired")) return "Sunucuya ulaşılamadı: " + server + " zamanında yanıt vermedi";
+  if (mentions(message, "could not translate host name")) return "Sunucu adı çözülemedi: " + settings.host;
+  // The system's own part of the message follows the user's language ("Bağlantı reddedildi").
+  if (mentions(message, "Connection refused") || mentions(message, "could not connect") ||
+      mentions(message, "Is the server running") || mentions(message, "No route to host") ||
+      mentions(message, "Network is unreachable") || mentions(message, "Bağlantı reddedildi")) {
+    return "Sunucuya ulaşılamadı: " + server + " bağlantıyı kabul etmiyor";
+  }
+  return "Sunucuya bağlanılamadı: " + std::string(message);
+}
+
+PostgresConnection::PostgresConnection(const PostgresSettings& settings) {
+  const std::string port = std::to_string(settings.port);
+  const std::string timeout = std::to_string(settings.connectTimeout.count());
+  std::vector<const char*> keys;
+  std::vector<const char*> values;
+  const auto add = [&](const char* key, const std::string& value) {
+    if (value.empty()) return;
+    keys.push_back(key);
+    values.push_back(value.c_str());
+  };
+  add("host", settings.host);
+  add("port", port);
+  add("dbname", settings.database);
+  add("user", settings.user);
+  add("password", settings.password);
+  add("connect_timeout", timeout);
+  add("sslrootcert", settings.caFile);
+  add("sslcert", settings.clientCertFile);
+  add("sslkey", settings.clientKeyFile);
+  const std::string mode = tlsMode(settings.tls);
+  add("sslmode", mode);
+  const std::string name = "Verimora PRO";
+  add("application_name", name);
+  // Text in and out is UTF-8 whatever the server's own encoding.
+  const std::string encoding = "UTF8";
+  add("client_encoding", encoding);
+  keys.push_back(nullptr);
+  values.push_back(nullptr);
+  connection_.reset(PQconnectdbParams(keys.data(), values.data(), 0));
+  if (connection_ == nullptr) throw DatabaseError("Sunucuya bağlanılamadı: bellek yetmedi");
+  if (PQstatus(connection_.get()) != CONNECTION_OK) {
+    throw DatabaseError(postgresConnectionProblem(trimmed(PQerrorMessage(connection_.get())), settings));
+  }
+  // Dates and times in one form whatever the server is set to.
+  exec("SET datestyle = 'ISO, YMD'; SET TimeZone = 'UTC'", {}, "Bağlantı hazırlanamadı");
+}
+
+PgRows PostgresConnection::exec(std::string_view sql, const std::vector<PgParam>& params,
+                                std::string_view action) const {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const auto& param : params) values.push_back(param ? param->c_str() : nullptr);
+  const std::string text(sql);
+  PgResultHandle result(params.empty() ? PQexec(connection_.get(), text.c_str())
+                                       : PQexecParams(connection_.get(), text.c_str(), static_cast<int>(params.size()),
+                                                      nullptr, values.data(), nullptr, nullptr, 0));
+  const auto status = result == nullptr ? PGRES_FATAL_ERROR : PQresultStatus(result.get());
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+    lastState_.clear();
+    return PgRows(std::move(result));
+  }
+  const char* state = result == nullptr ? nullptr : PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+  lastState_ = state == nullptr ? "" : state;
+  if (PQstatus(connection_.get()) != CONNECTION_OK) {
+    throw DatabaseError(std::string(action) + ": sunucuyla bağlantı koptu");
+  }
+  const std::string reason =
+      trimmed(result == nullptr ? PQerrorMessage(connection_.get()) : PQresultErrorMessage(result.get()));
+  throw DatabaseError(std::string(action) + ": " + reason);
+}
+
+void PostgresConnection::transaction(std::string_view action, const std::function<void()>& work) const {
+  exec("BEGIN", {}, action);
+  try {
+    work();
+    exec("COMMIT", {}, action);
+  } catch (...) {
+    // A lost connection has no transaction left to roll back.
+    if (PQstatus(connection_.get()) == CONNECTION_OK) PgResultHandle(PQexec(connection_.get(), "ROLLBACK"));
+    throw;
+  }
+}
+
+std::string PostgresConnection::serverVersion() const {
+  const int version = PQserverVersion(connection_.get());
+  // From version 10 on: major × 10000 + minor.
+  return std::to_string(version / 10000) + "." + std::to_string(version % 10000);
+}
+
+}  // namespace verimora

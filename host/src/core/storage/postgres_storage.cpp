@@ -1,0 +1,233 @@
+#include "storage/postgres_storage.hpp"
+
+#include "storage/stored_json.hpp"
+#include "text/json_document.hpp"
+
+namespace verimora {
+
+namespace {
+
+// One number for the program's schema lock, the same in every copy of the program.
+constexpr const char* kSchemaLock = "7265676973747279";
+
+// Each step brings the schema from the version before it; all run in one transaction.
+constexpr const char* kSchemaSteps[] = {
+    R"SQL(
+CREATE TABLE verimora_records (
+  id text PRIMARY KEY,
+  plant text NOT NULL,
+  computer text NOT NULL,
+  date date NOT NULL,
+  shift text NOT NULL,
+  created_at timestamptz NOT NULL DEFAULT clock_timestamp(),
+  saved_order bigint GENERATED ALWAYS AS IDENTITY,
+  version integer NOT NULL DEFAULT 1,
+  summary text NOT NULL,
+  payload text NOT NULL
+);
+CREATE INDEX verimora_records_by_date ON verimora_records (date, created_at, saved_order);
+CREATE INDEX verimora_records_by_plant ON verimora_records (plant, date, created_at, saved_order);
+CREATE TABLE verimora_scenarios (
+  id text PRIMARY KEY,
+  name text NOT NULL UNIQUE,
+  updated_at timestamptz NOT NULL,
+  version integer NOT NULL DEFAULT 1,
+  payload text NOT NULL
+);
+)SQL",
+};
+
+constexpr const char* kListedColumns =
+    "id, to_char(date, 'YYYY-MM-DD'), shift, "
+    "to_char(created_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), summary";
+constexpr const char* kStoredColumns =
+    "id, to_char(date, 'YYYY-MM-DD'), shift, "
+    "to_char(created_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), summary, payload";
+
+ListedRecord listedFromRow(const PgRows& rows, int row) {
+  return ListedRecord{std::string(rows.text(row, 0)), std::string(rows.text(row, 1)), std::string(rows.text(row, 2)),
+                      std::string(rows.text(row, 3)), std::string(rows.text(row, 4))};
+}
+
+StoredRecord storedFromRow(const PgRows& rows, int row, std::string_view action) {
+  StoredRecord record{listedFromRow(rows, row), nullptr};
+  try {
+    record.payload = readStoredJson(rows.text(row, 5));
+  } catch (const DocumentError&) {
+    throw DatabaseError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
+  }
+  return record;
+}
+
+std::optional<StoredRecord> selectRecord(const PostgresConnection& connection, std::string_view id,
+                                         std::string_view action, bool forUpdate = false) {
+  const auto rows = connection.exec(std::string("SELECT ") + kStoredColumns + " FROM verimora_records WHERE id = $1" +
+                                        (forUpdate ? " FOR UPDATE" : ""),
+                                    {std::string(id)}, action);
+  if (rows.count() == 0) return std::nullopt;
+  return storedFromRow(rows, 0, action);
+}
+
+constexpr const char* kScenarioColumns =
+    "id, name, to_char(updated_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), payload";
+
+std::vector<StoredScenario> scenariosFrom(const PgRows& rows) {
+  std::vector<StoredScenario> found;
+  for (int row = 0; row < rows.count(); ++row) {
+    found.push_back({std::string(rows.text(row, 0)), std::string(rows.text(row, 1)), std::string(rows.text(row, 2)),
+                     readStoredJson(rows.text(row, 3))});
+  }
+  return found;
+}
+
+}  // namespace
+
+PostgresStorage::PostgresStorage(const PostgresSettings& settings, PostgresIdentity identity)
+    : connection_(settings), identity_(std::move(identity)) {
+  ensureSchema();
+}
+
+void PostgresStorage::ensureSchema() {
+  constexpr std::string_view action = "Sunucudaki tablolar hazırlanamadı";
+  connection_.transaction(action, [&] {
+    // Held to the end of this transaction: a second program starting now waits, then finds the tables.
+    connection_.exec("SELECT pg_advisory_xact_lock($1::bigint)", {std::string(kSchemaLock)}, action);
+    connection_.exec("CREATE TABLE IF NOT EXISTS verimora_schema (version integer NOT NULL)", {}, action);
+    const auto rows = connection_.exec("SELECT max(version) FROM verimora_schema", {}, action);
+    const int version = rows.isNull(0, 0) ? 0 : static_cast<int>(rows.integer(0, 0));
+    if (version > kSchemaVersion) {
+      throw DatabaseError("Sunucudaki veritabanı bu programdan yeni bir sürümle yazılmış (şema " +
+                          std::to_string(version) + "); programı güncelleyin");
+    }
+    for (int step = version; step < kSchemaVersion; ++step) connection_.exec(kSchemaSteps[step], {}, action);
+    if (version < kSchemaVersion) {
+      connection_.exec("DELETE FROM verimora_schema", {}, action);
+      connection_.exec("INSERT INTO verimora_schema (version) VALUES ($1::integer)", {std::to_string(kSchemaVersion)},
+                       action);
+    }
+  });
+}
+
+PgParam PostgresStorage::plantScope() const {
+  if (allPlants_) return std::nullopt;
+  return identity_.plant;
+}
+
+StoredRecord PostgresStorage::addRecord(std::string_view id, std::string_view date, std::string_view shift,
+                                        const nlohmann::json& summary, const nlohmann::json& payload) {
+  constexpr std::string_view action = "Kayıt saklanamadı";
+  const std::string summaryText = storedJson(summary, action);
+  const std::string payloadText = storedJson(payload, action);
+  const auto inserted = connection_.exec(
+      "INSERT INTO verimora_records (id, plant, computer, date, shift, summary, payload) "
+      "VALUES ($1, $2, $3, $4::date, $5, $6, $7) ON CONFLICT (id) DO NOTHING",
+      {std::string(id), identity_.plant, identity_.computer, std::string(date), std::string(shift), summaryText,
+       payloadText},
+      action);
+  if (inserted.affected() == 0) throw DatabaseError(std::string(action) + ": bu kimlikle bir kayıt zaten var");
+  auto added = selectRecord(connection_, id, "Kayıt okunamadı");
+  if (!added) throw DatabaseError(std::string(action) + ": kayıt yazıldıktan sonra okunamadı");
+  return std::move(*added);
+}
+
+std::optional<StoredRecord> PostgresStorage::findRecord(std::string_view id) const {
+  return selectRecord(connection_, id, "Kayıt okunamadı");
+}
+
+std::vector<ListedRecord> PostgresStorage::recordsBetween(std::string_view from, std::string_view to) const {
+  const auto rows = connection_.exec(std::string("SELECT ") + kListedColumns +
+                                         " FROM verimora_records WHERE date BETWEEN $1::date AND $2::date "
+                                         "AND ($3::text IS NULL OR plant = $3) ORDER BY date, created_at, saved_order",
+                                     {std::string(from), std::string(to), plantScope()}, "Kayıtlar okunamadı");
+  std::vector<ListedRecord> found;
+  found.reserve(static_cast<std::size_t>(rows.count()));
+  for (int row = 0; row < rows.count(); ++row) found.push_back(listedFromRow(rows, row));
+  return found;
+}
+
+std::vector<int> PostgresStorage::recordYears() const {
+  const auto rows = connection_.exec(
+      "SELECT DISTINCT extract(year FROM date)::integer AS year FROM verimora_records "
+      "WHERE ($1::text IS NULL OR plant = $1) ORDER BY year",
+      {plantScope()}, "Kayıt yılları okunamadı");
+  std::vector<int> years;
+  for (int row = 0; row < rows.count(); ++row) years.push_back(static_cast<int>(rows.integer(row, 0)));
+  return years;
+}
+
+std::optional<StoredRecord> PostgresStorage::correctRecordPurchase(std::string_view id,
+                                                                   const nlohmann::json& correction,
+                                                                   const nlohmann::json& summary) {
+  constexpr std::string_view action = "Kayıt düzeltilemedi";
+  const std::string summaryText = storedJson(summary, action);
+  std::optional<StoredRecord> corrected;
+  connection_.transaction(action, [&] {
+    // Locked until the end of the transaction, so a second computer's correction waits and adds to this one.
+    corrected = selectRecord(connection_, id, action, true);
+    if (!corrected) return;
+    auto& payload = corrected->payload;
+    if (!payload.is_object()) throw DatabaseError(std::string(action) + ": kayıt içeriği bir nesne değil");
+    auto corrections = payload.find("corrections");
+    if (corrections == payload.end()) corrections = payload.emplace("corrections", nlohmann::json::array()).first;
+    if (!corrections->is_array()) {
+      throw DatabaseError(std::string(action) + ": kayıttaki düzeltmeler (\"corrections\") bir dizi değil");
+    }
+    corrections->push_back(correction);
+    corrected->summaryJson = summaryText;
+    connection_.exec("UPDATE verimora_records SET summary = $2, payload = $3, version = version + 1 WHERE id = $1",
+                     {std::string(id), summaryText, storedJson(payload, action)}, action);
+  });
+  return corrected;
+}
+
+bool PostgresStorage::removeRecord(std::string_view id) {
+  return connection_.exec("DELETE FROM verimora_records WHERE id = $1", {std::string(id)}, "Kayıt silinemedi")
+             .affected() > 0;
+}
+
+std::vector<StoredScenario> PostgresStorage::scenarios() const {
+  // Ordered by the bytes of the name, as the file orders them, whatever the server's collation.
+  return scenariosFrom(connection_.exec(
+      std::string("SELECT ") + kScenarioColumns + " FROM verimora_scenarios ORDER BY name COLLATE \"C\", id", {},
+      "Senaryolar okunamadı"));
+}
+
+StoredScenario PostgresStorage::putScenario(std::string_view id, std::string_view name, const nlohmann::json& payload) {
+  constexpr std::string_view action = "Senaryo saklanamadı";
+  const std::string payloadText = storedJson(payload, action);
+  std::vector<StoredScenario> saved;
+  try {
+    putScenarioRows(saved, id, name, payloadText);
+  } catch (const DatabaseError&) {
+    // Another computer took the name between the check and the write.
+    if (connection_.lastState() == "23505") {
+      throw DatabaseError(std::string(action) + ": bu adla başka bir senaryo var");
+    }
+    throw;
+  }
+  if (saved.empty()) throw DatabaseError(std::string(action) + ": senaryo yazıldıktan sonra okunamadı");
+  return std::move(saved.front());
+}
+
+void PostgresStorage::putScenarioRows(std::vector<StoredScenario>& saved, std::string_view id, std::string_view name,
+                                      const std::string& payloadText) {
+  constexpr std::string_view action = "Senaryo saklanamadı";
+  connection_.transaction(action, [&] {
+    const auto taken = connection_.exec("SELECT 1 FROM verimora_scenarios WHERE name = $1 AND id <> $2",
+                                        {std::string(name), std::string(id)}, action);
+    if (taken.count() > 0) throw DatabaseError(std::string(action) + ": bu adla başka bir senaryo var");
+    saved = scenariosFrom(connection_.exec(
+        "INSERT INTO verimora_scenarios (id, name, updated_at, payload) VALUES ($1, $2, clock_timestamp(), $3) "
+        "ON CONFLICT (id) DO UPDATE SET name = excluded.name, updated_at = excluded.updated_at, "
+        "payload = excluded.payload, version = verimora_scenarios.version + 1 RETURNING " +
+            std::string(kScenarioColumns),
+        {std::string(id), std::string(name), payloadText}, action));
+  });
+}
+
+bool PostgresStorage::removeScenario(std::string_view id) {
+  return connection_.exec("DELETE FROM verimora_scenarios WHERE id = $1", {std::string(id)}, "Senaryo silinemedi")
+             .affected() > 0;
+}
+
+}  // namespace verimora

@@ -1,0 +1,25 @@
+#pragma once
+
+// Values as every storage keeps them: compact JSON text in, and text read back as any document
+// from outside, since another program may have written it.
+
+#include <nlohmann/json.hpp>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace verimora {
+
+// Largest value kept, in bytes of its compact JSON text.
+inline constexpr std::size_t kMaxStoredValueBytes = 16u * 1024u * 1024u;
+
+// A stored value read back; nothing built from it is nested past what the walks over values
+// (writing, comparing) take on the stack. Throws DocumentError.
+nlohmann::json readStoredJson(std::string_view text);
+
+// The compact JSON text of a value to store; refuses (DatabaseError) text that is not UTF-8 and
+// values over the limit.
+std::string storedJson(const nlohmann::json& value, std::string_view action);
+
+}  // namespace verimora
