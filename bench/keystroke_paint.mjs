@@ -4,8 +4,9 @@
 // - "WebKit": WebKitGTK's MiniBrowser driven by WebKitWebDriver, with the desktop program's
 //   engine settings (no composited layers: WEBKIT_DISABLE_COMPOSITING_MODE, which the engine
 //   reads as the program's hardware acceleration policy "never");
-// - "desktop": the program's own window (build/verimora-pro), for the fields that are on
-//   screen without scrolling, clicked at the places the WebKit run found (one engine, one layout);
+// - "desktop": the program's own window (build/verimora-pro), given every click, key and wheel
+//   turn of the WebKit run in the same order (one engine, one layout), each field measured only
+//   once it looks there as it did in MiniBrowser before its first key;
 // - "Chromium": a Chromium --app window, driven by Playwright, painting in software.
 // The fields are read from the live page in each view (every visible, enabled text-like input
 // and textarea), so a new field is measured without being named here; those no view reached
@@ -20,9 +21,12 @@
 // setting), so the only change in the field is the key's. Budget per field and engine: median
 // at most 16 ms and p90 at most 33 ms. With VERIMORA_KEYSTROKE_CSS the given style is added to
 // the page in the WebKit and Chromium views, to try a change before building it;
-// VERIMORA_KEYSTROKE_ENGINES, VERIMORA_KEYSTROKE_SHOTS and VERIMORA_KEYSTROKE_EACH_KEY are
-// described where they are read. A field's first key after its text is selected types over it,
-// as a user replaces a value. Prints only.
+// VERIMORA_KEYSTROKE_ENGINES, VERIMORA_KEYSTROKE_SHOTS, VERIMORA_KEYSTROKE_EACH_KEY,
+// VERIMORA_KEYSTROKE_VIEWS and VERIMORA_KEYSTROKE_PROGRAMS are described where they are read.
+// A field's first key after its text is selected types over it, as a user replaces a value; a
+// number with a stated ceiling gets keys that stay within it. Views reach fields that show only
+// after a step of their own (a saved shift's correction, the dealer and crew boxes of a setting).
+// Prints only.
 
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
@@ -36,6 +40,9 @@ import { Builder, Capabilities } from 'selenium-webdriver';
 const keysPerField = Number(process.argv[2] ?? 12);
 const fieldFilter = process.argv[3] === undefined ? null : new RegExp(process.argv[3], 'iu');
 const probe = 'build/bench/keystroke_probe';
+// VERIMORA_KEYSTROKE_PROGRAMS=DIR takes both programs (and so the page packed into them) from
+// another build folder, such as one built with a page change to try.
+const programs = process.env.VERIMORA_KEYSTROKE_PROGRAMS ?? 'build';
 const viewport = { width: 1440, height: 900 };
 const budget = { median: 16, p90: 33 };
 const markerColour = 'ff00fe';
@@ -44,6 +51,12 @@ const conditionTimeoutMs = 30_000;
 const shotsDir = process.env.VERIMORA_KEYSTROKE_SHOTS;
 // With VERIMORA_KEYSTROKE_EACH_KEY set, each row also lists every key's time, in typing order.
 const showEachKey = process.env.VERIMORA_KEYSTROKE_EACH_KEY !== undefined;
+// VERIMORA_KEYSTROKE_VIEWS=REGEX walks only the views whose names match, for a quick look at a few
+// fields: each must be reachable by its own steps from where the views before it left the page.
+const viewFilter =
+  process.env.VERIMORA_KEYSTROKE_VIEWS === undefined
+    ? null
+    : new RegExp(process.env.VERIMORA_KEYSTROKE_VIEWS, 'iu');
 
 /** With VERIMORA_KEYSTROKE_SHOTS=DIR, the screen as each view opens, to check the walk. */
 function shot(engineName, viewName) {
@@ -138,7 +151,7 @@ async function stopped(child, signal = 'SIGTERM') {
 const dismissed = ['preferences.onboardingHidden', 'preferences.standardWarningHidden'];
 
 async function startServe(home, env, dataDir = join(home, 'data')) {
-  const serve = spawn('build/verimora-serve', ['--port', '0', '--data-dir', dataDir], {
+  const serve = spawn(join(programs, 'verimora-serve'), ['--port', '0', '--data-dir', dataDir], {
     env,
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -218,12 +231,39 @@ function pageFields() {
       field.placeholder === 'gg.aa.yyyy' ||
       /Date|From$|To$|Year$/.test(field.id) ||
       field.type === 'number';
+    // A value with a stated ceiling ("En fazla 3,500 kg girilebilir.") is typed within it: over
+    // it, the page's error line shows above and moves the field away from the watched place.
+    const hint = field.closest('.field')?.querySelector('.field-hint')?.textContent ?? '';
+    const ceiling = /En fazla (\d+(?:,\d+)?)/.exec(hint)?.[1];
+    const number = mode === 'decimal' || mode === 'numeric';
+    // Behind an open modal dialog a field is out of reach, as it is for a person.
+    const modal = [...document.querySelectorAll('[aria-modal="true"]')].find(
+      (dialog) => dialog.getClientRects().length > 0,
+    );
+    const hiddenBy = field.closest('[hidden]');
     return {
       selector: selectorOf(field),
       name: nameOf(field),
-      kind: dated ? 'date' : mode === 'decimal' || mode === 'numeric' ? 'number' : 'text',
+      kind: dated
+        ? 'date'
+        : number && ceiling !== undefined
+          ? 'bounded'
+          : number
+            ? 'number'
+            : 'text',
+      ceiling: ceiling === undefined ? null : Number(ceiling.replace(',', '.')),
       maxLength: field.maxLength > 0 ? field.maxLength : null,
-      usable: shown && !field.disabled && !field.readOnly,
+      usable:
+        shown &&
+        !field.disabled &&
+        !field.readOnly &&
+        (modal === undefined || modal.contains(field)),
+      // A trap for automated senders, kept off screen and from assistive technology.
+      forPeople: field.closest('[aria-hidden="true"]') === null,
+      hiddenIn:
+        hiddenBy === null
+          ? null
+          : `${hiddenBy.localName}${hiddenBy.id === '' ? '' : `#${hiddenBy.id}`}${[...hiddenBy.classList].map((name) => `.${name}`).join('')}`,
       inView,
       scrolled,
       rect: { x: rect.left, y: rect.top, width: rect.width, height: rect.height },
@@ -231,36 +271,58 @@ function pageFields() {
   });
 }
 
-/** Brings `selector` into view, where nothing covers its middle; its rectangle, or null. */
-function revealed(selector) {
-  const field = document.querySelector(selector);
-  if (field === null) return null;
-  const rect = () => field.getBoundingClientRect();
-  const covered = () => {
-    const r = rect();
-    if (r.top < 0 || r.bottom > innerHeight) return true;
-    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-    return hit === null || !field.contains(hit);
-  };
-  if (covered()) field.scrollIntoView({ block: 'center', inline: 'nearest' });
-  if (covered()) return null;
-  const r = rect();
-  return { x: r.left, y: r.top, width: r.width, height: r.height };
-}
-
-/** The middle of `selector` in the viewport, once it is shown and enabled; else null. */
-function clickSpot(selector) {
-  const element = document.querySelector(selector);
-  if (element === null || element.disabled || element.getClientRects().length === 0) return null;
-  const visible = () => {
-    const r = element.getBoundingClientRect();
-    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-    return hit !== null && element.contains(hit);
-  };
-  if (!visible()) element.scrollIntoView({ block: 'center' });
-  if (!visible()) return null;
+/**
+ * Where `selector` stands: when it is shown and enabled, whether it lies whole inside the viewport
+ * and every scrolled box around it with nothing over its middle, and else where a wheel turn over
+ * its nearest scrolled box brings it nearer; `mark` changes whenever anything around it scrolls.
+ */
+function viewState(selector) {
+  const element = [...document.querySelectorAll(selector)].find(
+    (candidate) => candidate.getClientRects().length > 0,
+  );
+  if (element === undefined || element.disabled) return { missing: true };
+  let box = { top: 0, bottom: innerHeight, left: 0, right: innerWidth };
+  let mark = window.scrollY;
+  let nearest = null;
+  for (let node = element.parentElement; node !== null; node = node.parentElement) {
+    const style = getComputedStyle(node);
+    if (!/auto|scroll/.test(style.overflowY) || node.scrollHeight <= node.clientHeight + 1)
+      continue;
+    const b = node.getBoundingClientRect();
+    nearest ??= b;
+    box = {
+      top: Math.max(box.top, b.top),
+      bottom: Math.min(box.bottom, b.bottom),
+      left: Math.max(box.left, b.left),
+      right: Math.min(box.right, b.right),
+    };
+    mark += node.scrollTop * 1e-3;
+  }
   const r = element.getBoundingClientRect();
-  return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };
+  const middle = { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+  const fits =
+    r.height <= box.bottom - box.top
+      ? r.top >= box.top && r.bottom <= box.bottom
+      : middle.y >= box.top && middle.y <= box.bottom;
+  const hit = document.elementFromPoint(middle.x, middle.y);
+  const rect = { x: r.left, y: r.top, width: r.width, height: r.height };
+  const spot = { x: Math.round(middle.x), y: Math.round(middle.y) };
+  // Its middle can be clicked even where its edge is cut off at the end of a scroll.
+  const middleShown = hit !== null && element.contains(hit);
+  if (fits && middleShown) return { shown: true, rect, spot };
+  const over = nearest === null ? box : { ...box, top: Math.max(box.top, nearest.top) };
+  return {
+    shown: false,
+    middleShown,
+    rect,
+    spot,
+    mark,
+    wheel: {
+      x: Math.round(Math.min(Math.max(middle.x, over.left + 8), over.right - 8)),
+      y: Math.round((over.top + over.bottom) / 2),
+      up: middle.y < (box.top + box.bottom) / 2,
+    },
+  };
 }
 
 function showMarker(colour) {
@@ -286,26 +348,10 @@ function anyDialogOpen() {
   );
 }
 
-/** The field's rectangle now, and whether it is on screen with nothing scrolled. */
-function rectNow(selector) {
-  const field = document.querySelector(selector);
-  if (field === null) return null;
-  const r = field.getBoundingClientRect();
-  const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-  let scrolled = window.scrollY !== 0;
-  for (let node = field.parentElement; node !== null; node = node.parentElement) {
-    scrolled ||= node.scrollTop !== 0;
-  }
-  const inView = r.top >= 0 && r.bottom <= innerHeight && hit !== null && field.contains(hit);
-  return {
-    onScreen: inView && !scrolled,
-    rect: { x: r.left, y: r.top, width: r.width, height: r.height },
-  };
-}
-
 function isShown(selector) {
-  const element = document.querySelector(selector);
-  return element !== null && element.getClientRects().length > 0;
+  return [...document.querySelectorAll(selector)].some(
+    (element) => element.getClientRects().length > 0,
+  );
 }
 
 // ---------------------------------------------------------------- the views
@@ -345,7 +391,10 @@ const views = [
   },
   {
     name: 'Hesapları Karşılaştır',
-    steps: [{ click: '#module1Tab' }, { click: '#compareScenariosBtn' }],
+    steps: [
+      { click: '#module1Tab' },
+      { click: '#compareScenariosBtn', then: '#scenarioCompareName' },
+    ],
   },
   {
     name: 'Hesapları Karşılaştır, adını değiştir',
@@ -358,23 +407,71 @@ const views = [
   },
   { name: 'Günlük Veri Girişi', steps: [{ click: '#trackingEntryTab' }] },
   { name: 'Kayıtlar', steps: [{ click: '#trackingResultsTab' }] },
-  { name: 'Kayıtları Dışa Aktar', steps: [{ click: '#recordsExportBtn' }], leave: true },
+  {
+    name: 'Kayıtları Dışa Aktar',
+    steps: [{ click: '#recordsExportBtn', then: '#recordsExportFrom' }],
+    leave: true,
+  },
   {
     name: 'Aylık Rapor',
     steps: [{ click: '#trackingMonthlyTab' }, { click: '#monthlyReportTab' }],
   },
   { name: 'Yıllık Rapor', steps: [{ click: '#yearlyReportTab' }] },
-  { name: 'Ayarlar', steps: [{ click: '#headerSettingsBtn' }], leave: true },
+  {
+    name: 'Ayarlar',
+    steps: [{ click: '#headerSettingsBtn', then: '#firmNameInput' }],
+    leave: true,
+  },
   {
     name: 'Geri bildirim',
-    steps: [{ click: '#brandAboutBtn' }, { click: '#openFeedbackBtn' }],
+    steps: [{ click: '#brandAboutBtn' }, { click: '#openFeedbackBtn', then: '#feedbackMessage' }],
     leave: true,
+  },
+  {
+    // A saved shift of its own, so its purchase prices can be corrected: a fresh day with two
+    // weights and one product, saved through its question, opened from the saved notice.
+    name: 'Alış Fiyatını Düzelt',
+    steps: [
+      { click: '#trackingEntryTab', then: '#newDailyRecordBtn' },
+      { click: '#newDailyRecordBtn' },
+      { clickIfShown: '#dailyConfirmAcceptBtn' },
+      { click: '#dailyWholeKg', type: '700' },
+      { click: '#dailyBacklessKg', type: '300' },
+      { click: 'input[data-product="Kalçalı But"]', type: '120' },
+      {
+        click: '#saveDailyRecordBtn',
+        then: '#dailyConfirmOverlay:not([hidden]) #dailyConfirmAcceptBtn, #dailySavedOpenBtn',
+      },
+      { clickIfShown: '#dailyConfirmAcceptBtn', then: '#dailySavedOpenBtn' },
+      { click: '#dailySavedOpenBtn', then: '#correctPurchasePriceBtn:enabled' },
+      { click: '#correctPurchasePriceBtn', then: '#purchaseCorrectionWhole' },
+    ],
+    leave: true,
+  },
+  {
+    // The dealer and crew boxes show only with their setting on.
+    name: 'Günlük Veri Girişi, bayi ve ekip',
+    steps: [
+      { click: '#headerSettingsBtn', then: '#showCustomerCrewCheck' },
+      { click: '#showCustomerCrewCheck' },
+      { click: '#settingsSaveBtn', then: '#settingsSaveBtn:disabled' },
+      { key: 'Escape' },
+      { click: '#trackingEntryTab', then: '#dailyCustomer' },
+    ],
+    onlyNew: true,
   },
 ];
 
+/** A value within `ceiling` (at least 2) typed key by key: each of its prefixes stays within too. */
+const boundedKeys = '1,845';
+
 function keysFor(field, count) {
-  const source =
-    field.kind === 'text' ? 'kasimfiyatlari' : field.kind === 'date' ? '01022026' : '1234567890';
+  const source = {
+    text: 'kasimfiyatlari',
+    date: '01022026',
+    number: '1234567890',
+    bounded: field.ceiling >= 2 ? boundedKeys : '1',
+  }[field.kind];
   const chunk = Math.min(field.maxLength ?? Infinity, source.length);
   const chunks = [];
   for (let left = count; left > 0; left -= chunk) {
@@ -415,9 +512,91 @@ function typeChunks(area, chunks) {
   return { times, missed, idleChanges };
 }
 
+/** The screen's pixels in `area` (root coordinates), as raw RGB. */
+function pixelsAt(area) {
+  return execFileSync(
+    'import',
+    [
+      '-window',
+      'root',
+      '-crop',
+      `${area.width}x${area.height}+${area.x}+${area.y}`,
+      '-depth',
+      '8',
+      'rgb:-',
+    ],
+    { maxBuffer: 64 * 1024 * 1024 },
+  );
+}
+
+/** The share of pixels that differ between two captures of one size. */
+function differingShare(a, b) {
+  if (a.length !== b.length) return 1;
+  let differing = 0;
+  for (let at = 0; at < a.length; at += 3) {
+    if (a[at] !== b[at] || a[at + 1] !== b[at + 1] || a[at + 2] !== b[at + 2]) differing += 1;
+  }
+  return differing / (a.length / 3);
+}
+
+/**
+ * Does one step of the walk in the window at `origin`: a wheel turn, a click (with typing after
+ * it) or a key; the same steps replayed in the desktop window take its page to the same place,
+ * since it is the same engine with the same layout.
+ */
+function perform(action, origin, screenArea) {
+  if (action.wheel !== undefined) {
+    const { x, y, up } = action.wheel;
+    xdotool('mousemove', origin.x + x, origin.y + y, 'click', up ? '4' : '5');
+    stillScreen(screenArea, 150);
+    return;
+  }
+  if (action.key !== undefined) xdotool('key', action.key);
+  else xdotool('mousemove', origin.x + action.x, origin.y + action.y, 'click', '1');
+  if (action.type !== undefined) typeText(action.type);
+  stillScreen(screenArea, 300);
+}
+
+/**
+ * Turns the wheel over the page until `selector` lies whole in view, uncovered (each turn goes
+ * into `actions`); where it then stands, or null when no turn brings it nearer.
+ */
+async function scrolledTo(engine, selector, actions, screenArea) {
+  let lastMark = null;
+  let idleTurns = 0;
+  for (let turn = 0; turn < 150; turn += 1) {
+    const state = await engine.run(viewState, selector);
+    if (state.missing === true) return null;
+    if (state.shown) return state;
+    idleTurns = state.mark === lastMark ? idleTurns + 1 : 0;
+    if (idleTurns >= 3) return state.middleShown ? state : null;
+    lastMark = state.mark;
+    const action = { wheel: state.wheel };
+    perform(action, engine.origin, screenArea);
+    actions.push(action);
+  }
+  return null;
+}
+
+/** Waits for `selector` to be shown and enabled, then scrolls it into view; where it stands. */
+async function reach(engine, selector, actions, screenArea, timeoutMs = 10_000) {
+  await waitFor(
+    `${selector} to be shown and enabled`,
+    async () => {
+      const seen = await engine.run(viewState, selector);
+      return { done: seen.missing !== true, seen };
+    },
+    timeoutMs,
+  );
+  const state = await scrolledTo(engine, selector, actions, screenArea);
+  if (state === null) throw new Error(`no wheel turn brought ${selector} into view`);
+  return state;
+}
+
 /**
  * Walks the views in a page an engine shows, measuring every usable field; returns the rows and
- * the plan the desktop window follows (the clicks, and the fields on screen without scrolling).
+ * the plan the desktop window follows: every click, key and wheel turn, and for each field what
+ * it looked like before its first key.
  */
 async function walk(engine) {
   const rows = [];
@@ -426,47 +605,53 @@ async function walk(engine) {
   const screenArea = { x: origin.x, y: origin.y, ...viewport };
   const seenSelectors = new Set();
   for (const view of views) {
-    const planned = { name: view.name, clicks: [], fields: [], leave: view.leave === true };
+    if (viewFilter !== null && !viewFilter.test(view.name)) continue;
+    const planned = { name: view.name, actions: [] };
     let reached = true;
     for (const step of view.steps) {
+      if (step.key !== undefined) {
+        perform(step, origin, screenArea);
+        planned.actions.push(step);
+        continue;
+      }
       const selector = step.click ?? step.clickIfShown;
       if (step.clickIfShown !== undefined) {
         stillScreen(screenArea, 300);
         if (!(await engine.run(isShown, selector))) continue;
       }
-      const spot = await waitFor(
-        `${selector} to be clickable`,
-        async () => {
-          const seen = await engine.run(clickSpot, selector);
-          return { done: seen !== null, seen };
-        },
-        10_000,
-      ).catch((problem) => {
+      try {
+        const { spot } = await reach(engine, selector, planned.actions, screenArea);
+        const action = { ...spot, type: step.type };
+        perform(action, origin, screenArea);
+        planned.actions.push(action);
+        if (step.then !== undefined) {
+          await waitFor(`${step.then} after a click on ${selector}`, async () => ({
+            done: await engine.run(isShown, step.then),
+          }));
+        }
+      } catch (problem) {
         engine.problems.push(`${view.name}: ${problem.message}`);
-        return null;
-      });
-      if (spot === null) {
         reached = false;
         break;
       }
-      xdotool('mousemove', origin.x + spot.x, origin.y + spot.y, 'click', '1');
-      if (step.type !== undefined) typeText(step.type);
-      planned.clicks.push({ ...spot, type: step.type });
-      stillScreen(screenArea, 300);
     }
     if (!reached) {
       // What stood in the way is kept for a look, and the walk goes on from a closed dialog.
       shot(engine.name, `${view.name} (not reached)`);
-      xdotool('key', 'Escape');
-      stillScreen(screenArea, 300);
-      plan.push({ ...planned, skipped: true });
+      const action = { key: 'Escape' };
+      perform(action, origin, screenArea);
+      planned.actions.push(action);
+      plan.push(planned);
       continue;
     }
     // Off the last control, so no hover or tooltip changes what the fields show.
     xdotool('mousemove', origin.x + viewport.width - 4, origin.y + viewport.height - 4);
     stillScreen(screenArea, 300);
     shot(engine.name, view.name);
-    const fields = (await engine.run(pageFields)).filter((field) => field.usable);
+    const fields = (await engine.run(pageFields)).filter(
+      (field) => field.usable && !(view.onlyNew === true && engine.reached.has(field.selector)),
+    );
+    // The fields on screen as the view opens come first, before any scrolling.
     const topFirst = [...fields].sort(
       (a, b) => Number(b.inView && !b.scrolled) - Number(a.inView && !a.scrolled),
     );
@@ -476,53 +661,46 @@ async function walk(engine) {
       const rowName = `${view.name}: ${field.name}`;
       engine.reached.add(field.selector);
       if (fieldFilter !== null && !fieldFilter.test(rowName)) continue;
-      const now = await engine.run(rectNow, field.selector);
-      const onScreen = now?.onScreen === true;
-      const rect = onScreen ? now.rect : await engine.run(revealed, field.selector);
-      if (rect === null) continue;
+      const before = [];
+      const state = await scrolledTo(engine, field.selector, before, screenArea);
+      planned.actions.push(...before);
+      if (state === null) {
+        engine.problems.push(`${rowName}: no wheel turn brought it into view`);
+        continue;
+      }
       stillScreen(screenArea, 200);
-      const area = watched(rect, origin);
-      const clickField = () => {
-        xdotool(
-          'mousemove',
-          area.x + Math.min(20, area.width / 2),
-          area.y + area.height / 2,
-          'click',
-          '1',
-        );
-        stillScreen(screenArea, 300);
+      const area = watched(state.rect, origin);
+      const click = {
+        x: Math.round(area.x - origin.x + Math.min(20, area.width / 2)),
+        y: Math.round(area.y - origin.y + area.height / 2),
       };
-      clickField();
+      perform(click, origin, screenArea);
+      const look = pixelsAt(area);
       xdotool('mousemove', origin.x + viewport.width - 4, origin.y + viewport.height - 4);
       const chunks = keysFor(field, keysPerField);
       const result = typeChunks(area, chunks);
       rows.push({ name: rowName, engine: engine.name, ...result });
-      if (onScreen) planned.fields.push({ rowName, rect, chunks });
+      planned.actions.push({ field: { rowName, rect: state.rect, click, chunks, look } });
     }
     plan.push(planned);
-    if (view.leave) {
+    if (view.leave === true) {
       // Escape leaves a renaming before its dialog, and a dialog opened from another one first.
-      planned.leaving = [];
       for (let tries = 0; tries < 4 && (await engine.run(anyDialogOpen)); tries += 1) {
         // A dialog that asks before it lets typed work go is answered: go without saving.
-        const discard = await engine.run(clickSpot, '#settingsDiscardBtn');
-        if (discard !== null) {
-          xdotool('mousemove', origin.x + discard.x, origin.y + discard.y, 'click', '1');
-          planned.leaving.push(discard);
-        } else {
-          xdotool('key', 'Escape');
-          planned.leaving.push('Escape');
-        }
-        stillScreen(screenArea, 300);
+        const discard = await engine.run(viewState, '#settingsDiscardBtn');
+        const action = discard.shown === true ? discard.spot : { key: 'Escape' };
+        perform(action, origin, screenArea);
+        planned.actions.push(action);
       }
-      await engine.run(() => window.scrollTo(0, 0));
     }
   }
   const all = await engine.run(pageFields);
-  engine.unreached = all
-    .filter((field) => !engine.reached.has(field.selector))
-    .map((field) => field.name);
-  return { rows, plan };
+  const unreached = all.filter((field) => !engine.reached.has(field.selector));
+  engine.unreached = unreached
+    .filter((field) => field.forPeople)
+    .map((field) => `${field.name}${field.hiddenIn === null ? '' : ` (inside ${field.hiddenIn})`}`);
+  engine.notForPeople = unreached.filter((field) => !field.forPeople).map((field) => field.name);
+  return { rows, plan, startLook: engine.startLook };
 }
 
 async function findOrigin(engine) {
@@ -588,6 +766,11 @@ async function withWebKit(measure) {
     }));
     if (extraCss !== '') await engine.run(addStyle, extraCss);
     engine.origin = await findOrigin(engine);
+    // What the desktop window waits for before its first step.
+    const screenArea = { ...engine.origin, ...viewport };
+    stillScreen(screenArea, 300);
+    engine.startLook = pixelsAt(screenArea);
+    shot(engine.name, 'start');
     return await measure(engine);
   } finally {
     await driver?.quit().catch(() => undefined);
@@ -655,13 +838,14 @@ async function withChromium(measure) {
 }
 
 /** The desktop program's window, walked by the plan the WebKit run made. */
-async function desktopRows(plan) {
+async function desktopRows({ plan, startLook }) {
   const { home, env } = freshHome();
   // The program's own database, written first through the page server.
   const seeding = await startServe(home, env, join(home, 'data', 'verimora-pro'));
   await stopped(seeding.serve);
-  const program = spawn('build/verimora-pro', [], { env, stdio: 'ignore' });
+  const program = spawn(join(programs, 'verimora-pro'), [], { env, stdio: 'ignore' });
   const rows = [];
+  const problems = [];
   try {
     const window = execFileSync(
       'timeout',
@@ -674,53 +858,78 @@ async function desktopRows(plan) {
     const geometry = execFileSync('xdotool', ['getwindowgeometry', '--shell', window], {
       encoding: 'utf8',
     });
-    const origin = {
+    const windowAt = {
       x: Number(/X=(\d+)/.exec(geometry)[1]),
       y: Number(/Y=(\d+)/.exec(geometry)[1]),
     };
+    // The start-up scenes play before the page: wait for the page as MiniBrowser showed it. The
+    // web view may sit a pixel or two inside the window's corner; where the picture matches is
+    // where the page starts, and so where every click goes.
+    const offsets = [-2, -1, 0, 1, 2].flatMap((dx) => [-2, -1, 0, 1, 2].map((dy) => ({ dx, dy })));
+    const origin = await waitFor(
+      'the desktop window to show the page as WebKit did at its start',
+      async () => {
+        let best = 1;
+        for (const { dx, dy } of offsets) {
+          const at = { x: windowAt.x + dx, y: windowAt.y + dy };
+          const share = differingShare(pixelsAt({ ...at, ...viewport }), startLook);
+          if (share <= 0.02) return { done: true, seen: at };
+          best = Math.min(best, share);
+        }
+        return { done: false, seen: `${(best * 100).toFixed(1)}% of the pixels differ at best` };
+      },
+      90_000,
+    ).catch((problem) => {
+      shot('desktop', 'start (differs)');
+      throw problem;
+    });
     const screenArea = { ...origin, ...viewport };
-    // The start-up scenes play before the page: wait for the page itself to be still.
-    await delay(1000);
-    stillScreen(screenArea, 1500);
+    stillScreen(screenArea, 300);
     xdotool('windowfocus', '--sync', window);
     for (const view of plan) {
-      if (view.skipped) {
-        xdotool('key', 'Escape');
-        stillScreen(screenArea, 300);
-        continue;
-      }
-      for (const spot of view.clicks) {
-        xdotool('mousemove', origin.x + spot.x, origin.y + spot.y, 'click', '1');
-        if (spot.type !== undefined) typeText(spot.type);
-        stillScreen(screenArea, 300);
-      }
-      xdotool('mousemove', origin.x + viewport.width - 4, origin.y + viewport.height - 4);
-      stillScreen(screenArea, 300);
-      shot('desktop', view.name);
-      for (const field of view.fields) {
-        const area = watched(field.rect, origin);
-        xdotool(
-          'mousemove',
-          area.x + Math.min(20, area.width / 2),
-          area.y + area.height / 2,
-          'click',
-          '1',
+      let shown = false;
+      for (const action of view.actions) {
+        if (action.field === undefined) {
+          perform(action, origin, screenArea);
+          continue;
+        }
+        if (!shown) {
+          shown = true;
+          shot('desktop', view.name);
+        }
+        const { rowName, rect, click, chunks, look } = action.field;
+        const area = watched(rect, origin);
+        perform(click, origin, screenArea);
+        // The field must look as it did in MiniBrowser before its first key: else this window
+        // went elsewhere, and its keys would be timed in something else.
+        let share = 1;
+        const same = await waitFor(
+          `the desktop window to show ${rowName} as WebKit did`,
+          async () => {
+            share = differingShare(pixelsAt(area), look);
+            return { done: share <= 0.02, seen: share };
+          },
+          5000,
+        ).then(
+          () => true,
+          () => false,
         );
-        stillScreen(screenArea, 300);
         xdotool('mousemove', origin.x + viewport.width - 4, origin.y + viewport.height - 4);
-        rows.push({ name: field.rowName, engine: 'desktop', ...typeChunks(area, field.chunks) });
-      }
-      for (const step of view.leaving ?? []) {
-        if (step === 'Escape') xdotool('key', 'Escape');
-        else xdotool('mousemove', origin.x + step.x, origin.y + step.y, 'click', '1');
-        stillScreen(screenArea, 300);
+        if (!same) {
+          shot('desktop', `${rowName} (differs)`);
+          problems.push(
+            `desktop: ${rowName}: the window showed another picture there than WebKit (${(share * 100).toFixed(0)}% of its pixels differ)`,
+          );
+        }
+        const typed = typeChunks(area, chunks);
+        if (same) rows.push({ name: rowName, engine: 'desktop', ...typed });
       }
     }
   } finally {
     await stopped(program);
     rmSync(home, { recursive: true, force: true });
   }
-  return rows;
+  return { rows, problems };
 }
 
 // ---------------------------------------------------------------- figures
@@ -768,19 +977,37 @@ const engines = (process.env.VERIMORA_KEYSTROKE_ENGINES ?? 'WebKit,desktop,Chrom
 const walkEngine = async (engine) => ({
   ...(await walk(engine)),
   unreached: engine.unreached,
+  notForPeople: engine.notForPeople,
   problems: engine.problems.map((problem) => `${engine.name}: ${problem}`),
 });
-const none = { rows: [], plan: [], unreached: [], problems: [] };
+const none = { rows: [], plan: [], unreached: [], notForPeople: [], problems: [] };
 const webKit =
   engines.includes('WebKit') || engines.includes('desktop') ? await withWebKit(walkEngine) : none;
-const desktop = engines.includes('desktop') ? await desktopRows(webKit.plan) : [];
+// A desktop window that never matched the WebKit view costs its rows, not the other engines'.
+const desktop = engines.includes('desktop')
+  ? await desktopRows(webKit).catch((problem) => ({
+      rows: [],
+      problems: [`desktop: ${problem instanceof Error ? problem.message : String(problem)}`],
+    }))
+  : { rows: [], problems: [] };
 const chromiumRun = engines.includes('Chromium') ? await withChromium(walkEngine) : none;
 
 console.log(
   `Key press (XTEST) to the field's pixels changing on the X screen, ${keysPerField} keys per field`,
 );
-printTable([...desktop, ...(engines.includes('WebKit') ? webKit.rows : []), ...chromiumRun.rows]);
+printTable([
+  ...desktop.rows,
+  ...(engines.includes('WebKit') ? webKit.rows : []),
+  ...chromiumRun.rows,
+]);
 const unreached = [...new Set([...webKit.unreached, ...chromiumRun.unreached])];
-if (unreached.length > 0) console.log(`fields no view reached: ${unreached.join(', ')}`);
-for (const problem of [...webKit.problems, ...chromiumRun.problems])
+// With only some views walked, the others' fields are unreached by choice.
+if (unreached.length > 0 && viewFilter === null) {
+  console.log(`fields no view reached: ${unreached.join(', ')}`);
+}
+const notForPeople = [...new Set([...webKit.notForPeople, ...chromiumRun.notForPeople])];
+if (notForPeople.length > 0) {
+  console.log(`left out, hidden from people (aria-hidden): ${notForPeople.join(', ')}`);
+}
+for (const problem of [...webKit.problems, ...desktop.problems, ...chromiumRun.problems])
   console.log(`not measured: ${problem}`);
