@@ -3,6 +3,7 @@
 // that ctest starts for them (postgres_server.sh), each test on a database of its own.
 
 #include "storage/database.hpp"
+#include "storage/postgres_address.hpp"
 #include "storage/postgres_storage.hpp"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,9 @@ TEST_P(StorageContract, ListingTakesAnInclusiveRangeByDateThenSavingOrder) {
   for (const auto& listed : records().recordsBetween("2026-11-01", "2026-11-30")) ids.push_back(listed.id);
   EXPECT_EQ(ids, (std::vector<std::string>{idOf(2), idOf(4), idOf(3), idOf(8), idOf(1)}));
   EXPECT_TRUE(records().recordsBetween("2026-11-02", "2026-11-14").empty());
+  // The record commands close every month with its 31st.
+  EXPECT_EQ(records().recordsBetween("2026-11-01", "2026-11-31").size(), 5u);
+  EXPECT_EQ(records().recordsBetween("2024-02-01", "2024-02-31").size(), 1u);
   EXPECT_EQ(records().recordYears(), (std::vector<int>{2024, 2026}));
 }
 
@@ -381,6 +385,63 @@ TEST(SharedServer, AConnectionThatCannotBeMadeSaysPreciselyWhy) {
   for (const auto& settings : {wrongPassword, noDatabase, plain, otherAuthority, closedPort}) {
     EXPECT_EQ(problem(settings).find(good.password), std::string::npos);
   }
+}
+
+}  // namespace
+}  // namespace verimora
+
+namespace verimora {
+namespace {
+
+TEST(SharedServerAddress, IsReadIntoSettingsAndNeverCarriesAPassword) {
+  const auto read = parsePostgresAddress(
+      "postgresql://fabrika%20m%C3%BCd%C3%BCr%C3%BC@db.ornek.com.tr:6432/verimora_uretim?sslmode=verify-full&"
+      "sslrootcert=/etc/ssl/%C5%9Firket-ca.crt");
+  EXPECT_EQ(read.user, "fabrika müdürü");
+  EXPECT_EQ(read.host, "db.ornek.com.tr");
+  EXPECT_EQ(read.port, 6432);
+  EXPECT_EQ(read.database, "verimora_uretim");
+  EXPECT_EQ(read.tls, PostgresTls::VerifyFull);
+  EXPECT_EQ(read.caFile, "/etc/ssl/şirket-ca.crt");
+  EXPECT_TRUE(read.password.empty());
+  const auto plain = parsePostgresAddress("postgres://verimora@[::1]/verimora");
+  EXPECT_EQ(plain.host, "::1");
+  EXPECT_EQ(plain.port, 5432);
+  EXPECT_EQ(plain.tls, PostgresTls::Required);
+
+  const std::string noPassword =
+      "Parola sunucu adresine yazılmaz: PGPASSWORD ortam değişkenini ya da --password-file dosyasını kullanın";
+  for (const auto& [address, reason] : std::vector<std::pair<std::string, std::string>>{
+           {"postgresql://verimora:gizli@127.0.0.1/verimora", noPassword},
+           {"postgresql://verimora@127.0.0.1/verimora?password=gizli", noPassword},
+           {"mysql://verimora@127.0.0.1/verimora", "Sunucu adresi postgresql:// ile başlamalı"},
+           {"postgresql://verimora@127.0.0.1",
+            "Sunucu adresinde veritabanı adı yok (postgresql://KULLANICI@SUNUCU:PORT/VERİTABANI)"},
+           {"postgresql://127.0.0.1/verimora", "Sunucu adresinde kullanıcı adı yok"},
+           {"postgresql://verimora@127.0.0.1:99999/verimora", "Sunucu adresindeki bağlantı noktası geçersiz: 99999"},
+           {"postgresql://verimora@127.0.0.1/verimora?sslmode=prefer",
+            "sslmode require, verify-full veya disable olmalı: prefer"},
+           {"postgresql://verimora@127.0.0.1/verimora?sslmode=verify-full",
+            "sslmode=verify-full için CA dosyası gerekli (sslrootcert=…)"},
+       }) {
+    try {
+      parsePostgresAddress(address);
+      ADD_FAILURE() << address << " was taken";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_EQ(error.what(), reason) << address;
+    }
+  }
+}
+
+TEST(SharedServerAddress, APasswordFileMustBeTheUsersAlone) {
+  const auto file = fs::temp_directory_path() / ("verimora-password-" + std::to_string(::getpid()));
+  std::ofstream(file) << "çok gizli\n";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readPasswordFile(file), "çok gizli");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_THROW(readPasswordFile(file), std::invalid_argument);
+  fs::remove(file);
+  EXPECT_THROW(readPasswordFile(file), std::invalid_argument);
 }
 
 }  // namespace

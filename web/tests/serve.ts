@@ -16,9 +16,13 @@ export interface RunningServe {
 }
 
 /** Starts verimora-serve on a free port and resolves with the address it prints first. */
-export async function startServe(dataDir: string): Promise<RunningServe> {
-  const child = spawn(serveBinary, ['--port', '0', '--data-dir', dataDir], {
+export async function startServe(
+  dataDir: string,
+  extra: { args?: readonly string[]; env?: Readonly<Record<string, string>> } = {},
+): Promise<RunningServe> {
+  const child = spawn(serveBinary, ['--port', '0', '--data-dir', dataDir, ...(extra.args ?? [])], {
     stdio: ['ignore', 'pipe', 'inherit'],
+    env: { ...process.env, ...extra.env },
   });
   // Keeps reading after the first line so a chatty server never blocks on a full pipe.
   const lines = createInterface({ input: child.stdout });

@@ -1,7 +1,11 @@
-// verimora-serve --port N --data-dir DIR
+// verimora-serve --port N --data-dir DIR [--database postgresql://USER@HOST:PORT/DB --plant NAME
+//                                          [--password-file FILE]]
 //
 // Serves the embedded page on 127.0.0.1 for browsers and tests, keeping its data
-// in DIR/verimora.db. The first line on standard output is the page address.
+// in DIR/verimora.db. With --database, saved shifts and calculations are kept on that shared
+// PostgreSQL server instead, under the plant NAME; the password comes from PGPASSWORD or from
+// FILE (mode 0600), never from the command line. The first line on standard output is the page
+// address.
 
 #include "app/app_config.hpp"
 #include "app/product_identity.hpp"
@@ -10,14 +14,20 @@
 #include "serve/page_server.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/database.hpp"
+#include "storage/postgres_address.hpp"
+#include "storage/postgres_storage.hpp"
+#include "storage/postgres_watcher.hpp"
 #include "storage/safety_copy.hpp"
 
 #include <pthread.h>
+#include <unistd.h>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -28,9 +38,21 @@ namespace {
 struct ServeOptions {
   int port = -1;
   std::filesystem::path dataDir;
+  std::string database;  // the shared server's address; empty: everything in dataDir
+  std::string plant;
+  std::filesystem::path passwordFile;
 };
 
-constexpr const char* kUsage = "kullanım: verimora-serve --port N --data-dir KLASÖR";
+constexpr const char* kUsage =
+    "kullanım: verimora-serve --port N --data-dir KLASÖR "
+    "[--database postgresql://KULLANICI@SUNUCU:PORT/VERİTABANI --plant TESİS [--password-file DOSYA]]";
+
+// This computer's name, as the records it saves on the shared server carry it.
+std::string computerName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "verimora-serve";
+  return name;
+}
 
 std::optional<ServeOptions> parseOptions(int argc, char** argv, std::string& error) {
   ServeOptions options;
@@ -51,6 +73,12 @@ std::optional<ServeOptions> parseOptions(int argc, char** argv, std::string& err
       options.port = port;
     } else if (option == "--data-dir") {
       options.dataDir = value;
+    } else if (option == "--database") {
+      options.database = value;
+    } else if (option == "--plant") {
+      options.plant = value;
+    } else if (option == "--password-file") {
+      options.passwordFile = value;
     } else {
       error = "bilinmeyen seçenek: " + option;
       return std::nullopt;
@@ -58,6 +86,10 @@ std::optional<ServeOptions> parseOptions(int argc, char** argv, std::string& err
   }
   if (options.port < 0 || options.dataDir.empty()) {
     error = "--port ve --data-dir gerekli";
+    return std::nullopt;
+  }
+  if (!options.database.empty() && options.plant.empty()) {
+    error = "--database ile --plant (tesis adı) gerekli";
     return std::nullopt;
   }
   return options;
@@ -113,8 +145,29 @@ int main(int argc, char** argv) {
       std::cerr << "verimora-serve: " << opened.report.reason << " Eski dosya: " << opened.report.setAsidePath << '\n';
     }
     verimora::BackupDesk backups(opened.database.get(), std::string(verimora::kProductIdentity.version));
-    const auto commands = verimora::makeHostCommands(
-        {.productPageUrl = config.productPageUrl, .database = opened.database.get(), .backups = &backups});
+    std::unique_ptr<verimora::PostgresStorage> shared;
+    std::unique_ptr<verimora::PostgresWatcher> sharedChanges;
+    if (!options->database.empty()) {
+      auto settings = verimora::parsePostgresAddress(options->database);
+      if (!options->passwordFile.empty()) {
+        settings.password = verimora::readPasswordFile(options->passwordFile);
+      } else if (const char* password = std::getenv("PGPASSWORD"); password != nullptr) {
+        settings.password = password;
+      }
+      shared = std::make_unique<verimora::PostgresStorage>(settings,
+                                                           verimora::PostgresIdentity{options->plant, computerName()});
+      sharedChanges = std::make_unique<verimora::PostgresWatcher>(settings);
+      std::cerr << "verimora-serve: kayıtlar paylaşılan sunucuda: " << settings.host << ':' << settings.port << '/'
+                << settings.database << " (PostgreSQL " << shared->serverVersion() << "), tesis " << options->plant
+                << '\n';
+    }
+    const auto commands = verimora::makeHostCommands({.productPageUrl = config.productPageUrl,
+                                                      .database = opened.database.get(),
+                                                      .backups = &backups,
+                                                      .records = shared.get(),
+                                                      .scenarios = shared.get(),
+                                                      .sharedChanges = sharedChanges.get(),
+                                                      .plant = options->plant});
     verimora::PageServer server(config.pages, commands, {}, &backups);
     const int port = server.bind(options->port);
     if (port <= 0) {

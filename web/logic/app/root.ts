@@ -17,6 +17,7 @@ import {
   wireSideNavigation,
 } from '../frame/navigation';
 import { currentHelpTopic } from '../frame/sections';
+import { followSharedServer } from '../frame/sharedServer';
 import { showStorageNotice } from '../frame/storageNotice';
 import { installUserGuide } from '../guide';
 import { onBeforeClose } from '../lifecycle';
@@ -188,6 +189,8 @@ export async function runStartup(): Promise<void> {
       .catch(() => undefined);
   });
   if (onboarding.showsAtStart) onboarding.openAfterSplash();
+  // Another computer's save on the shared server shows here without a reload.
+  void followSharedServer(forgetSavedRecords);
 
   window.vrSplashResolve?.();
 }

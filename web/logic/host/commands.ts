@@ -87,6 +87,18 @@ export interface MonthRecords {
   readonly totals: MonthTotals;
 }
 
+/** Whether the records live on a shared server, whether it can be reached, and how often it changed. */
+export interface StorageChanges {
+  readonly shared: boolean;
+  readonly online: boolean;
+  /** Rises with every change another computer (or this one) made; compare, never read as a count. */
+  readonly changes: number;
+  /** This computer's plant on the shared server. */
+  readonly plant?: string;
+  /** Why the server cannot be reached, while it cannot. */
+  readonly problem?: string;
+}
+
 // --- Saved calculations -------------------------------------------------------------------------
 
 /** A saved calculation: a named set of the costing pages' working values. */
@@ -269,6 +281,7 @@ export interface HostCommands {
   /** `month` 1–12. */
   records_month: Command<{ year: number; month: number }, MonthRecords>;
   records_years: Command<None, number[]>;
+  storage_changes: Command<None, StorageChanges>;
   record_correct_purchase: Command<
     { id: string; correction: object; summary: object },
     StoredRecord
@@ -314,6 +327,7 @@ export const commandHosts = {
   records_month_totals: 'every',
   records_month: 'every',
   records_years: 'every',
+  storage_changes: 'every',
   record_correct_purchase: 'every',
   record_delete: 'every',
   scenarios_list: 'every',

@@ -401,9 +401,11 @@ class RecordsPage {
       void this.deleteShown(deleteButton);
     });
 
-    // A save, a correction or a deletion anywhere may change the dots and the shift shown.
+    // A save, a correction or a deletion anywhere (on a shared server, on another computer too)
+    // may change the dots and the shift shown: a shift deleted elsewhere then says so.
     this.book.onChange(() => {
       this.recordedDates.clear();
+      void this.render();
     });
   }
 

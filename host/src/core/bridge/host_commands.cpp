@@ -7,6 +7,7 @@
 #include "records/record_commands.hpp"
 #include "scenarios/scenario_commands.hpp"
 #include "storage/database.hpp"
+#include "storage/postgres_watcher.hpp"
 #include "text/json_document.hpp"
 
 #include <algorithm>
@@ -240,8 +241,16 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
     return CommandReply::resolve();
   });
   addStoreCommands(table, options.database);
-  addRecordCommands(table, options.database);
-  addScenarioCommands(table, options.database);
+  addRecordCommands(table, options.records != nullptr ? options.records : options.database);
+  addScenarioCommands(table, options.scenarios != nullptr ? options.scenarios : options.database);
+  // Asked every second by a page on the shared server: answered from memory, never from the disk.
+  table.add("storage_changes", [watcher = options.sharedChanges, plant = options.plant](const nlohmann::json&) {
+    if (watcher == nullptr) return CommandReply::resolve({{"shared", false}, {"online", true}, {"changes", 0}});
+    nlohmann::json answer = {
+        {"shared", true}, {"online", watcher->online()}, {"changes", watcher->changes()}, {"plant", plant}};
+    if (!watcher->online()) answer["problem"] = watcher->problem();
+    return CommandReply::resolve(std::move(answer));
+  });
   addBackupCommands(table, options.backups, options.openerProgram);
   addExportCommands(table);
   return table;

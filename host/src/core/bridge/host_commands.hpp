@@ -23,6 +23,9 @@ namespace verimora {
 
 class BackupDesk;
 class Database;
+class PostgresWatcher;
+class RecordStorage;
+class ScenarioStorage;
 
 // How a command settles the page's pending promise.
 class CommandReply {
@@ -167,6 +170,12 @@ struct HostCommandOptions {
   Database* database = nullptr;            // serves store_*; without it those commands reject
   BackupDesk* backups = nullptr;           // serves backup_*; without it those commands reject
   bool fileDialogs = false;                // the program asks for backup files itself (app_info tells the page)
+  // Where saved shifts and calculations are kept when not in `database`: the shared server.
+  RecordStorage* records = nullptr;
+  ScenarioStorage* scenarios = nullptr;
+  // What other computers change on the shared server; null on a computer of its own.
+  const PostgresWatcher* sharedChanges = nullptr;
+  std::string plant = {};  // this computer's plant on the shared server
 };
 
 // The command table both programs install: app_info, page_ready, open_product_page,

@@ -80,7 +80,7 @@ std::string postgresConnectionProblem(std::string_view message, const PostgresSe
   return "Sunucuya bağlanılamadı: " + std::string(message);
 }
 
-PostgresConnection::PostgresConnection(const PostgresSettings& settings) {
+PostgresConnection::PostgresConnection(const PostgresSettings& settings) : settings_(settings) {
   const std::string port = std::to_string(settings.port);
   const std::string timeout = std::to_string(settings.connectTimeout.count());
   std::vector<const char*> keys;
@@ -113,12 +113,47 @@ PostgresConnection::PostgresConnection(const PostgresSettings& settings) {
   if (PQstatus(connection_.get()) != CONNECTION_OK) {
     throw DatabaseError(postgresConnectionProblem(trimmed(PQerrorMessage(connection_.get())), settings));
   }
+  // The server's notices ("already exists, skipping") are for people at its console, not this program's output.
+  PQsetNoticeProcessor(
+      connection_.get(), [](void*, const char*) {}, nullptr);
+  prepareSession();
+}
+
+void PostgresConnection::prepareSession() const {
   // Dates and times in one form whatever the server is set to.
   exec("SET datestyle = 'ISO, YMD'; SET TimeZone = 'UTC'", {}, "Bağlantı hazırlanamadı");
 }
 
+void PostgresConnection::reopenIfLost(std::string_view action) const {
+  if (PQstatus(connection_.get()) == CONNECTION_OK) return;
+  // Statements after a lost connection would run outside the transaction they belong to.
+  if (inTransaction_) throw DatabaseError(std::string(action) + ": sunucuyla bağlantı koptu");
+  PQreset(connection_.get());
+  if (PQstatus(connection_.get()) != CONNECTION_OK) {
+    throw DatabaseError(std::string(action) + ": " +
+                        postgresConnectionProblem(trimmed(PQerrorMessage(connection_.get())), settings_));
+  }
+  prepareSession();
+}
+
 PgRows PostgresConnection::exec(std::string_view sql, const std::vector<PgParam>& params,
                                 std::string_view action) const {
+  reopenIfLost(action);
+  auto rows = run(sql, params);
+  // A connection that dropped while idle is only noticed by the next statement: outside a
+  // transaction that statement has done nothing, so it is sent once more on a new connection.
+  if (!rows && PQstatus(connection_.get()) != CONNECTION_OK && !inTransaction_) {
+    reopenIfLost(action);
+    rows = run(sql, params);
+  }
+  if (rows) return std::move(*rows);
+  if (PQstatus(connection_.get()) != CONNECTION_OK) {
+    throw DatabaseError(std::string(action) + ": sunucuyla bağlantı koptu");
+  }
+  throw DatabaseError(std::string(action) + ": " + failure_);
+}
+
+std::optional<PgRows> PostgresConnection::run(std::string_view sql, const std::vector<PgParam>& params) const {
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const auto& param : params) values.push_back(param ? param->c_str() : nullptr);
@@ -133,20 +168,19 @@ PgRows PostgresConnection::exec(std::string_view sql, const std::vector<PgParam>
   }
   const char* state = result == nullptr ? nullptr : PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
   lastState_ = state == nullptr ? "" : state;
-  if (PQstatus(connection_.get()) != CONNECTION_OK) {
-    throw DatabaseError(std::string(action) + ": sunucuyla bağlantı koptu");
-  }
-  const std::string reason =
-      trimmed(result == nullptr ? PQerrorMessage(connection_.get()) : PQresultErrorMessage(result.get()));
-  throw DatabaseError(std::string(action) + ": " + reason);
+  failure_ = trimmed(result == nullptr ? PQerrorMessage(connection_.get()) : PQresultErrorMessage(result.get()));
+  return std::nullopt;
 }
 
 void PostgresConnection::transaction(std::string_view action, const std::function<void()>& work) const {
   exec("BEGIN", {}, action);
+  inTransaction_ = true;
   try {
     work();
     exec("COMMIT", {}, action);
+    inTransaction_ = false;
   } catch (...) {
+    inTransaction_ = false;
     // A lost connection has no transaction left to roll back.
     if (PQstatus(connection_.get()) == CONNECTION_OK) PgResultHandle(PQexec(connection_.get(), "ROLLBACK"));
     throw;

@@ -72,6 +72,7 @@ class PostgresConnection {
   explicit PostgresConnection(const PostgresSettings& settings);
 
   // Runs `sql` with `params` as $1, $2 …; throws DatabaseError starting with `action` on failure.
+  // A connection lost between transactions is made again first.
   PgRows exec(std::string_view sql, const std::vector<PgParam>& params, std::string_view action) const;
 
   // Runs `work` in one transaction, committed when it returns and rolled back when it throws.
@@ -86,8 +87,16 @@ class PostgresConnection {
   PGconn* raw() const { return connection_.get(); }
 
  private:
+  void prepareSession() const;
+  // One statement; nothing when it failed, with its SQLSTATE and message kept.
+  std::optional<PgRows> run(std::string_view sql, const std::vector<PgParam>& params) const;
+  void reopenIfLost(std::string_view action) const;
+
+  PostgresSettings settings_;
   std::unique_ptr<PGconn, PgConnCloser> connection_;
   mutable std::string lastState_;
+  mutable bool inTransaction_ = false;
+  mutable std::string failure_;
 };
 
 // Why a connection failed, in Turkish, from libpq's own message; never holds the password.

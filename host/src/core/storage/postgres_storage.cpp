@@ -1,7 +1,10 @@
 #include "storage/postgres_storage.hpp"
 
+#include "storage/postgres_watcher.hpp"
 #include "storage/stored_json.hpp"
 #include "text/json_document.hpp"
+
+#include <cstdlib>
 
 namespace verimora {
 
@@ -80,6 +83,25 @@ std::vector<StoredScenario> scenariosFrom(const PgRows& rows) {
   return found;
 }
 
+// A range's end as a day the server takes: callers close a month with its 31st, as the dates compare
+// as text, so a day past the month's end becomes its last day.
+std::string dayWithinItsMonth(std::string_view date) {
+  std::string day(date);
+  if (day.size() != 10) return day;
+  const int year = std::atoi(day.substr(0, 4).c_str());
+  const int month = std::atoi(day.substr(5, 2).c_str());
+  const int dayOfMonth = std::atoi(day.substr(8, 2).c_str());
+  if (month < 1 || month > 12) return day;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const int last = kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+  if (dayOfMonth > last) {
+    day[8] = static_cast<char>('0' + last / 10);
+    day[9] = static_cast<char>('0' + last % 10);
+  }
+  return day;
+}
+
 }  // namespace
 
 PostgresStorage::PostgresStorage(const PostgresSettings& settings, PostgresIdentity identity)
@@ -118,13 +140,16 @@ StoredRecord PostgresStorage::addRecord(std::string_view id, std::string_view da
   constexpr std::string_view action = "Kayıt saklanamadı";
   const std::string summaryText = storedJson(summary, action);
   const std::string payloadText = storedJson(payload, action);
-  const auto inserted = connection_.exec(
-      "INSERT INTO verimora_records (id, plant, computer, date, shift, summary, payload) "
-      "VALUES ($1, $2, $3, $4::date, $5, $6, $7) ON CONFLICT (id) DO NOTHING",
-      {std::string(id), identity_.plant, identity_.computer, std::string(date), std::string(shift), summaryText,
-       payloadText},
-      action);
-  if (inserted.affected() == 0) throw DatabaseError(std::string(action) + ": bu kimlikle bir kayıt zaten var");
+  connection_.transaction(action, [&] {
+    const auto inserted = connection_.exec(
+        "INSERT INTO verimora_records (id, plant, computer, date, shift, summary, payload) "
+        "VALUES ($1, $2, $3, $4::date, $5, $6, $7) ON CONFLICT (id) DO NOTHING",
+        {std::string(id), identity_.plant, identity_.computer, std::string(date), std::string(shift), summaryText,
+         payloadText},
+        action);
+    if (inserted.affected() == 0) throw DatabaseError(std::string(action) + ": bu kimlikle bir kayıt zaten var");
+    notifyChange("records", action);
+  });
   auto added = selectRecord(connection_, id, "Kayıt okunamadı");
   if (!added) throw DatabaseError(std::string(action) + ": kayıt yazıldıktan sonra okunamadı");
   return std::move(*added);
@@ -138,7 +163,7 @@ std::vector<ListedRecord> PostgresStorage::recordsBetween(std::string_view from,
   const auto rows = connection_.exec(std::string("SELECT ") + kListedColumns +
                                          " FROM verimora_records WHERE date BETWEEN $1::date AND $2::date "
                                          "AND ($3::text IS NULL OR plant = $3) ORDER BY date, created_at, saved_order",
-                                     {std::string(from), std::string(to), plantScope()}, "Kayıtlar okunamadı");
+                                     {std::string(from), dayWithinItsMonth(to), plantScope()}, "Kayıtlar okunamadı");
   std::vector<ListedRecord> found;
   found.reserve(static_cast<std::size_t>(rows.count()));
   for (int row = 0; row < rows.count(); ++row) found.push_back(listedFromRow(rows, row));
@@ -176,13 +201,24 @@ std::optional<StoredRecord> PostgresStorage::correctRecordPurchase(std::string_v
     corrected->summaryJson = summaryText;
     connection_.exec("UPDATE verimora_records SET summary = $2, payload = $3, version = version + 1 WHERE id = $1",
                      {std::string(id), summaryText, storedJson(payload, action)}, action);
+    notifyChange("records", action);
   });
   return corrected;
 }
 
 bool PostgresStorage::removeRecord(std::string_view id) {
-  return connection_.exec("DELETE FROM verimora_records WHERE id = $1", {std::string(id)}, "Kayıt silinemedi")
-             .affected() > 0;
+  constexpr std::string_view action = "Kayıt silinemedi";
+  bool removed = false;
+  connection_.transaction(action, [&] {
+    removed = connection_.exec("DELETE FROM verimora_records WHERE id = $1", {std::string(id)}, action).affected() > 0;
+    if (removed) notifyChange("records", action);
+  });
+  return removed;
+}
+
+void PostgresStorage::notifyChange(const char* what, std::string_view action) {
+  // Sent when the transaction commits, and only then.
+  connection_.exec("SELECT pg_notify($1, $2)", {std::string(kChangeChannel), std::string(what)}, action);
 }
 
 std::vector<StoredScenario> PostgresStorage::scenarios() const {
@@ -222,12 +258,19 @@ void PostgresStorage::putScenarioRows(std::vector<StoredScenario>& saved, std::s
         "payload = excluded.payload, version = verimora_scenarios.version + 1 RETURNING " +
             std::string(kScenarioColumns),
         {std::string(id), std::string(name), payloadText}, action));
+    notifyChange("scenarios", action);
   });
 }
 
 bool PostgresStorage::removeScenario(std::string_view id) {
-  return connection_.exec("DELETE FROM verimora_scenarios WHERE id = $1", {std::string(id)}, "Senaryo silinemedi")
-             .affected() > 0;
+  constexpr std::string_view action = "Senaryo silinemedi";
+  bool removed = false;
+  connection_.transaction(action, [&] {
+    removed =
+        connection_.exec("DELETE FROM verimora_scenarios WHERE id = $1", {std::string(id)}, action).affected() > 0;
+    if (removed) notifyChange("scenarios", action);
+  });
+  return removed;
 }
 
 }  // namespace verimora

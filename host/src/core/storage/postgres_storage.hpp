@@ -53,6 +53,8 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage {
 
  private:
   void ensureSchema();
+  // Tells every listening program that `what` ("records", "scenarios") changed.
+  void notifyChange(const char* what, std::string_view action);
   void putScenarioRows(std::vector<StoredScenario>& saved, std::string_view id, std::string_view name,
                        const std::string& payloadText);
   // The plant a listing is limited to; nothing when it reads every plant.

@@ -1,0 +1,101 @@
+#include "storage/postgres_watcher.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace verimora {
+
+namespace {
+
+struct NotifyFree {
+  void operator()(PGnotify* notice) const noexcept { PQfreemem(notice); }
+};
+
+}  // namespace
+
+PostgresWatcher::PostgresWatcher(PostgresSettings settings) : settings_(std::move(settings)) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) == 0) {
+    wakeRead_ = pipeEnds[0];
+    wakeWrite_ = pipeEnds[1];
+  }
+  thread_ = std::thread([this] { run(); });
+}
+
+PostgresWatcher::~PostgresWatcher() {
+  stopping_ = true;
+  if (wakeWrite_ >= 0) {
+    const char stop = 's';
+    [[maybe_unused]] const auto written = ::write(wakeWrite_, &stop, 1);
+  }
+  if (thread_.joinable()) thread_.join();
+  if (wakeRead_ >= 0) ::close(wakeRead_);
+  if (wakeWrite_ >= 0) ::close(wakeWrite_);
+}
+
+std::string PostgresWatcher::problem() const {
+  std::lock_guard lock(problemLock_);
+  return problem_;
+}
+
+void PostgresWatcher::run() {
+  auto wait = std::chrono::milliseconds(250);
+  // Sleeps `span` unless the watcher is stopped first.
+  const auto pause = [this](std::chrono::milliseconds span) {
+    pollfd wake{wakeRead_, POLLIN, 0};
+    ::poll(&wake, wakeRead_ >= 0 ? 1 : 0, static_cast<int>(span.count()));
+  };
+  while (!stopping_) {
+    std::unique_ptr<PostgresConnection> connection;
+    try {
+      connection = std::make_unique<PostgresConnection>(settings_);
+      connection->exec(std::string("LISTEN ") + kChangeChannel, {}, "Değişiklikler dinlenemedi");
+    } catch (const DatabaseError& error) {
+      online_ = false;
+      {
+        std::lock_guard lock(problemLock_);
+        problem_ = error.what();
+      }
+      pause(wait);
+      wait = std::min(wait * 2, std::chrono::milliseconds(5000));
+      continue;
+    }
+    {
+      std::lock_guard lock(problemLock_);
+      problem_.clear();
+    }
+    online_ = true;
+    wait = std::chrono::milliseconds(250);
+    // What was written while nobody listened is read again by whoever asks next.
+    ++changes_;
+    PGconn* raw = connection->raw();
+    while (!stopping_) {
+      pollfd watched[2] = {{PQsocket(raw), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+      // A quiet connection is checked now and then, so a server that went away is noticed.
+      const int ready = ::poll(watched, wakeRead_ >= 0 ? 2 : 1, 2000);
+      if (stopping_) break;
+      if (ready == 0) {
+        if (PQstatus(raw) != CONNECTION_OK) break;
+        try {
+          connection->exec("SELECT 1", {}, "Sunucu yanıt vermiyor");
+        } catch (const DatabaseError&) {
+          break;
+        }
+        continue;
+      }
+      if (PQconsumeInput(raw) == 0) break;
+      while (std::unique_ptr<PGnotify, NotifyFree> notice{PQnotifies(raw)}) ++changes_;
+    }
+    online_ = false;
+    {
+      std::lock_guard lock(problemLock_);
+      if (problem_.empty()) problem_ = "Sunucuyla bağlantı koptu";
+    }
+  }
+}
+
+}  // namespace verimora

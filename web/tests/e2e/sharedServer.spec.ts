@@ -1,0 +1,79 @@
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { expect, openApp, seedStore, startServe, stopServe, test } from './serve.fixture';
+import { pausePostgres, startPostgres, stopPostgres, type TestServer } from '../postgres';
+import { servedHost, type RunningServe } from '../serve';
+
+// Two computers on one shared PostgreSQL server, each a verimora-serve with its own data folder:
+// what one saves shows on the other without a reload, and an outage is named, then forgotten.
+
+test.describe.configure({ mode: 'serial', timeout: 120_000 });
+
+let postgres: TestServer;
+const computers: { serve: RunningServe; folder: string }[] = [];
+
+async function savedShift(): Promise<{ summary: object; payload: object }> {
+  const file = resolve(import.meta.dirname, '../../../host/tests/data/saved_shift.json');
+  const { record } = JSON.parse(await readFile(file, 'utf8')) as {
+    record: { summary: object; payload: object };
+  };
+  return { summary: record.summary, payload: record.payload };
+}
+
+async function computer(plant: string): Promise<RunningServe> {
+  const folder = await mkdtemp(join(tmpdir(), 'verimora-shared-'));
+  const serve = await startServe(folder, {
+    args: ['--database', postgres.address, '--plant', plant],
+    env: { PGPASSWORD: postgres.password },
+  });
+  computers.push({ serve, folder });
+  await seedStore(serve.url, 'preferences.onboardingHidden', true);
+  return serve;
+}
+
+test.beforeAll(async () => {
+  postgres = await startPostgres();
+});
+
+test.afterAll(async () => {
+  for (const { serve, folder } of computers) {
+    await stopServe(serve);
+    await rm(folder, { recursive: true, force: true });
+  }
+  await stopPostgres(postgres);
+});
+
+test('a shift saved on one computer shows in the other’s open monthly report, and an outage is named', async ({
+  page,
+}) => {
+  const office = await computer('Merkez Tesis');
+  const floor = await computer('Merkez Tesis');
+  const shift = await savedShift();
+  const save = (serve: RunningServe, id: string, date: string) =>
+    servedHost(serve.url).invoke('records_save', { id, date, shift: 'Gündüz', ...shift });
+  await save(floor, '7c0e1a2b-3c4d-4e5f-8a6b-7c8d9e0f1a2b', '2026-11-02');
+
+  await openApp(page, office.url);
+  await page.click('#trackingMonthlyTab');
+  await page.click('#monthlyReportTab');
+  // The office opens on the floor's latest shift and its month.
+  await expect(page.locator('#monthlyResultTitle')).toHaveText('Kasım 2026');
+  await expect(page.locator('#monthlyResultsBody tr')).toHaveCount(1);
+
+  await save(floor, '8d1f2b3c-4d5e-4f6a-9b7c-8d9e0f1a2b3c', '2026-11-03');
+  await expect(
+    page.locator('#monthlyResultsBody tr'),
+    'the floor’s new shift in the office',
+  ).toHaveCount(2, { timeout: 15_000 });
+  await expect(page.locator('#trackedOperationShifts')).toHaveText('2');
+  await expect(page.locator('#sharedServerStatus')).toBeHidden();
+
+  const restart = await pausePostgres(postgres);
+  await expect(page.locator('#sharedServerStatus')).toBeVisible({ timeout: 15_000 });
+  await expect(page.locator('#sharedServerStatus')).toContainText('Sunucuya ulaşılamıyor');
+  await restart();
+  await expect(page.locator('#sharedServerStatus')).toBeHidden({ timeout: 15_000 });
+  await save(floor, '9e2a3c4d-5e6f-4a7b-8c8d-9e0f1a2b3c4d', '2026-11-04');
+  await expect(page.locator('#monthlyResultsBody tr')).toHaveCount(3, { timeout: 15_000 });
+});
