@@ -359,6 +359,10 @@ TEST(SharedServer, AConnectionThatCannotBeMadeSaysPreciselyWhy) {
   wrongPassword.password = "yanlış";
   EXPECT_EQ(problem(wrongPassword), "Kullanıcı adı veya parola yanlış (verimora)");
 
+  auto noPassword = good;
+  noPassword.password.clear();
+  EXPECT_EQ(problem(noPassword), "Paylaşılan sunucunun parolası girilmedi: Ayarlar → Veri Konumu'nda parolayı girin");
+
   auto noDatabase = good;
   noDatabase.database = "olmayan_veritabani";
   EXPECT_EQ(problem(noDatabase), "Sunucuda \"olmayan_veritabani\" adlı veritabanı yok");

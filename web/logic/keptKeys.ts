@@ -12,6 +12,7 @@ export const keptKeys = {
   lastSection: 'preferences.lastSection',
   onboardingHidden: 'preferences.onboardingHidden',
   dailyEntry: 'daily.entry',
+  dataLocation: 'storage.location',
 } as const;
 
 export type KeptKey = (typeof keptKeys)[keyof typeof keptKeys];
@@ -24,6 +25,7 @@ export const keptVersions: Readonly<Record<KeptKey, number>> = {
   'preferences.lastSection': 1,
   'preferences.onboardingHidden': 1,
   'daily.entry': 1,
+  'storage.location': 1,
 };
 
 /** The values a backup carries: the product values. Screen settings stay with the computer. */

@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
                                                       .records = shared.get(),
                                                       .scenarios = shared.get(),
                                                       .sharedChanges = sharedChanges.get(),
+                                                      .sharedStorage = shared.get(),
                                                       .plant = options->plant});
     verimora::PageServer server(config.pages, commands, {}, &backups);
     const int port = server.bind(options->port);

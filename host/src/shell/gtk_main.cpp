@@ -4,11 +4,15 @@
 #include "app/app_config.hpp"
 #include "bridge/command_queue.hpp"
 #include "bridge/host_commands.hpp"
+#include "platform/secret_store.hpp"
 #include "shell/gtk_backup_dialogs.hpp"
 #include "shell/gtk_main_window.hpp"
 #include "shell/gtk_object.hpp"
 #include "storage/data_folder_lock.hpp"
+#include "storage/data_location.hpp"
 #include "storage/database.hpp"
+#include "storage/postgres_storage.hpp"
+#include "storage/postgres_watcher.hpp"
 #include "storage/safety_copy.hpp"
 
 #include <fcntl.h>
@@ -31,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -404,6 +409,20 @@ int main(int /*argc*/, char** /*argv*/) {
   window->show();
   const auto opened = openedDatabase(opening);
   verimora::BackupDesk backups(opened.database.get(), std::string(config.identity.version));
+  // Records on the shared server the settings chose, connected at the first call: the window opens
+  // while the server is out of reach, and says so.
+  std::unique_ptr<verimora::PostgresStorage> shared;
+  std::unique_ptr<verimora::PostgresWatcher> sharedChanges;
+  std::string plant;
+  if (auto location = verimora::keptSharedLocation(*opened.database)) {
+    location->settings.password = verimora::keptServerPassword(location->settings).value_or("");
+    plant = location->plant;
+    shared = std::make_unique<verimora::PostgresStorage>(location->settings,
+                                                         verimora::PostgresIdentity{plant, g_get_host_name()});
+    sharedChanges = std::make_unique<verimora::PostgresWatcher>(location->settings);
+    std::cerr << "verimora-pro: kayıtlar paylaşılan sunucuda: " << location->settings.host << ':'
+              << location->settings.port << '/' << location->settings.database << ", tesis " << plant << '\n';
+  }
   commands = verimora::makeHostCommands({
       .productPageUrl = config.productPageUrl,
       .onPageReady =
@@ -413,6 +432,11 @@ int main(int /*argc*/, char** /*argv*/) {
       .database = opened.database.get(),
       .backups = &backups,
       .fileDialogs = true,
+      .records = shared.get(),
+      .scenarios = shared.get(),
+      .sharedChanges = sharedChanges.get(),
+      .sharedStorage = shared.get(),
+      .plant = plant,
   });
   verimora::gtk::addBackupDialogCommands(commands, backups, background,
                                          [&window] { return window ? window->toplevel() : nullptr; });

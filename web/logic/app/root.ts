@@ -26,6 +26,7 @@ import { backupChannel } from '../settings/backupChannel';
 import { Onboarding } from '../settings/onboarding';
 import { preferenceKeys, readLastSection, startSection } from '../settings/preferences';
 import { followFirmName } from '../settings/firmName';
+import { DataLocationSettings } from '../settings/dataLocation';
 import { SettingsDialog } from '../settings/settingsDialog';
 import { pageKeptValues } from '../keptValues';
 import { wireConfirmDialog } from '../tracking/confirmDialog';
@@ -152,6 +153,8 @@ export async function runStartup(): Promise<void> {
   wireHeaderDialogs();
   const settings = new SettingsDialog(keptValues, standards, pageList);
   settings.wire();
+  const dataLocation = new DataLocationSettings(keptValues);
+  dataLocation.wire();
   new BackupPanel(backupChannel()).wire();
   onboarding.wire();
   wireAboutAndFeedback();
@@ -174,6 +177,7 @@ export async function runStartup(): Promise<void> {
     keptValues.get(preferenceKeys.lastSection).catch(() => null),
     settings.load(),
     onboarding.load(),
+    dataLocation.load(),
   ]);
 
   // Until the standards are loaded the pages show the initial values; the pages start on them.

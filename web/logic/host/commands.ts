@@ -99,6 +99,20 @@ export interface StorageChanges {
   readonly problem?: string;
 }
 
+/** Where the settings keep this computer's records: its own file, or a shared server (no password). */
+export interface DataLocation {
+  readonly mode: 'local' | 'shared';
+  readonly host: string;
+  readonly port: number;
+  readonly database: string;
+  readonly user: string;
+  /** "Şifreli bağlantı": required, or verified against `caFile`, or none. */
+  readonly tls: 'required' | 'verifyFull' | 'disabled';
+  readonly caFile: string;
+  /** "Tesis adı" */
+  readonly plant: string;
+}
+
 // --- Saved calculations -------------------------------------------------------------------------
 
 /** A saved calculation: a named set of the costing pages' working values. */
@@ -282,6 +296,14 @@ export interface HostCommands {
   records_month: Command<{ year: number; month: number }, MonthRecords>;
   records_years: Command<None, number[]>;
   storage_changes: Command<None, StorageChanges>;
+  storage_test: Command<
+    { location: DataLocation; password: string },
+    { version: string; roundTripMs: number }
+  >;
+  storage_password_keep: Command<
+    { location: DataLocation; password: string },
+    { keyring: boolean; inUse: boolean }
+  >;
   record_correct_purchase: Command<
     { id: string; correction: object; summary: object },
     StoredRecord
@@ -328,6 +350,8 @@ export const commandHosts = {
   records_month: 'every',
   records_years: 'every',
   storage_changes: 'every',
+  storage_test: 'every',
+  storage_password_keep: 'every',
   record_correct_purchase: 'every',
   record_delete: 'every',
   scenarios_list: 'every',

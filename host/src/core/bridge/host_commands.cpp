@@ -7,6 +7,7 @@
 #include "records/record_commands.hpp"
 #include "scenarios/scenario_commands.hpp"
 #include "storage/database.hpp"
+#include "storage/location_commands.hpp"
 #include "storage/postgres_watcher.hpp"
 #include "text/json_document.hpp"
 
@@ -251,6 +252,7 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
     if (!watcher->online()) answer["problem"] = watcher->problem();
     return CommandReply::resolve(std::move(answer));
   });
+  addDataLocationCommands(table, options.sharedStorage, options.sharedChanges);
   addBackupCommands(table, options.backups, options.openerProgram);
   addExportCommands(table);
   return table;

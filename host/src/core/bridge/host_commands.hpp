@@ -23,6 +23,7 @@ namespace verimora {
 
 class BackupDesk;
 class Database;
+class PostgresStorage;
 class PostgresWatcher;
 class RecordStorage;
 class ScenarioStorage;
@@ -174,7 +175,9 @@ struct HostCommandOptions {
   RecordStorage* records = nullptr;
   ScenarioStorage* scenarios = nullptr;
   // What other computers change on the shared server; null on a computer of its own.
-  const PostgresWatcher* sharedChanges = nullptr;
+  PostgresWatcher* sharedChanges = nullptr;
+  // The shared server's own storage, when `records` and `scenarios` are it (for its password).
+  PostgresStorage* sharedStorage = nullptr;
   std::string plant = {};  // this computer's plant on the shared server
 };
 

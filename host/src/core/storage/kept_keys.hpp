@@ -10,6 +10,8 @@ namespace verimora {
 
 inline constexpr std::string_view kStandardsWorkingKey = "standards.working";
 inline constexpr std::string_view kStandardsSavedKey = "standards.saved";
+// Where this computer keeps its records: its own file, or a shared server (never with the password).
+inline constexpr std::string_view kDataLocationKey = "storage.location";
 
 // The stored values a backup carries: the product values, working and saved. Settings of the
 // screen stay with the machine.

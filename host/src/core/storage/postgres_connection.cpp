@@ -46,7 +46,10 @@ std::int64_t PgRows::affected() const {
 
 std::string postgresConnectionProblem(std::string_view message, const PostgresSettings& settings) {
   const std::string server = settings.host + ":" + std::to_string(settings.port);
-  if (mentions(message, "password authentication failed") || mentions(message, "no password supplied")) {
+  if (mentions(message, "no password supplied")) {
+    return "Paylaşılan sunucunun parolası girilmedi: Ayarlar → Veri Konumu'nda parolayı girin";
+  }
+  if (mentions(message, "password authentication failed")) {
     return "Kullanıcı adı veya parola yanlış (" + settings.user + ")";
   }
   if (mentions(message, "does not exist") && mentions(message, "database")) {

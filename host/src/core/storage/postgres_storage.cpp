@@ -104,28 +104,40 @@ std::string dayWithinItsMonth(std::string_view date) {
 
 }  // namespace
 
-PostgresStorage::PostgresStorage(const PostgresSettings& settings, PostgresIdentity identity)
-    : connection_(settings), identity_(std::move(identity)) {
-  ensureSchema();
+PostgresStorage::PostgresStorage(PostgresSettings settings, PostgresIdentity identity)
+    : settings_(std::move(settings)), identity_(std::move(identity)) {}
+
+void PostgresStorage::setPassword(std::string password) {
+  settings_.password = std::move(password);
+  connection_.reset();
 }
 
-void PostgresStorage::ensureSchema() {
+const PostgresConnection& PostgresStorage::connection() const {
+  if (connection_ == nullptr) {
+    auto made = std::make_unique<PostgresConnection>(settings_);
+    ensureSchema(*made);
+    connection_ = std::move(made);
+  }
+  return *connection_;
+}
+
+void PostgresStorage::ensureSchema(const PostgresConnection& fresh) const {
   constexpr std::string_view action = "Sunucudaki tablolar hazırlanamadı";
-  connection_.transaction(action, [&] {
+  fresh.transaction(action, [&] {
     // Held to the end of this transaction: a second program starting now waits, then finds the tables.
-    connection_.exec("SELECT pg_advisory_xact_lock($1::bigint)", {std::string(kSchemaLock)}, action);
-    connection_.exec("CREATE TABLE IF NOT EXISTS verimora_schema (version integer NOT NULL)", {}, action);
-    const auto rows = connection_.exec("SELECT max(version) FROM verimora_schema", {}, action);
+    fresh.exec("SELECT pg_advisory_xact_lock($1::bigint)", {std::string(kSchemaLock)}, action);
+    fresh.exec("CREATE TABLE IF NOT EXISTS verimora_schema (version integer NOT NULL)", {}, action);
+    const auto rows = fresh.exec("SELECT max(version) FROM verimora_schema", {}, action);
     const int version = rows.isNull(0, 0) ? 0 : static_cast<int>(rows.integer(0, 0));
     if (version > kSchemaVersion) {
       throw DatabaseError("Sunucudaki veritabanı bu programdan yeni bir sürümle yazılmış (şema " +
                           std::to_string(version) + "); programı güncelleyin");
     }
-    for (int step = version; step < kSchemaVersion; ++step) connection_.exec(kSchemaSteps[step], {}, action);
+    for (int step = version; step < kSchemaVersion; ++step) fresh.exec(kSchemaSteps[step], {}, action);
     if (version < kSchemaVersion) {
-      connection_.exec("DELETE FROM verimora_schema", {}, action);
-      connection_.exec("INSERT INTO verimora_schema (version) VALUES ($1::integer)", {std::to_string(kSchemaVersion)},
-                       action);
+      fresh.exec("DELETE FROM verimora_schema", {}, action);
+      fresh.exec("INSERT INTO verimora_schema (version) VALUES ($1::integer)", {std::to_string(kSchemaVersion)},
+                 action);
     }
   });
 }
@@ -140,8 +152,8 @@ StoredRecord PostgresStorage::addRecord(std::string_view id, std::string_view da
   constexpr std::string_view action = "Kayıt saklanamadı";
   const std::string summaryText = storedJson(summary, action);
   const std::string payloadText = storedJson(payload, action);
-  connection_.transaction(action, [&] {
-    const auto inserted = connection_.exec(
+  connection().transaction(action, [&] {
+    const auto inserted = connection().exec(
         "INSERT INTO verimora_records (id, plant, computer, date, shift, summary, payload) "
         "VALUES ($1, $2, $3, $4::date, $5, $6, $7) ON CONFLICT (id) DO NOTHING",
         {std::string(id), identity_.plant, identity_.computer, std::string(date), std::string(shift), summaryText,
@@ -150,20 +162,20 @@ StoredRecord PostgresStorage::addRecord(std::string_view id, std::string_view da
     if (inserted.affected() == 0) throw DatabaseError(std::string(action) + ": bu kimlikle bir kayıt zaten var");
     notifyChange("records", action);
   });
-  auto added = selectRecord(connection_, id, "Kayıt okunamadı");
+  auto added = selectRecord(connection(), id, "Kayıt okunamadı");
   if (!added) throw DatabaseError(std::string(action) + ": kayıt yazıldıktan sonra okunamadı");
   return std::move(*added);
 }
 
 std::optional<StoredRecord> PostgresStorage::findRecord(std::string_view id) const {
-  return selectRecord(connection_, id, "Kayıt okunamadı");
+  return selectRecord(connection(), id, "Kayıt okunamadı");
 }
 
 std::vector<ListedRecord> PostgresStorage::recordsBetween(std::string_view from, std::string_view to) const {
-  const auto rows = connection_.exec(std::string("SELECT ") + kListedColumns +
-                                         " FROM verimora_records WHERE date BETWEEN $1::date AND $2::date "
-                                         "AND ($3::text IS NULL OR plant = $3) ORDER BY date, created_at, saved_order",
-                                     {std::string(from), dayWithinItsMonth(to), plantScope()}, "Kayıtlar okunamadı");
+  const auto rows = connection().exec(std::string("SELECT ") + kListedColumns +
+                                          " FROM verimora_records WHERE date BETWEEN $1::date AND $2::date "
+                                          "AND ($3::text IS NULL OR plant = $3) ORDER BY date, created_at, saved_order",
+                                      {std::string(from), dayWithinItsMonth(to), plantScope()}, "Kayıtlar okunamadı");
   std::vector<ListedRecord> found;
   found.reserve(static_cast<std::size_t>(rows.count()));
   for (int row = 0; row < rows.count(); ++row) found.push_back(listedFromRow(rows, row));
@@ -171,7 +183,7 @@ std::vector<ListedRecord> PostgresStorage::recordsBetween(std::string_view from,
 }
 
 std::vector<int> PostgresStorage::recordYears() const {
-  const auto rows = connection_.exec(
+  const auto rows = connection().exec(
       "SELECT DISTINCT extract(year FROM date)::integer AS year FROM verimora_records "
       "WHERE ($1::text IS NULL OR plant = $1) ORDER BY year",
       {plantScope()}, "Kayıt yılları okunamadı");
@@ -186,9 +198,9 @@ std::optional<StoredRecord> PostgresStorage::correctRecordPurchase(std::string_v
   constexpr std::string_view action = "Kayıt düzeltilemedi";
   const std::string summaryText = storedJson(summary, action);
   std::optional<StoredRecord> corrected;
-  connection_.transaction(action, [&] {
+  connection().transaction(action, [&] {
     // Locked until the end of the transaction, so a second computer's correction waits and adds to this one.
-    corrected = selectRecord(connection_, id, action, true);
+    corrected = selectRecord(connection(), id, action, true);
     if (!corrected) return;
     auto& payload = corrected->payload;
     if (!payload.is_object()) throw DatabaseError(std::string(action) + ": kayıt içeriği bir nesne değil");
@@ -199,8 +211,8 @@ std::optional<StoredRecord> PostgresStorage::correctRecordPurchase(std::string_v
     }
     corrections->push_back(correction);
     corrected->summaryJson = summaryText;
-    connection_.exec("UPDATE verimora_records SET summary = $2, payload = $3, version = version + 1 WHERE id = $1",
-                     {std::string(id), summaryText, storedJson(payload, action)}, action);
+    connection().exec("UPDATE verimora_records SET summary = $2, payload = $3, version = version + 1 WHERE id = $1",
+                      {std::string(id), summaryText, storedJson(payload, action)}, action);
     notifyChange("records", action);
   });
   return corrected;
@@ -209,8 +221,8 @@ std::optional<StoredRecord> PostgresStorage::correctRecordPurchase(std::string_v
 bool PostgresStorage::removeRecord(std::string_view id) {
   constexpr std::string_view action = "Kayıt silinemedi";
   bool removed = false;
-  connection_.transaction(action, [&] {
-    removed = connection_.exec("DELETE FROM verimora_records WHERE id = $1", {std::string(id)}, action).affected() > 0;
+  connection().transaction(action, [&] {
+    removed = connection().exec("DELETE FROM verimora_records WHERE id = $1", {std::string(id)}, action).affected() > 0;
     if (removed) notifyChange("records", action);
   });
   return removed;
@@ -218,12 +230,12 @@ bool PostgresStorage::removeRecord(std::string_view id) {
 
 void PostgresStorage::notifyChange(const char* what, std::string_view action) {
   // Sent when the transaction commits, and only then.
-  connection_.exec("SELECT pg_notify($1, $2)", {std::string(kChangeChannel), std::string(what)}, action);
+  connection().exec("SELECT pg_notify($1, $2)", {std::string(kChangeChannel), std::string(what)}, action);
 }
 
 std::vector<StoredScenario> PostgresStorage::scenarios() const {
   // Ordered by the bytes of the name, as the file orders them, whatever the server's collation.
-  return scenariosFrom(connection_.exec(
+  return scenariosFrom(connection().exec(
       std::string("SELECT ") + kScenarioColumns + " FROM verimora_scenarios ORDER BY name COLLATE \"C\", id", {},
       "Senaryolar okunamadı"));
 }
@@ -236,7 +248,7 @@ StoredScenario PostgresStorage::putScenario(std::string_view id, std::string_vie
     putScenarioRows(saved, id, name, payloadText);
   } catch (const DatabaseError&) {
     // Another computer took the name between the check and the write.
-    if (connection_.lastState() == "23505") {
+    if (connection().lastState() == "23505") {
       throw DatabaseError(std::string(action) + ": bu adla başka bir senaryo var");
     }
     throw;
@@ -248,11 +260,11 @@ StoredScenario PostgresStorage::putScenario(std::string_view id, std::string_vie
 void PostgresStorage::putScenarioRows(std::vector<StoredScenario>& saved, std::string_view id, std::string_view name,
                                       const std::string& payloadText) {
   constexpr std::string_view action = "Senaryo saklanamadı";
-  connection_.transaction(action, [&] {
-    const auto taken = connection_.exec("SELECT 1 FROM verimora_scenarios WHERE name = $1 AND id <> $2",
-                                        {std::string(name), std::string(id)}, action);
+  connection().transaction(action, [&] {
+    const auto taken = connection().exec("SELECT 1 FROM verimora_scenarios WHERE name = $1 AND id <> $2",
+                                         {std::string(name), std::string(id)}, action);
     if (taken.count() > 0) throw DatabaseError(std::string(action) + ": bu adla başka bir senaryo var");
-    saved = scenariosFrom(connection_.exec(
+    saved = scenariosFrom(connection().exec(
         "INSERT INTO verimora_scenarios (id, name, updated_at, payload) VALUES ($1, $2, clock_timestamp(), $3) "
         "ON CONFLICT (id) DO UPDATE SET name = excluded.name, updated_at = excluded.updated_at, "
         "payload = excluded.payload, version = verimora_scenarios.version + 1 RETURNING " +
@@ -265,9 +277,9 @@ void PostgresStorage::putScenarioRows(std::vector<StoredScenario>& saved, std::s
 bool PostgresStorage::removeScenario(std::string_view id) {
   constexpr std::string_view action = "Senaryo silinemedi";
   bool removed = false;
-  connection_.transaction(action, [&] {
+  connection().transaction(action, [&] {
     removed =
-        connection_.exec("DELETE FROM verimora_scenarios WHERE id = $1", {std::string(id)}, action).affected() > 0;
+        connection().exec("DELETE FROM verimora_scenarios WHERE id = $1", {std::string(id)}, action).affected() > 0;
     if (removed) notifyChange("scenarios", action);
   });
   return removed;

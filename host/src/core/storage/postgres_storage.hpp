@@ -29,8 +29,16 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage {
   // Schema version this program writes; a server holding a newer one is refused, untouched.
   static constexpr int kSchemaVersion = 1;
 
-  // Connects and brings the schema to this version. Throws DatabaseError naming why not.
-  PostgresStorage(const PostgresSettings& settings, PostgresIdentity identity);
+  // Connects at the first call, and again after a failed one, bringing the schema to this version
+  // then: a program can start while the server is out of reach. Calls throw DatabaseError naming why
+  // the server cannot be used.
+  PostgresStorage(PostgresSettings settings, PostgresIdentity identity);
+
+  // The password from now on (asked for, or read from the keyring after start); the next call connects with it.
+  void setPassword(std::string password);
+
+  // Where it connects, with the password.
+  const PostgresSettings& settings() const { return settings_; }
 
   // Listings read every plant's records instead of this plant's.
   void showAllPlants(bool all) { allPlants_ = all; }
@@ -49,10 +57,12 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage {
   bool removeScenario(std::string_view id) override;
 
   // The server's version, as it names itself.
-  std::string serverVersion() const { return connection_.serverVersion(); }
+  std::string serverVersion() const { return connection().serverVersion(); }
 
  private:
-  void ensureSchema();
+  // The connection, made (and the schema brought up) when there is none yet.
+  const PostgresConnection& connection() const;
+  void ensureSchema(const PostgresConnection& connection) const;
   // Tells every listening program that `what` ("records", "scenarios") changed.
   void notifyChange(const char* what, std::string_view action);
   void putScenarioRows(std::vector<StoredScenario>& saved, std::string_view id, std::string_view name,
@@ -60,7 +70,8 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage {
   // The plant a listing is limited to; nothing when it reads every plant.
   PgParam plantScope() const;
 
-  PostgresConnection connection_;
+  PostgresSettings settings_;
+  mutable std::unique_ptr<PostgresConnection> connection_;
   PostgresIdentity identity_;
   bool allPlants_ = false;
 };

@@ -37,6 +37,18 @@ PostgresWatcher::~PostgresWatcher() {
   if (wakeWrite_ >= 0) ::close(wakeWrite_);
 }
 
+void PostgresWatcher::setPassword(std::string password) {
+  {
+    std::lock_guard lock(settingsLock_);
+    settings_.password = std::move(password);
+  }
+  // Tried at once rather than after the wait that follows a failed attempt.
+  if (wakeWrite_ >= 0 && !online_) {
+    const char again = 'p';
+    [[maybe_unused]] const auto written = ::write(wakeWrite_, &again, 1);
+  }
+}
+
 std::string PostgresWatcher::problem() const {
   std::lock_guard lock(problemLock_);
   return problem_;
@@ -47,12 +59,20 @@ void PostgresWatcher::run() {
   // Sleeps `span` unless the watcher is stopped first.
   const auto pause = [this](std::chrono::milliseconds span) {
     pollfd wake{wakeRead_, POLLIN, 0};
-    ::poll(&wake, wakeRead_ >= 0 ? 1 : 0, static_cast<int>(span.count()));
+    if (::poll(&wake, wakeRead_ >= 0 ? 1 : 0, static_cast<int>(span.count())) > 0 && !stopping_) {
+      char woken = 0;
+      [[maybe_unused]] const auto read = ::read(wakeRead_, &woken, 1);
+    }
   };
   while (!stopping_) {
     std::unique_ptr<PostgresConnection> connection;
     try {
-      connection = std::make_unique<PostgresConnection>(settings_);
+      PostgresSettings settings;
+      {
+        std::lock_guard lock(settingsLock_);
+        settings = settings_;
+      }
+      connection = std::make_unique<PostgresConnection>(settings);
       connection->exec(std::string("LISTEN ") + kChangeChannel, {}, "Değişiklikler dinlenemedi");
     } catch (const DatabaseError& error) {
       online_ = false;
@@ -78,6 +98,10 @@ void PostgresWatcher::run() {
       // A quiet connection is checked now and then, so a server that went away is noticed.
       const int ready = ::poll(watched, wakeRead_ >= 0 ? 2 : 1, 2000);
       if (stopping_) break;
+      if (ready > 0 && (watched[1].revents & POLLIN) != 0) {
+        char woken = 0;
+        [[maybe_unused]] const auto read = ::read(wakeRead_, &woken, 1);
+      }
       if (ready == 0) {
         if (PQstatus(raw) != CONNECTION_OK) break;
         try {

@@ -31,10 +31,13 @@ class PostgresWatcher {
   bool online() const { return online_.load(); }
   // Why the server cannot be reached, while it cannot.
   std::string problem() const;
+  // The password from now on; the next attempt to connect uses it.
+  void setPassword(std::string password);
 
  private:
   void run();
 
+  mutable std::mutex settingsLock_;
   PostgresSettings settings_;
   std::atomic<std::uint64_t> changes_{0};
   std::atomic<bool> online_{false};
