@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace verimora {
@@ -198,6 +199,14 @@ TEST_P(StorageContract, ListingTakesAnInclusiveRangeByDateThenSavingOrder) {
   EXPECT_EQ(records().recordsBetween("2026-11-01", "2026-11-31").size(), 5u);
   EXPECT_EQ(records().recordsBetween("2024-02-01", "2024-02-31").size(), 1u);
   EXPECT_EQ(records().recordYears(), (std::vector<int>{2024, 2026}));
+  // What the sums read is the same records in the same order, saving times aside.
+  const auto listed = records().recordsBetween("2024-01-01", "2026-12-31");
+  const auto summed = records().summariesBetween("2024-01-01", "2026-12-31");
+  ASSERT_EQ(summed.size(), listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    EXPECT_EQ(std::tie(summed[i].id, summed[i].date, summed[i].shift, summed[i].summaryJson),
+              std::tie(listed[i].id, listed[i].date, listed[i].shift, listed[i].summaryJson));
+  }
 }
 
 TEST_P(StorageContract, ACorrectionAppendsToTheCorrectionsAndReplacesTheSummary) {

@@ -330,7 +330,7 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const int year = yearArgument(args);
     const auto month = optionalMonthArgument(args);
     const auto [from, to] = monthsBetween(year, month.value_or(1), month.value_or(12));
-    auto totals = totalsByMonthJson(s.recordsBetween(from, to));
+    auto totals = totalsByMonthJson(s.summariesBetween(from, to));
     return CommandReply::resolve(month ? std::move(totals[static_cast<std::size_t>(*month) - 1]) : std::move(totals));
   });
   // One month as the month screen shows it, in one answer: its records, with the payloads the

@@ -55,6 +55,12 @@ class RecordStorage {
   // Payloads stay unread, so a year of records lists cheaply.
   virtual std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to) const = 0;
 
+  // The records of a range as sums read them: as recordsBetween, but `createdAt` may be left empty,
+  // so a storage can spare writing out a year's saving times.
+  virtual std::vector<ListedRecord> summariesBetween(std::string_view from, std::string_view to) const {
+    return recordsBetween(from, to);
+  }
+
   // The years that hold at least one record, ascending.
   virtual std::vector<int> recordYears() const = 0;
 

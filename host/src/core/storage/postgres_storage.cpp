@@ -182,6 +182,19 @@ std::vector<ListedRecord> PostgresStorage::recordsBetween(std::string_view from,
   return found;
 }
 
+std::vector<ListedRecord> PostgresStorage::summariesBetween(std::string_view from, std::string_view to) const {
+  // The dates as the server writes them (ISO, set for every session) and no saving times: a year of
+  // a group's plants is ten thousand rows.
+  const auto rows = connection().exec(
+      "SELECT id, date::text, shift, '', summary FROM verimora_records WHERE date BETWEEN $1::date AND $2::date "
+      "AND ($3::text IS NULL OR plant = $3) ORDER BY date, saved_order",
+      {std::string(from), dayWithinItsMonth(to), plantScope()}, "Kayıtlar okunamadı");
+  std::vector<ListedRecord> found;
+  found.reserve(static_cast<std::size_t>(rows.count()));
+  for (int row = 0; row < rows.count(); ++row) found.push_back(listedFromRow(rows, row));
+  return found;
+}
+
 std::vector<int> PostgresStorage::recordYears() const {
   const auto rows = connection().exec(
       "SELECT DISTINCT extract(year FROM date)::integer AS year FROM verimora_records "

@@ -47,6 +47,7 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage {
                          const nlohmann::json& summary, const nlohmann::json& payload) override;
   std::optional<StoredRecord> findRecord(std::string_view id) const override;
   std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to) const override;
+  std::vector<ListedRecord> summariesBetween(std::string_view from, std::string_view to) const override;
   std::vector<int> recordYears() const override;
   std::optional<StoredRecord> correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
                                                     const nlohmann::json& summary) override;
