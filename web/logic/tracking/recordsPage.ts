@@ -453,8 +453,17 @@ class RecordsPage {
       drawUnreadable(month?.unreadable.filter((record) => record.date === date) ?? []);
       const entries = month?.shifts.filter((entry) => entry.date === date) ?? [];
       const entry = entries.find((candidate) => candidate.id === id) ?? entries[0];
-      if (entry === undefined) {
-        this.showEmpty(date, month?.sample === true);
+      // The saved shift on screen went (deleted here, or on another computer on a shared server):
+      // say so rather than quietly showing another.
+      const shownGone =
+        id !== undefined && this.shownRecord?.id === id && !entries.some((one) => one.id === id);
+      if (entry === undefined || shownGone) {
+        this.showEmpty(
+          date,
+          month?.sample === true,
+          shownGone ? 'Bu kayıt artık bulunmuyor; silinmiş olabilir.' : undefined,
+        );
+        if (shownGone) fillShiftChoice(entries, null);
         return;
       }
       this.chosen = { date, id: entry.id };

@@ -76,4 +76,15 @@ test('a shift saved on one computer shows in the other’s open monthly report, 
   await expect(page.locator('#sharedServerStatus')).toBeHidden({ timeout: 15_000 });
   await save(floor, '9e2a3c4d-5e6f-4a7b-8c8d-9e0f1a2b3c4d', '2026-11-04');
   await expect(page.locator('#monthlyResultsBody tr')).toHaveCount(3, { timeout: 15_000 });
+
+  // The office looks at a shift the floor then deletes: the record says so instead of failing.
+  await page.click('#monthlyResultsBody tr[data-id="9e2a3c4d-5e6f-4a7b-8c8d-9e0f1a2b3c4d"]');
+  await expect(page.locator('#dailyResultTitle')).toHaveText('4 Kasım 2026 · Gündüz');
+  await servedHost(floor.url).invoke('record_delete', {
+    id: '9e2a3c4d-5e6f-4a7b-8c8d-9e0f1a2b3c4d',
+  });
+  await expect(page.locator('#dailyResultTitle')).toHaveText(
+    'Bu kayıt artık bulunmuyor; silinmiş olabilir.',
+    { timeout: 15_000 },
+  );
 });
