@@ -152,7 +152,8 @@ TEST_F(RecordCommandsTest, ASavedRecordRoundTripsExactlyAndSurvivesReopening) {
   {
     auto opened = open();
     saved = save(opened.table, shift(kFirstId, "2026-11-11", "Akşam", summary, payload));
-    ASSERT_EQ(saved.size(), 6u) << saved.dump();
+    ASSERT_EQ(saved.size(), 7u) << saved.dump();
+    EXPECT_EQ(saved["version"], recordVersion(payload));
     EXPECT_EQ(saved["id"], kFirstId);
     EXPECT_EQ(saved["date"], "2026-11-11");
     EXPECT_EQ(saved["shift"], "Akşam");
@@ -201,7 +202,8 @@ TEST_F(RecordCommandsTest, ListingTakesAnInclusiveRangeInDateAndSavingOrderWitho
   const auto full = opened.table.dispatch("record_get", {{"id", kFirstId}}).result();
   json expected = full;
   expected.erase("payload");
-  EXPECT_EQ(listed.result(), json::array({expected})) << "a listing is the full record less its payload";
+  expected.erase("version");
+  EXPECT_EQ(listed.result(), json::array({expected})) << "a listing is the full record less its payload and version";
 }
 
 TEST_F(RecordCommandsTest, YearsAreTheDistinctYearsHoldingARecordAscending) {
@@ -451,6 +453,7 @@ TEST_F(RecordCommandsTest, ACorrectionAppendsToTheCorrectionsAndReplacesTheSumma
       json expected = saved;
       expected["summary"] = firstSummary;
       expected["payload"]["corrections"] = c.afterFirst;
+      expected["version"] = recordVersion(expected["payload"]);
       EXPECT_EQ(corrected.result(), expected);
       EXPECT_EQ(opened.table.dispatch("record_get", {{"id", kFirstId}}).result(), expected);
     }
@@ -461,6 +464,7 @@ TEST_F(RecordCommandsTest, ACorrectionAppendsToTheCorrectionsAndReplacesTheSumma
     json expected = saved;
     expected["summary"] = secondSummary;
     expected["payload"]["corrections"] = c.afterSecond;
+    expected["version"] = recordVersion(expected["payload"]);
     EXPECT_EQ(corrected.result(), expected);
     EXPECT_EQ(reopened.table.dispatch("record_get", {{"id", kFirstId}}).result(), expected);
     EXPECT_EQ(reopened.table.dispatch("records_list", {{"from", "2026-11-11"}, {"to", "2026-11-11"}}).result(),
@@ -470,6 +474,30 @@ TEST_F(RecordCommandsTest, ACorrectionAppendsToTheCorrectionsAndReplacesTheSumma
                             {"createdAt", saved["createdAt"]},
                             {"summary", expected["summary"]}}}));
   }
+}
+
+TEST_F(RecordCommandsTest, ACorrectionFromAnOlderReadingIsRefusedAndTheRecordKeepsItsNewerOne) {
+  auto opened = open();
+  json payload = goodPayload();
+  payload.erase("corrections");
+  save(opened.table, shift(kFirstId, "2026-11-02", "Gündüz", goodSummary(), payload));
+  const auto read = opened.table.dispatch("record_get", {{"id", kFirstId}});
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.result()["version"], 1);
+  const json correction = goodPayload()["corrections"][0];
+  const json args = {{"id", kFirstId}, {"correction", correction}, {"summary", goodSummary()}, {"expectedVersion", 1}};
+  // Two computers correct what they both read at version 1: the first is kept, the second is told.
+  const auto first = opened.table.dispatch("record_correct_purchase", args);
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_EQ(first.result()["version"], 2);
+  const auto second = opened.table.dispatch("record_correct_purchase", args);
+  EXPECT_FALSE(second.ok());
+  EXPECT_EQ(second.error(), "Bu kayıt başka bir bilgisayarda değiştirildi");
+  EXPECT_EQ(opened.table.dispatch("record_get", {{"id", kFirstId}}).result()["payload"]["corrections"].size(), 1u);
+  const auto refused = opened.table.dispatch(
+      "record_correct_purchase",
+      {{"id", kFirstId}, {"correction", correction}, {"summary", goodSummary()}, {"expectedVersion", "2"}});
+  EXPECT_EQ(refused.error(), "Beklenen sürüm (\"expectedVersion\") 1 ya da daha büyük bir tam sayı olmalı");
 }
 
 TEST_F(RecordCommandsTest, ACorrectionThatCannotBeAppliedChangesNothing) {

@@ -224,6 +224,14 @@ TEST_P(StorageContract, ACorrectionAppendsToTheCorrectionsAndReplacesTheSummary)
   EXPECT_EQ(found->payload["corrections"], json::array({first, second}));
   EXPECT_EQ(json::parse(found->summaryJson)["purchase"], "2");
   EXPECT_FALSE(records().correctRecordPurchase(idOf(9), first, shift["summary"]));
+
+  // A correction made from a record read before another computer's is refused, and changes nothing.
+  EXPECT_EQ(recordVersion(found->payload), 3);
+  EXPECT_THROW(records().correctRecordPurchase(idOf(1), first, summaryWith("purchase", "9"), 2), RecordChanged);
+  EXPECT_EQ(records().findRecord(idOf(1))->payload["corrections"].size(), 2u);
+  EXPECT_EQ(json::parse(records().findRecord(idOf(1))->summaryJson)["purchase"], "2");
+  const auto third = records().correctRecordPurchase(idOf(1), first, summaryWith("purchase", "3"), 3);
+  EXPECT_EQ(recordVersion(third->payload), 4);
 }
 
 TEST_P(StorageContract, ARemovalSaysWhetherTheRecordWasThere) {

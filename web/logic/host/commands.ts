@@ -45,6 +45,8 @@ export interface StoredRecord<
   P extends object = object,
 > extends ListedRecord<S> {
   readonly payload: P;
+  /** 1 as saved, one more for every purchase correction: what a correction expects to find. */
+  readonly version: number;
 }
 
 /** A saved shift left out of the sums, and why, in Turkish. */
@@ -304,8 +306,9 @@ export interface HostCommands {
     { location: DataLocation; password: string },
     { keyring: boolean; inUse: boolean }
   >;
+  /** With `expectedVersion`, refused ("Bu kayıt başka bir bilgisayarda değiştirildi") when the record moved on. */
   record_correct_purchase: Command<
-    { id: string; correction: object; summary: object },
+    { id: string; correction: object; summary: object; expectedVersion?: number },
     StoredRecord
   >;
   record_delete: Command<{ id: string }, boolean>;

@@ -108,8 +108,13 @@ export function hostSource(host: VerimoraHost): RecordSource {
       // The host keeps what it was given, so the saved record has the shapes handed over.
       return readRecord((await command(host, 'records_save', record)) as SavedRecord);
     },
-    async correctPurchase(id, correction, summary) {
-      const corrected = await command(host, 'record_correct_purchase', { id, correction, summary });
+    async correctPurchase(id, correction, summary, expectedVersion) {
+      const corrected = await command(host, 'record_correct_purchase', {
+        id,
+        correction,
+        summary,
+        ...(expectedVersion === undefined ? {} : { expectedVersion }),
+      });
       return readRecord(corrected as SavedRecord);
     },
     remove: (id) => command(host, 'record_delete', { id }),

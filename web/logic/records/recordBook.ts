@@ -166,9 +166,10 @@ export class RecordBook {
     id: string,
     correction: object,
     summary: ShiftSummary,
+    expectedVersion?: number,
   ): Promise<SavedRecord> {
     try {
-      return await this.saved.correctPurchase(id, correction, summary);
+      return await this.saved.correctPurchase(id, correction, summary, expectedVersion);
     } finally {
       this.changed();
     }

@@ -16,8 +16,16 @@ export interface RecordSource {
   record(id: string): Promise<SavedRecord | null>;
   /** Saves a new shift; one with the same identity already kept is refused. */
   save(record: NewRecord<ShiftSummary, SavedShift>): Promise<SavedRecord>;
-  /** Adds a purchase correction to the shift and replaces its summary; a shift that is gone is refused. */
-  correctPurchase(id: string, correction: object, summary: ShiftSummary): Promise<SavedRecord>;
+  /**
+   * Adds a purchase correction to the shift and replaces its summary; a shift that is gone is
+   * refused, and so is one that moved on from `expectedVersion` (another computer corrected it).
+   */
+  correctPurchase(
+    id: string,
+    correction: object,
+    summary: ShiftSummary,
+    expectedVersion?: number,
+  ): Promise<SavedRecord>;
   /** Whether a shift was removed. */
   remove(id: string): Promise<boolean>;
 }

@@ -230,6 +230,8 @@ function drawEmpty(date: string, sampleMonth: boolean, message?: string): void {
   fillShiftChoice([], null);
 }
 
+const changedElsewhere = 'Bu kayıt başka bir bilgisayarda değiştirildi';
+
 /** The purchase correction dialog of the shown saved shift. */
 class PurchaseCorrectionDialog {
   private record: SavedRecord | null = null;
@@ -265,6 +267,14 @@ class PurchaseCorrectionDialog {
   }
 
   open(record: SavedRecord, opener: HTMLElement): void {
+    this.fill(record);
+    openDialog(correction.overlay, correction.close, opener);
+    this.whole.focus();
+    this.whole.select();
+  }
+
+  /** The dialog for `record` as it is: its prices in force and its first ones. */
+  private fill(record: SavedRecord): void {
     this.record = record;
     const prices = currentPurchasePrices(record.payload);
     this.whole.value = formatInputDecimal(new Big(prices.whole), 2);
@@ -275,9 +285,6 @@ class PurchaseCorrectionDialog {
       `${formatLongDate(record.date)} · ${record.shift}: ${formatKilograms(new Big(result.wholeKg))} iri piliç, ${formatKilograms(new Big(result.backlessKg))} sırtsız göğüs. Kayıttaki ilk fiyatlar: ${pricePerKgText(result.prices.wholePurchasePerKg)} ve ${pricePerKgText(result.prices.backlessPurchasePerKg)}.`,
     );
     this.preview();
-    openDialog(correction.overlay, correction.close, opener);
-    this.whole.focus();
-    this.whole.select();
   }
 
   private outcome(): ReturnType<typeof correctPurchase> | null {
@@ -324,11 +331,22 @@ class PurchaseCorrectionDialog {
     this.saveButton.disabled = true;
     try {
       const summary = shiftSummary(withCorrection(record.payload, outcome.correction));
-      await this.book.correctPurchase(record.id, outcome.correction, summary);
+      await this.book.correctPurchase(record.id, outcome.correction, summary, record.version);
       closeDialog(correction.overlay, { force: true });
       await this.corrected(record);
     } catch (error) {
-      this.showError(`Düzeltme saklanamadı: ${messageOf(error)}`);
+      const message = messageOf(error);
+      // Another computer corrected the shift since it was read here: show it as it now is.
+      const now = message === changedElsewhere ? await this.book.record(record.id) : null;
+      if (now !== null) {
+        this.fill(now);
+        await this.corrected(now);
+        this.showError(
+          `${changedElsewhere}. Kayıt şimdiki hâliyle gösteriliyor; düzeltmeyi yeniden girin.`,
+        );
+      } else {
+        this.showError(`Düzeltme saklanamadı: ${message}`);
+      }
       this.saveButton.disabled = false;
     }
   }

@@ -21,6 +21,15 @@ async function savedShift(): Promise<{ summary: object; payload: object }> {
   return { summary: record.summary, payload: record.payload };
 }
 
+/** The shared fixture's first correction and the summary it leaves, to correct a shift as another computer. */
+async function fixtureCorrection(): Promise<{ correction: object; summary: object }> {
+  const file = resolve(import.meta.dirname, '../../../host/tests/data/saved_shift.json');
+  const { record } = JSON.parse(await readFile(file, 'utf8')) as {
+    record: { summary: object; payload: { corrections: object[] } };
+  };
+  return { correction: record.payload.corrections[0] ?? {}, summary: record.summary };
+}
+
 async function computer(plant: string): Promise<RunningServe> {
   const folder = await mkdtemp(join(tmpdir(), 'verimora-shared-'));
   const serve = await startServe(folder, {
@@ -87,4 +96,51 @@ test('a shift saved on one computer shows in the other’s open monthly report, 
     'Bu kayıt artık bulunmuyor; silinmiş olabilir.',
     { timeout: 15_000 },
   );
+});
+
+test('a correction of a shift another computer corrected first is refused, and the shift shown as it now is', async ({
+  page,
+}) => {
+  const office = await computer('Merkez Tesis');
+  const floor = await computer('Merkez Tesis');
+  const shift = await savedShift();
+  const id = 'ae3b4d5e-6f7a-4b8c-9d0e-1f2a3b4c5d6e';
+  await servedHost(floor.url).invoke('records_save', {
+    id,
+    date: '2026-12-07',
+    shift: 'Gece',
+    ...shift,
+  });
+
+  await openApp(page, office.url);
+  await page.click('#trackingResultsTab');
+  await expect(page.locator('#dailyResultTitle')).toHaveText('7 Aralık 2026 · Gece');
+  await page.click('#correctPurchasePriceBtn');
+  await expect(page.locator('#purchaseCorrectionOverlay')).toBeVisible();
+  await page.fill('#purchaseCorrectionWhole', '98,00');
+
+  // Meanwhile the floor corrects the same shift.
+  const { correction, summary } = await fixtureCorrection();
+  await servedHost(floor.url).invoke('record_correct_purchase', {
+    id,
+    correction,
+    summary,
+    expectedVersion: 2,
+  });
+
+  await page.click('#purchaseCorrectionSaveBtn');
+  await expect(page.locator('#purchaseCorrectionError')).toHaveText(
+    'Bu kayıt başka bir bilgisayarda değiştirildi. Kayıt şimdiki hâliyle gösteriliyor; düzeltmeyi yeniden girin.',
+  );
+  const kept = (await servedHost(office.url).invoke('record_get', { id })) as {
+    payload: { corrections: unknown[] };
+    version: number;
+  };
+  expect([kept.version, kept.payload.corrections.length]).toEqual([3, 2]);
+  // Entered again over the shift as it now is, the correction is kept.
+  await page.fill('#purchaseCorrectionWhole', '98,00');
+  await page.click('#purchaseCorrectionSaveBtn');
+  await expect(page.locator('#purchaseCorrectionOverlay')).toBeHidden();
+  const after = (await servedHost(office.url).invoke('record_get', { id })) as { version: number };
+  expect(after.version).toBe(4);
 });

@@ -81,7 +81,8 @@ nlohmann::json fullRecordJson(const StoredRecord& record) {
           {"shift", record.shift},
           {"createdAt", record.createdAt},
           {"summary", record.summary()},
-          {"payload", record.payload}};
+          {"payload", record.payload},
+          {"version", recordVersion(record.payload)}};
 }
 
 // A record's date and shift, as refusals and the unreadable list name it.
@@ -357,6 +358,13 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const auto id = idArgument(args);
     const auto& correction = objectArgument(args, "correction", "Düzeltme");
     const auto& summary = objectArgument(args, "summary", "Kayıt özeti");
+    std::optional<std::int64_t> expectedVersion;
+    if (const auto expected = args.find("expectedVersion"); expected != args.end()) {
+      if (!expected->is_number_integer() || *expected < 1) {
+        return CommandReply::reject("Beklenen sürüm (\"expectedVersion\") 1 ya da daha büyük bir tam sayı olmalı");
+      }
+      expectedVersion = expected->get<std::int64_t>();
+    }
     const auto kept = s.findRecord(id);
     if (!kept) return CommandReply::reject("Kayıt bulunamadı; silinmiş olabilir");
     // The payload as it will be kept; corrections that are not a list are refused by storage.
@@ -365,7 +373,8 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const bool appendable = payload.is_object() && (corrections == payload.end() || corrections->is_array());
     if (appendable) payload["corrections"].push_back(correction);
     refuseFaultyRecord("Kayıt düzeltilemedi", kept->date, kept->shift, summary, appendable ? &payload : nullptr);
-    const auto corrected = s.correctRecordPurchase(id, correction, summary);
+    // Checked again inside the write: another computer may correct the shift in between.
+    const auto corrected = s.correctRecordPurchase(id, correction, summary, expectedVersion);
     if (!corrected) return CommandReply::reject("Kayıt bulunamadı; silinmiş olabilir");
     return CommandReply::resolve(fullRecordJson(*corrected));
   });

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,21 @@ struct ListedRecord {
 // A saved production record in full: its listing plus the page's own description of the shift.
 struct StoredRecord : ListedRecord {
   nlohmann::json payload;
+};
+
+// A record's version: 1 as saved, and one more for every purchase correction since (the only change
+// a saved shift takes), read from its payload so that every storage and every copy agrees.
+inline std::int64_t recordVersion(const nlohmann::json& payload) {
+  const auto corrections = payload.is_object() ? payload.find("corrections") : payload.end();
+  return 1 + (payload.is_object() && corrections != payload.end() && corrections->is_array()
+                  ? static_cast<std::int64_t>(corrections->size())
+                  : 0);
+}
+
+// A correction that expected a version the record has moved on from: another computer changed it.
+class RecordChanged : public std::runtime_error {
+ public:
+  RecordChanged() : std::runtime_error("Bu kayıt başka bir bilgisayarda değiştirildi") {}
 };
 
 // Where production records are kept. SQLite (Database) is the one implementation
@@ -67,8 +84,11 @@ class RecordStorage {
   // A saved shift is never edited; only its purchase price is corrected. Appends
   // `correction` to the payload's "corrections" array (made when missing) and
   // replaces the summary. The record as it now is, or nothing when there is no such record.
+  // With `expectedVersion`, the record must still be at that version (see recordVersion), checked
+  // in the same transaction as the write; otherwise nothing changes and RecordChanged is thrown.
   virtual std::optional<StoredRecord> correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
-                                                            const nlohmann::json& summary) = 0;
+                                                            const nlohmann::json& summary,
+                                                            std::optional<std::int64_t> expectedVersion = {}) = 0;
 
   // Removes the record with `id`; false when there was none.
   virtual bool removeRecord(std::string_view id) = 0;

@@ -128,7 +128,8 @@ class Database final : public RecordStorage, public ScenarioStorage, public Back
   std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to) const override;
   std::vector<int> recordYears() const override;
   std::optional<StoredRecord> correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
-                                                    const nlohmann::json& summary) override;
+                                                    const nlohmann::json& summary,
+                                                    std::optional<std::int64_t> expectedVersion = {}) override;
   bool removeRecord(std::string_view id) override;
 
   std::vector<StoredScenario> scenarios() const override;

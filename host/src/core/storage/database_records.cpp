@@ -96,7 +96,8 @@ std::vector<int> Database::recordYears() const {
 }
 
 std::optional<StoredRecord> Database::correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
-                                                            const nlohmann::json& summary) {
+                                                            const nlohmann::json& summary,
+                                                            std::optional<std::int64_t> expectedVersion) {
   constexpr std::string_view action = "Kayıt düzeltilemedi";
   const std::string summaryText = storedJson(summary, action);
   std::optional<StoredRecord> corrected;
@@ -104,6 +105,7 @@ std::optional<StoredRecord> Database::correctRecordPurchase(std::string_view id,
     // Read inside the write transaction so no other writer slips in between.
     corrected = selectRecord(database, id, action);
     if (!corrected) return;
+    if (expectedVersion && recordVersion(corrected->payload) != *expectedVersion) throw RecordChanged();
     auto& payload = corrected->payload;
     if (!payload.is_object()) throw DatabaseError(std::string(action) + ": kayıt içeriği bir nesne değil");
     auto corrections = payload.find("corrections");

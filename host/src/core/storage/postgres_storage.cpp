@@ -207,7 +207,8 @@ std::vector<int> PostgresStorage::recordYears() const {
 
 std::optional<StoredRecord> PostgresStorage::correctRecordPurchase(std::string_view id,
                                                                    const nlohmann::json& correction,
-                                                                   const nlohmann::json& summary) {
+                                                                   const nlohmann::json& summary,
+                                                                   std::optional<std::int64_t> expectedVersion) {
   constexpr std::string_view action = "Kayıt düzeltilemedi";
   const std::string summaryText = storedJson(summary, action);
   std::optional<StoredRecord> corrected;
@@ -215,6 +216,7 @@ std::optional<StoredRecord> PostgresStorage::correctRecordPurchase(std::string_v
     // Locked until the end of the transaction, so a second computer's correction waits and adds to this one.
     corrected = selectRecord(connection(), id, action, true);
     if (!corrected) return;
+    if (expectedVersion && recordVersion(corrected->payload) != *expectedVersion) throw RecordChanged();
     auto& payload = corrected->payload;
     if (!payload.is_object()) throw DatabaseError(std::string(action) + ": kayıt içeriği bir nesne değil");
     auto corrections = payload.find("corrections");
