@@ -105,16 +105,8 @@ std::optional<StoredRecord> Database::correctRecordPurchase(std::string_view id,
     // Read inside the write transaction so no other writer slips in between.
     corrected = selectRecord(database, id, action);
     if (!corrected) return;
-    if (expectedVersion && recordVersion(corrected->payload) != *expectedVersion) throw RecordChanged();
-    auto& payload = corrected->payload;
-    if (!payload.is_object()) throw DatabaseError(std::string(action) + ": kayıt içeriği bir nesne değil");
-    auto corrections = payload.find("corrections");
-    if (corrections == payload.end()) corrections = payload.emplace("corrections", nlohmann::json::array()).first;
-    if (!corrections->is_array()) {
-      throw DatabaseError(std::string(action) + ": kayıttaki düzeltmeler (\"corrections\") bir dizi değil");
-    }
-    corrections->push_back(correction);
-    corrected->summaryJson = summaryText;
+    applyPurchaseCorrection(*corrected, correction, summaryText, expectedVersion, action);
+    const auto& payload = corrected->payload;
     const std::string payloadText = storedJson(payload, action);
     Statement update(database, "UPDATE records SET summary = ?2, payload = ?3 WHERE id = ?1", action);
     update.bindText(1, id);

@@ -171,10 +171,12 @@ std::optional<StoredRecord> PostgresStorage::findRecord(std::string_view id) con
   return selectRecord(connection(), id, "Kayıt okunamadı");
 }
 
-std::vector<ListedRecord> PostgresStorage::recordsBetween(std::string_view from, std::string_view to) const {
-  const auto rows = connection().exec(std::string("SELECT ") + kListedColumns +
+std::vector<ListedRecord> PostgresStorage::listedBetween(const char* columns, const char* order, std::string_view from,
+                                                         std::string_view to) const {
+  const auto rows = connection().exec(std::string("SELECT ") + columns +
                                           " FROM verimora_records WHERE date BETWEEN $1::date AND $2::date "
-                                          "AND ($3::text IS NULL OR plant = $3) ORDER BY date, created_at, saved_order",
+                                          "AND ($3::text IS NULL OR plant = $3) ORDER BY " +
+                                          order,
                                       {std::string(from), dayWithinItsMonth(to), plantScope()}, "Kayıtlar okunamadı");
   std::vector<ListedRecord> found;
   found.reserve(static_cast<std::size_t>(rows.count()));
@@ -182,17 +184,14 @@ std::vector<ListedRecord> PostgresStorage::recordsBetween(std::string_view from,
   return found;
 }
 
+std::vector<ListedRecord> PostgresStorage::recordsBetween(std::string_view from, std::string_view to) const {
+  return listedBetween(kListedColumns, "date, created_at, saved_order", from, to);
+}
+
 std::vector<ListedRecord> PostgresStorage::summariesBetween(std::string_view from, std::string_view to) const {
   // The dates as the server writes them (ISO, set for every session) and no saving times: a year of
   // a group's plants is ten thousand rows.
-  const auto rows = connection().exec(
-      "SELECT id, date::text, shift, '', summary FROM verimora_records WHERE date BETWEEN $1::date AND $2::date "
-      "AND ($3::text IS NULL OR plant = $3) ORDER BY date, saved_order",
-      {std::string(from), dayWithinItsMonth(to), plantScope()}, "Kayıtlar okunamadı");
-  std::vector<ListedRecord> found;
-  found.reserve(static_cast<std::size_t>(rows.count()));
-  for (int row = 0; row < rows.count(); ++row) found.push_back(listedFromRow(rows, row));
-  return found;
+  return listedBetween("id, date::text, shift, '', summary", "date, saved_order", from, to);
 }
 
 std::vector<int> PostgresStorage::recordYears() const {
@@ -216,16 +215,8 @@ std::optional<StoredRecord> PostgresStorage::correctRecordPurchase(std::string_v
     // Locked until the end of the transaction, so a second computer's correction waits and adds to this one.
     corrected = selectRecord(connection(), id, action, true);
     if (!corrected) return;
-    if (expectedVersion && recordVersion(corrected->payload) != *expectedVersion) throw RecordChanged();
-    auto& payload = corrected->payload;
-    if (!payload.is_object()) throw DatabaseError(std::string(action) + ": kayıt içeriği bir nesne değil");
-    auto corrections = payload.find("corrections");
-    if (corrections == payload.end()) corrections = payload.emplace("corrections", nlohmann::json::array()).first;
-    if (!corrections->is_array()) {
-      throw DatabaseError(std::string(action) + ": kayıttaki düzeltmeler (\"corrections\") bir dizi değil");
-    }
-    corrections->push_back(correction);
-    corrected->summaryJson = summaryText;
+    applyPurchaseCorrection(*corrected, correction, summaryText, expectedVersion, action);
+    const auto& payload = corrected->payload;
     connection().exec("UPDATE verimora_records SET summary = $2, payload = $3, version = version + 1 WHERE id = $1",
                       {std::string(id), summaryText, storedJson(payload, action)}, action);
     notifyChange("records", action);

@@ -69,6 +69,9 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage {
   void notifyChange(const char* what, std::string_view action);
   void putScenarioRows(std::vector<StoredScenario>& saved, std::string_view id, std::string_view name,
                        const std::string& payloadText);
+  // The records of a range with `columns` (those of a listing, in its order), sorted by `order`.
+  std::vector<ListedRecord> listedBetween(const char* columns, const char* order, std::string_view from,
+                                          std::string_view to) const;
   // The plant a listing is limited to; nothing when it reads every plant.
   PgParam plantScope() const;
 

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,13 @@ nlohmann::json readStoredJson(std::string_view text);
 // The compact JSON text of a value to store; refuses (DatabaseError) text that is not UTF-8 and
 // values over the limit.
 std::string storedJson(const nlohmann::json& value, std::string_view action);
+
+struct StoredRecord;
+
+// A purchase correction applied to `record` as read inside the write's transaction: the version
+// checked (RecordChanged), the correction appended to the payload's "corrections" (made when
+// missing) and the summary replaced. Throws DatabaseError for a payload that cannot take it.
+void applyPurchaseCorrection(StoredRecord& record, const nlohmann::json& correction, const std::string& summaryText,
+                             std::optional<std::int64_t> expectedVersion, std::string_view action);
 
 }  // namespace verimora
