@@ -70,10 +70,13 @@ export interface FreshServe {
  * verimora-serve on a new, empty data folder. Unless `firstStart` is set, the start-up
  * guide counts as already dismissed, so it does not cover the page.
  */
-export async function startFreshServe(options: { firstStart: boolean }): Promise<FreshServe> {
+export async function startFreshServe(options: {
+  firstStart: boolean;
+  extra?: Parameters<typeof startServe>[1];
+}): Promise<FreshServe> {
   const dataDir = await mkdtemp(join(tmpdir(), 'verimora-e2e-'));
   const removeData = () => rm(dataDir, { recursive: true, force: true });
-  const server = await startServe(dataDir).catch(async (error: unknown) => {
+  const server = await startServe(dataDir, options.extra).catch(async (error: unknown) => {
     await removeData();
     throw error;
   });

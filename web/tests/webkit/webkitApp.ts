@@ -457,14 +457,17 @@ export class AppWindow {
 
 /**
  * Gives each test of the file its own verimora-serve (fresh data folder, start-up guide
- * dismissed) and its own MiniBrowser at 1440 × 900. The page is not opened yet.
+ * dismissed; `serveWith` gives it more arguments) and its own MiniBrowser at 1440 × 900. The page
+ * is not opened yet.
  */
-export function useAppWindow(): () => AppWindow {
+export function useAppWindow(
+  serveWith: () => Parameters<typeof startFreshServe>[0]['extra'] = () => undefined,
+): () => AppWindow {
   let current: AppWindow | null = null;
   const cleanups: (() => Promise<void>)[] = [];
 
   beforeEach(async () => {
-    const served = await startFreshServe({ firstStart: false });
+    const served = await startFreshServe({ firstStart: false, extra: serveWith() });
     cleanups.push(() => served.close());
     const service = await startDriverService();
     cleanups.push(() => service.stop());
