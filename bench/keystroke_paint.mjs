@@ -231,10 +231,12 @@ function pageFields() {
       field.placeholder === 'gg.aa.yyyy' ||
       /Date|From$|To$|Year$/.test(field.id) ||
       field.type === 'number';
-    // A value with a stated ceiling ("En fazla 3,500 kg girilebilir.") is typed within it: over
-    // it, the page's error line shows above and moves the field away from the watched place.
+    // A value with a stated ceiling ("En fazla 3,500 kg girilebilir.", or a percentage) is typed
+    // within it: over it, the page's error line shows above and moves the field away from the
+    // watched place.
     const hint = field.closest('.field')?.querySelector('.field-hint')?.textContent ?? '';
-    const ceiling = /En fazla (\d+(?:,\d+)?)/.exec(hint)?.[1];
+    const suffix = field.parentElement?.querySelector('.input-suffix')?.textContent?.trim();
+    const ceiling = suffix === '%' ? '100' : /En fazla (\d+(?:,\d+)?)/.exec(hint)?.[1];
     const number = mode === 'decimal' || mode === 'numeric';
     // Behind an open modal dialog a field is out of reach, as it is for a person.
     const modal = [...document.querySelectorAll('[aria-modal="true"]')].find(
@@ -462,15 +464,22 @@ const views = [
   },
 ];
 
-/** A value within `ceiling` (at least 2) typed key by key: each of its prefixes stays within too. */
-const boundedKeys = '1,845';
+/**
+ * Keys for a value under a ceiling: one digit, a comma and zeros, so that every prefix typed is
+ * the same number. The largest digit within the ceiling, since a small value can be refused too
+ * (an average bird lighter than its main parts).
+ */
+function boundedKeys(ceiling) {
+  const digit = Math.min(9, Math.floor(ceiling));
+  return digit >= 1 ? `${digit},000` : '0,5';
+}
 
 function keysFor(field, count) {
   const source = {
     text: 'kasimfiyatlari',
     date: '01022026',
     number: '1234567890',
-    bounded: field.ceiling >= 2 ? boundedKeys : '1',
+    bounded: field.kind === 'bounded' ? boundedKeys(field.ceiling) : '',
   }[field.kind];
   const chunk = Math.min(field.maxLength ?? Infinity, source.length);
   const chunks = [];
@@ -620,14 +629,26 @@ async function walk(engine) {
         if (!(await engine.run(isShown, selector))) continue;
       }
       try {
-        const { spot } = await reach(engine, selector, planned.actions, screenArea);
-        const action = { ...spot, type: step.type };
-        perform(action, origin, screenArea);
-        planned.actions.push(action);
-        if (step.then !== undefined) {
-          await waitFor(`${step.then} after a click on ${selector}`, async () => ({
-            done: await engine.run(isShown, step.then),
-          }));
+        // A click can miss when the page moves under it (a field left behind tidies itself and
+        // grows a line above): where the step names what it opens, it is clicked again.
+        for (let tries = 1; ; tries += 1) {
+          const { spot } = await reach(engine, selector, planned.actions, screenArea);
+          const action = { ...spot, type: step.type };
+          perform(action, origin, screenArea);
+          planned.actions.push(action);
+          if (step.then === undefined) break;
+          const opened = await waitFor(
+            `${step.then} after a click on ${selector}`,
+            async () => ({ done: await engine.run(isShown, step.then) }),
+            10_000,
+          ).then(
+            () => true,
+            (problem) => {
+              if (tries >= 3) throw problem;
+              return false;
+            },
+          );
+          if (opened) break;
         }
       } catch (problem) {
         engine.problems.push(`${view.name}: ${problem.message}`);
