@@ -96,12 +96,14 @@ struct Storage {
   virtual ~Storage() = default;
   virtual RecordStorage& records() = 0;
   virtual ScenarioStorage& scenarios() = 0;
+  virtual VersionedValueStorage& values() = 0;
 };
 
 struct SqliteStorage final : Storage {
   explicit SqliteStorage(const fs::path& folder) : opened(Database::open(folder / "verimora.db")) {}
   RecordStorage& records() override { return *opened.database; }
   ScenarioStorage& scenarios() override { return *opened.database; }
+  VersionedValueStorage& values() override { return *opened.database; }
   Database::Opened opened;
 };
 
@@ -109,6 +111,7 @@ struct ServerStorage final : Storage {
   ServerStorage() : storage(programSettings(scratch.name()), {"Merkez Tesis", "ofis-1"}) {}
   RecordStorage& records() override { return storage; }
   ScenarioStorage& scenarios() override { return storage; }
+  VersionedValueStorage& values() override { return storage; }
   ScratchDatabase scratch;
   PostgresStorage storage;
 };
@@ -152,6 +155,7 @@ class StorageContract : public ::testing::TestWithParam<const char*> {
   }
   RecordStorage& records() { return storage_->records(); }
   ScenarioStorage& scenarios() { return storage_->scenarios(); }
+  VersionedValueStorage& values() { return storage_->values(); }
 
   fs::path folder_;
   std::unique_ptr<Storage> storage_;
@@ -267,6 +271,31 @@ TEST_P(StorageContract, ScenariosAreKeptByIdentityUnderNamesNoOtherHolds) {
   EXPECT_TRUE(scenarios().removeScenario(idOf(2)));
   EXPECT_FALSE(scenarios().removeScenario(idOf(2)));
   EXPECT_EQ(scenarios().scenarios().size(), 2u);
+}
+
+TEST_P(StorageContract, AValueIsWrittenOnlyOverTheVersionItsWriterRead) {
+  const std::string key = "standards.saved";
+  EXPECT_EQ(values().getVersioned(key).version, 0);
+  EXPECT_FALSE(values().getVersioned(key).value);
+  const auto first = values().putIfVersion(key, {{"whole", {{"buyPrice", "103,00"}}}}, 0);
+  ASSERT_TRUE(first.written);
+  EXPECT_GT(first.stored.version, 0);
+  // A second computer that read nothing and writes now finds the first one's value instead.
+  const auto late = values().putIfVersion(key, {{"whole", {{"buyPrice", "99,00"}}}}, 0);
+  EXPECT_FALSE(late.written);
+  EXPECT_EQ(late.stored.version, first.stored.version);
+  EXPECT_EQ((*late.stored.value)["whole"]["buyPrice"], "103,00");
+  const auto second = values().putIfVersion(key, {{"whole", {{"buyPrice", "101,50"}}}}, first.stored.version);
+  ASSERT_TRUE(second.written);
+  EXPECT_GT(second.stored.version, first.stored.version);
+  EXPECT_FALSE(values().removeIfVersion(key, first.stored.version).written);
+  EXPECT_EQ((*values().getVersioned(key).value)["whole"]["buyPrice"], "101,50");
+  EXPECT_TRUE(values().removeIfVersion(key, second.stored.version).written);
+  EXPECT_FALSE(values().getVersioned(key).value);
+  values().put(key, {{"whole", {{"buyPrice", "100,00"}}}});
+  EXPECT_GT(values().getVersioned(key).version, second.stored.version);
+  EXPECT_TRUE(values().remove(key));
+  EXPECT_FALSE(values().remove(key));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStorages, StorageContract, ::testing::Values("sqlite", "postgresql"),

@@ -144,3 +144,31 @@ test('a correction of a shift another computer corrected first is refused, and t
   const after = (await servedHost(office.url).invoke('record_get', { id })) as { version: number };
   expect(after.version).toBe(4);
 });
+
+test('the saved standards are the server’s, the working values stay on each computer', async () => {
+  const office = await computer('Merkez Tesis');
+  const floor = await computer('İkinci Tesis');
+  const saved = { version: 1, values: { whole: { buyPrice: '101,50' } } };
+  await servedHost(office.url).invoke('store_put', {
+    key: 'standards.saved',
+    value: saved,
+    expectedVersion: 0,
+  });
+  await servedHost(office.url).invoke('store_put', {
+    key: 'standards.working',
+    value: { version: 1, values: { whole: { buyPrice: '99,00' } } },
+  });
+  const read = (await servedHost(floor.url).invoke('store_read', { key: 'standards.saved' })) as {
+    value: unknown;
+    version: number;
+  };
+  expect(read.value).toEqual(saved);
+  // A write from a reading older than the office's is answered with what the office stored.
+  const stale = (await servedHost(floor.url).invoke('store_put', {
+    key: 'standards.saved',
+    value: { version: 1, values: { whole: { buyPrice: '97,00' } } },
+    expectedVersion: 0,
+  })) as { conflict?: boolean; value?: unknown };
+  expect(stale).toMatchObject({ conflict: true, value: saved });
+  expect(await servedHost(floor.url).invoke('store_get', { key: 'standards.working' })).toBeNull();
+});

@@ -7,7 +7,9 @@
 #include "records/record_commands.hpp"
 #include "scenarios/scenario_commands.hpp"
 #include "storage/database.hpp"
+#include "storage/kept_keys.hpp"
 #include "storage/location_commands.hpp"
+#include "storage/postgres_storage.hpp"
 #include "storage/postgres_watcher.hpp"
 #include "text/json_document.hpp"
 
@@ -166,44 +168,57 @@ nlohmann::json storeStatus(const Database& database, const OpenReport& report) {
   };
 }
 
-void addStoreCommands(HostCommandTable& table, Database* database) {
+void addStoreCommands(HostCommandTable& table, Database* database, VersionedValueStorage* shared) {
+  // The values several computers share live on the shared server when there is one; every other
+  // value (working values, screen settings) stays in this computer's file.
+  const auto storeOf = [shared](Database& db, std::string_view key) -> VersionedValueStorage& {
+    if (shared != nullptr && key == kStandardsSavedKey) return *shared;
+    return db;
+  };
   table.add("store_get",
             guardedCommand(database,
-                           [](Database& db, const nlohmann::json& args) {
-                             return CommandReply::resolve(db.get(keyArgument(args)).value_or(nullptr));
+                           [storeOf](Database& db, const nlohmann::json& args) {
+                             const auto& key = keyArgument(args);
+                             if (&storeOf(db, key) != &db) {
+                               return CommandReply::resolve(storeOf(db, key).getVersioned(key).value.value_or(nullptr));
+                             }
+                             return CommandReply::resolve(db.get(key).value_or(nullptr));
                            }),
             CommandWork::Background);
   // The value with its version (0 when nothing is kept), for a later write that expects it.
   table.add("store_read",
             guardedCommand(
                 database,
-                [](Database& db, const nlohmann::json& args) {
-                  const auto read = db.getVersioned(keyArgument(args));
+                [storeOf](Database& db, const nlohmann::json& args) {
+                  const auto& key = keyArgument(args);
+                  const auto read = storeOf(db, key).getVersioned(key);
                   return CommandReply::resolve({{"value", read.value.value_or(nullptr)}, {"version", read.version}});
                 }),
             CommandWork::Background);
   // Without "expectedVersion" the value replaces whatever is stored; with it, only the version given.
   table.add("store_put",
             guardedCommand(database,
-                           [](Database& db, const nlohmann::json& args) {
+                           [storeOf](Database& db, const nlohmann::json& args) {
                              const auto& key = keyArgument(args);
                              const auto value = args.find("value");
                              if (value == args.end()) return CommandReply::reject("Değer (\"value\") eksik");
+                             auto& store = storeOf(db, key);
                              if (const auto expected = expectedVersionArgument(args)) {
-                               return versionedWriteReply(db.putIfVersion(key, *value, *expected));
+                               return versionedWriteReply(store.putIfVersion(key, *value, *expected));
                              }
-                             db.put(key, *value);
+                             store.put(key, *value);
                              return CommandReply::resolve();
                            }),
             CommandWork::Background);
   table.add("store_delete",
             guardedCommand(database,
-                           [](Database& db, const nlohmann::json& args) {
+                           [storeOf](Database& db, const nlohmann::json& args) {
                              const auto& key = keyArgument(args);
+                             auto& store = storeOf(db, key);
                              if (const auto expected = expectedVersionArgument(args)) {
-                               return versionedWriteReply(db.removeIfVersion(key, *expected));
+                               return versionedWriteReply(store.removeIfVersion(key, *expected));
                              }
-                             db.remove(key);
+                             store.remove(key);
                              return CommandReply::resolve();
                            }),
             CommandWork::Background);
@@ -241,7 +256,7 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
     if (!launched.ok()) return CommandReply::reject(launched.error);
     return CommandReply::resolve();
   });
-  addStoreCommands(table, options.database);
+  addStoreCommands(table, options.database, options.sharedStorage);
   addRecordCommands(table, options.records != nullptr ? options.records : options.database);
   addScenarioCommands(table, options.scenarios != nullptr ? options.scenarios : options.database);
   // Asked every second by a page on the shared server: answered from memory, never from the disk.

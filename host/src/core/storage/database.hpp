@@ -55,6 +55,25 @@ struct VersionedWrite {
   VersionedValue stored;
 };
 
+// Kept values with versions, as the store commands read and write them: the file keeps every
+// value, the shared server the ones several computers share (the saved standards).
+class VersionedValueStorage {
+ public:
+  virtual ~VersionedValueStorage() = default;
+  // The value stored under `key` with its version; version 0 and no value when the key is absent.
+  virtual VersionedValue getVersioned(std::string_view key) const = 0;
+  // Stores `value` under `key`, replacing any previous value, with a fresh version.
+  virtual void put(std::string_view key, const nlohmann::json& value) = 0;
+  // Removes `key`; returns whether it was there.
+  virtual bool remove(std::string_view key) = 0;
+  // Stores `value` only while the stored version is still `expectedVersion` (0: absent), checked and
+  // written in one transaction; otherwise writes nothing and returns what is stored now.
+  virtual VersionedWrite putIfVersion(std::string_view key, const nlohmann::json& value,
+                                      std::int64_t expectedVersion) = 0;
+  // Removes `key` only while its stored version is still `expectedVersion`.
+  virtual VersionedWrite removeIfVersion(std::string_view key, std::int64_t expectedVersion) = 0;
+};
+
 // Closes a SQLite connection when its owner goes away.
 struct SqliteCloser {
   void operator()(sqlite3* database) const noexcept;
@@ -70,7 +89,10 @@ struct DatabaseOptions {
 // schema; every write is one transaction, so a crash leaves the last committed value.
 // One connection serves every call, so calls must not overlap: both programs run
 // their commands one at a time (the desktop's command queue, the server's command lock).
-class Database final : public RecordStorage, public ScenarioStorage, public BackupStorage {
+class Database final : public RecordStorage,
+                       public ScenarioStorage,
+                       public BackupStorage,
+                       public VersionedValueStorage {
  public:
   // Schema version this program writes; a newer database is set aside untouched.
   static constexpr int kSchemaVersion = 3;
@@ -107,20 +129,20 @@ class Database final : public RecordStorage, public ScenarioStorage, public Back
 
   // Stores `value` under `key`, replacing any previous value, in one transaction; every write of a
   // value, through this or any other statement, gets a fresh version (see getVersioned).
-  void put(std::string_view key, const nlohmann::json& value);
+  void put(std::string_view key, const nlohmann::json& value) override;
 
   // Removes `key`; returns whether it was there.
-  bool remove(std::string_view key);
+  bool remove(std::string_view key) override;
 
   // The value stored under `key` with its version; version 0 and no value when the key is absent.
-  VersionedValue getVersioned(std::string_view key) const;
+  VersionedValue getVersioned(std::string_view key) const override;
 
   // Stores `value` under `key` only while the stored version is still `expectedVersion` (0: absent),
   // checked and written in one transaction. Otherwise writes nothing and returns what is stored now.
-  VersionedWrite putIfVersion(std::string_view key, const nlohmann::json& value, std::int64_t expectedVersion);
+  VersionedWrite putIfVersion(std::string_view key, const nlohmann::json& value, std::int64_t expectedVersion) override;
 
   // Removes `key` only while its stored version is still `expectedVersion`, as putIfVersion writes.
-  VersionedWrite removeIfVersion(std::string_view key, std::int64_t expectedVersion);
+  VersionedWrite removeIfVersion(std::string_view key, std::int64_t expectedVersion) override;
 
   StoredRecord addRecord(std::string_view id, std::string_view date, std::string_view shift,
                          const nlohmann::json& summary, const nlohmann::json& payload) override;

@@ -38,6 +38,15 @@ CREATE TABLE verimora_scenarios (
   payload text NOT NULL
 );
 )SQL",
+    R"SQL(
+CREATE SEQUENCE verimora_value_versions;
+CREATE TABLE verimora_values (
+  key text PRIMARY KEY,
+  value text NOT NULL,
+  version bigint NOT NULL,
+  updated_at timestamptz NOT NULL DEFAULT clock_timestamp()
+);
+)SQL",
 };
 
 constexpr const char* kListedColumns =
@@ -289,6 +298,88 @@ bool PostgresStorage::removeScenario(std::string_view id) {
     if (removed) notifyChange("scenarios", action);
   });
   return removed;
+}
+
+VersionedValue PostgresStorage::getVersioned(std::string_view key) const {
+  const auto rows = connection().exec("SELECT value, version FROM verimora_values WHERE key = $1", {std::string(key)},
+                                      "Değer okunamadı");
+  if (rows.count() == 0) return {};
+  return {readStoredJson(rows.text(0, 0)), rows.integer(0, 1)};
+}
+
+void PostgresStorage::put(std::string_view key, const nlohmann::json& value) {
+  constexpr std::string_view action = "Değer saklanamadı";
+  const std::string text = storedJson(value, action);
+  connection().transaction(action, [&] {
+    connection().exec(
+        "INSERT INTO verimora_values (key, value, version) VALUES ($1, $2, nextval('verimora_value_versions')) "
+        "ON CONFLICT (key) DO UPDATE SET value = excluded.value, version = excluded.version, "
+        "updated_at = clock_timestamp()",
+        {std::string(key), text}, action);
+    notifyChange("values", action);
+  });
+}
+
+bool PostgresStorage::remove(std::string_view key) {
+  constexpr std::string_view action = "Değer silinemedi";
+  bool removed = false;
+  connection().transaction(action, [&] {
+    removed =
+        connection().exec("DELETE FROM verimora_values WHERE key = $1", {std::string(key)}, action).affected() > 0;
+    if (removed) notifyChange("values", action);
+  });
+  return removed;
+}
+
+VersionedWrite PostgresStorage::putIfVersion(std::string_view key, const nlohmann::json& value,
+                                             std::int64_t expectedVersion) {
+  constexpr std::string_view action = "Değer saklanamadı";
+  const std::string text = storedJson(value, action);
+  VersionedWrite outcome;
+  connection().transaction(action, [&] {
+    // Written only over the version expected: an absent key takes the insert, a present one the
+    // update, and a second writer racing for either finds nothing to write and reads what is there.
+    const auto written =
+        expectedVersion == 0
+            ? connection().exec(
+                  "INSERT INTO verimora_values (key, value, version) "
+                  "VALUES ($1, $2, nextval('verimora_value_versions')) ON CONFLICT (key) DO NOTHING RETURNING version",
+                  {std::string(key), text}, action)
+            : connection().exec(
+                  "UPDATE verimora_values SET value = $2, version = nextval('verimora_value_versions'), "
+                  "updated_at = clock_timestamp() WHERE key = $1 AND version = $3::bigint RETURNING version",
+                  {std::string(key), text, std::to_string(expectedVersion)}, action);
+    if (written.count() == 1) {
+      outcome = {true, {std::nullopt, written.integer(0, 0)}};
+      notifyChange("values", action);
+    } else {
+      outcome = {false, getVersioned(key)};
+    }
+  });
+  return outcome;
+}
+
+VersionedWrite PostgresStorage::removeIfVersion(std::string_view key, std::int64_t expectedVersion) {
+  constexpr std::string_view action = "Değer silinemedi";
+  VersionedWrite outcome;
+  connection().transaction(action, [&] {
+    const auto current = getVersioned(key);
+    if (current.version != expectedVersion) {
+      outcome = {false, current};
+      return;
+    }
+    if (expectedVersion != 0) {
+      const auto removed = connection().exec("DELETE FROM verimora_values WHERE key = $1 AND version = $2::bigint",
+                                             {std::string(key), std::to_string(expectedVersion)}, action);
+      if (removed.affected() == 0) {
+        outcome = {false, getVersioned(key)};
+        return;
+      }
+      notifyChange("values", action);
+    }
+    outcome = {true, {std::nullopt, 0}};
+  });
+  return outcome;
 }
 
 }  // namespace verimora

@@ -24,10 +24,10 @@ struct PostgresIdentity {
   std::string computer;
 };
 
-class PostgresStorage final : public RecordStorage, public ScenarioStorage {
+class PostgresStorage final : public RecordStorage, public ScenarioStorage, public VersionedValueStorage {
  public:
   // Schema version this program writes; a server holding a newer one is refused, untouched.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
 
   // Connects at the first call, and again after a failed one, bringing the schema to this version
   // then: a program can start while the server is out of reach. Calls throw DatabaseError naming why
@@ -57,6 +57,13 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage {
   std::vector<StoredScenario> scenarios() const override;
   StoredScenario putScenario(std::string_view id, std::string_view name, const nlohmann::json& payload) override;
   bool removeScenario(std::string_view id) override;
+
+  // The values several computers share (the saved standards), each with a version no earlier write had.
+  VersionedValue getVersioned(std::string_view key) const override;
+  void put(std::string_view key, const nlohmann::json& value) override;
+  bool remove(std::string_view key) override;
+  VersionedWrite putIfVersion(std::string_view key, const nlohmann::json& value, std::int64_t expectedVersion) override;
+  VersionedWrite removeIfVersion(std::string_view key, std::int64_t expectedVersion) override;
 
   // The server's version, as it names itself.
   std::string serverVersion() const { return connection().serverVersion(); }
