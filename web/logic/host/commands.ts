@@ -302,6 +302,17 @@ export interface HostCommands {
     { location: DataLocation; password: string },
     { version: string; roundTripMs: number }
   >;
+  /** Without `confirm` the counts of what moving would add; with it, the merge done. */
+  storage_move: Command<
+    { confirm: boolean },
+    | { records: number; recordsNew: number; scenarios: number; scenariosNew: number }
+    | {
+        recordsAdded: number;
+        recordsSkipped: number;
+        scenariosAdded: number;
+        scenariosSkipped: number;
+      }
+  >;
   storage_password_keep: Command<
     { location: DataLocation; password: string },
     { keyring: boolean; inUse: boolean }
@@ -355,6 +366,7 @@ export const commandHosts = {
   storage_changes: 'every',
   storage_test: 'every',
   storage_password_keep: 'every',
+  storage_move: 'every',
   record_correct_purchase: 'every',
   record_delete: 'every',
   scenarios_list: 'every',

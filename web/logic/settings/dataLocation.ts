@@ -80,6 +80,10 @@ export class DataLocationSettings {
   private readonly testButton = requireById('dataLocationTestBtn', HTMLButtonElement);
   private readonly saveButton = requireById('dataLocationSaveBtn', HTMLButtonElement);
   private readonly status = requireById('dataLocationStatus');
+  private readonly move = requireById('dataLocationMove');
+  private readonly moveButton = requireById('dataLocationMoveBtn', HTMLButtonElement);
+  private readonly moveConfirm = requireById('dataLocationMoveConfirmBtn', HTMLButtonElement);
+  private readonly moveStatus = requireById('dataLocationMoveStatus');
 
   constructor(private readonly keptValues: KeptValues) {}
 
@@ -94,6 +98,12 @@ export class DataLocationSettings {
     });
     this.saveButton.addEventListener('click', () => {
       void this.save();
+    });
+    this.moveButton.addEventListener('click', () => {
+      void this.previewMove();
+    });
+    this.moveConfirm.addEventListener('click', () => {
+      void this.confirmMove();
     });
   }
 
@@ -113,6 +123,50 @@ export class DataLocationSettings {
     this.caFile.value = location.caFile;
     this.plant.value = location.plant;
     this.followMode();
+    // Moving is offered once this program runs on the shared server.
+    const host = currentHost();
+    const changes = host === null ? null : await command(host, 'storage_changes').catch(() => null);
+    this.move.hidden = changes?.shared !== true;
+  }
+
+  private async previewMove(): Promise<void> {
+    const host = currentHost();
+    if (host === null) return;
+    this.moveButton.disabled = true;
+    this.moveConfirm.hidden = true;
+    this.moveStatus.textContent = 'Bu bilgisayardaki kayıtlar sayılıyor…';
+    try {
+      const found = await command(host, 'storage_move', { confirm: false });
+      if (!('recordsNew' in found)) return;
+      const count = (n: number): string => formatNumber(n, 0);
+      const nothing = found.recordsNew === 0 && found.scenariosNew === 0;
+      this.moveStatus.textContent = nothing
+        ? `Bu bilgisayardaki ${count(found.records)} kaydın ve ${count(found.scenarios)} hesabın hepsi sunucuda var; taşınacak bir şey yok.`
+        : `Bu bilgisayarda ${count(found.records)} kayıt ve ${count(found.scenarios)} kayıtlı hesap var. Sunucuya ${count(found.recordsNew)} kayıt ve ${count(found.scenariosNew)} hesap eklenecek; sunucuda olanlar atlanır, hiçbir şey silinmez.`;
+      this.moveConfirm.hidden = nothing;
+    } catch (failure) {
+      this.moveStatus.textContent = `Kayıtlar sayılamadı: ${messageOf(failure)}`;
+    } finally {
+      this.moveButton.disabled = false;
+    }
+  }
+
+  private async confirmMove(): Promise<void> {
+    const host = currentHost();
+    if (host === null) return;
+    this.moveConfirm.disabled = true;
+    this.moveStatus.textContent = 'Kayıtlar sunucuya taşınıyor…';
+    try {
+      const done = await command(host, 'storage_move', { confirm: true });
+      if (!('recordsAdded' in done)) return;
+      const count = (n: number): string => formatNumber(n, 0);
+      this.moveStatus.textContent = `Taşındı: ${count(done.recordsAdded)} kayıt ve ${count(done.scenariosAdded)} hesap sunucuya eklendi; ${count(done.recordsSkipped)} kayıt ve ${count(done.scenariosSkipped)} hesap zaten sunucuda olduğu için atlandı.`;
+      this.moveConfirm.hidden = true;
+    } catch (failure) {
+      this.moveStatus.textContent = `Taşınamadı: ${messageOf(failure)}`;
+    } finally {
+      this.moveConfirm.disabled = false;
+    }
   }
 
   private followMode(): void {

@@ -172,3 +172,64 @@ test('the saved standards are the server’s, the working values stay on each co
   expect(stale).toMatchObject({ conflict: true, value: saved });
   expect(await servedHost(floor.url).invoke('store_get', { key: 'standards.working' })).toBeNull();
 });
+
+test('a computer’s own records move to the server as a merge, counted first and reported after', async ({
+  page,
+}) => {
+  const shift = await savedShift();
+  const folder = await mkdtemp(join(tmpdir(), 'verimora-moving-'));
+  // The records it kept before it joined the server.
+  const alone = await startServe(folder);
+  for (const [id, date] of [
+    ['d4e5f6a7-b8c9-4dae-8f01-2b3c4d5e6f7a', '2026-10-01'],
+    ['e5f6a7b8-c9da-4ebf-9012-3c4d5e6f7a8b', '2026-10-02'],
+  ] as const) {
+    await servedHost(alone.url).invoke('records_save', { id, date, shift: 'Gündüz', ...shift });
+  }
+  await servedHost(alone.url).invoke('scenario_save', {
+    id: 'f6a7b8c9-daeb-4fc0-a123-4d5e6f7a8b9c',
+    name: 'Ekim fiyatları',
+    payload: { whole: { buyPrice: '103,00' } },
+  });
+  await seedStore(alone.url, 'preferences.onboardingHidden', true);
+  await stopServe(alone);
+  const joined = await startServe(folder, {
+    args: ['--database', postgres.address, '--plant', 'Merkez Tesis'],
+    env: { PGPASSWORD: postgres.password },
+  });
+  computers.push({ serve: joined, folder });
+  // One of them reached the server before, from a backup carried by hand.
+  await servedHost(joined.url).invoke('records_save', {
+    id: 'd4e5f6a7-b8c9-4dae-8f01-2b3c4d5e6f7a',
+    date: '2026-10-01',
+    shift: 'Gündüz',
+    ...shift,
+  });
+
+  await openApp(page, joined.url);
+  await page.click('#headerSettingsBtn');
+  await page.click('#dataLocationMoveBtn');
+  await expect(page.locator('#dataLocationMoveStatus')).toHaveText(
+    'Bu bilgisayarda 2 kayıt ve 1 kayıtlı hesap var. Sunucuya 1 kayıt ve 1 hesap eklenecek; sunucuda olanlar atlanır, hiçbir şey silinmez.',
+  );
+  await page.click('#dataLocationMoveConfirmBtn');
+  await expect(page.locator('#dataLocationMoveStatus')).toHaveText(
+    'Taşındı: 1 kayıt ve 1 hesap sunucuya eklendi; 1 kayıt ve 0 hesap zaten sunucuda olduğu için atlandı.',
+  );
+  const other = await computer('Merkez Tesis');
+  const october = (await servedHost(other.url).invoke('records_list', {
+    from: '2026-10-01',
+    to: '2026-10-31',
+  })) as { id: string }[];
+  expect(october.map((record) => record.id)).toEqual([
+    'd4e5f6a7-b8c9-4dae-8f01-2b3c4d5e6f7a',
+    'e5f6a7b8-c9da-4ebf-9012-3c4d5e6f7a8b',
+  ]);
+  const scenarios = (await servedHost(other.url).invoke('scenarios_list')) as { name: string }[];
+  expect(scenarios.map((scenario) => scenario.name)).toContain('Ekim fiyatları');
+  // Moving again finds nothing to add.
+  await page.click('#dataLocationMoveBtn');
+  await expect(page.locator('#dataLocationMoveStatus')).toHaveText(
+    'Bu bilgisayardaki 2 kaydın ve 1 hesabın hepsi sunucuda var; taşınacak bir şey yok.',
+  );
+});

@@ -267,7 +267,7 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
     if (!watcher->online()) answer["problem"] = watcher->problem();
     return CommandReply::resolve(std::move(answer));
   });
-  addDataLocationCommands(table, options.sharedStorage, options.sharedChanges);
+  addDataLocationCommands(table, options.sharedStorage, options.sharedChanges, options.database);
   addBackupCommands(table, options.backups, options.openerProgram);
   addExportCommands(table);
   return table;

@@ -2,9 +2,11 @@
 
 #include "platform/secret_store.hpp"
 #include "storage/data_location.hpp"
+#include "storage/database.hpp"
 #include "storage/postgres_storage.hpp"
 #include "storage/postgres_watcher.hpp"
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -33,7 +35,62 @@ bool sameServer(const PostgresSettings& a, const PostgresSettings& b) {
 
 }  // namespace
 
-void addDataLocationCommands(HostCommandTable& table, PostgresStorage* running, PostgresWatcher* watcher) {
+// What moving this computer's data to the server would add, or, with `confirm`, what it added.
+nlohmann::json moveToServer(Database& local, PostgresStorage& server, bool confirm) {
+  const auto listed = local.recordsBetween("0001-01-01", "9999-12-31");
+  std::vector<std::string> ids;
+  ids.reserve(listed.size());
+  for (const auto& record : listed) ids.push_back(record.id);
+  const auto held = server.heldRecordIds(ids);
+  const auto scenarios = local.scenarios();
+  if (!confirm) {
+    std::size_t scenariosNew = 0;
+    std::set<std::string> serverNames;
+    std::set<std::string> serverIds;
+    for (const auto& scenario : server.scenarios()) {
+      serverNames.insert(scenario.name);
+      serverIds.insert(scenario.id);
+    }
+    for (const auto& scenario : scenarios) {
+      if (!serverIds.contains(scenario.id) && !serverNames.contains(scenario.name)) ++scenariosNew;
+    }
+    return {{"records", listed.size()},
+            {"recordsNew", listed.size() - held.size()},
+            {"scenarios", scenarios.size()},
+            {"scenariosNew", scenariosNew}};
+  }
+  std::size_t recordsAdded = 0;
+  for (const auto& record : listed) {
+    if (held.contains(record.id)) continue;
+    if (const auto full = local.findRecord(record.id); full && server.importRecord(*full)) ++recordsAdded;
+  }
+  std::size_t scenariosAdded = 0;
+  for (const auto& scenario : scenarios) {
+    if (server.importScenario(scenario)) ++scenariosAdded;
+  }
+  return {{"recordsAdded", recordsAdded},
+          {"recordsSkipped", listed.size() - recordsAdded},
+          {"scenariosAdded", scenariosAdded},
+          {"scenariosSkipped", scenarios.size() - scenariosAdded}};
+}
+
+void addDataLocationCommands(HostCommandTable& table, PostgresStorage* running, PostgresWatcher* watcher,
+                             Database* local) {
+  table.add(
+      "storage_move",
+      [running, local](const nlohmann::json& args) {
+        if (running == nullptr || local == nullptr) {
+          return CommandReply::reject("Bu program paylaşılan bir sunucuya bağlı değil: önce Veri Konumu'nu seçin");
+        }
+        try {
+          const auto confirm = args.find("confirm");
+          return CommandReply::resolve(
+              moveToServer(*local, *running, confirm != args.end() && confirm->is_boolean() && confirm->get<bool>()));
+        } catch (const std::exception& error) {
+          return CommandReply::reject(error.what());
+        }
+      },
+      CommandWork::Background);
   // Both wait on the network: background work, like every command that waits on storage.
   table.add(
       "storage_test",

@@ -10,9 +10,15 @@ namespace verimora {
 class PostgresStorage;
 class PostgresWatcher;
 
+class Database;
+
 // storage_test {location, password} → {version, roundTripMs}, or the reason in Turkish;
-// storage_password_keep {location, password} → {keyring, inUse}. `running` and `watcher` are the
-// shared server this program uses now, or null.
-void addDataLocationCommands(HostCommandTable& table, PostgresStorage* running, PostgresWatcher* watcher);
+// storage_password_keep {location, password} → {keyring, inUse};
+// storage_move {confirm} → this computer's records and calculations counted (with how many the
+// server lacks), or, confirmed, added to the server as a merge: {recordsAdded, recordsSkipped,
+// scenariosAdded, scenariosSkipped}. `running` and `watcher` are the shared server this program
+// uses now, or null; `local` is this computer's file.
+void addDataLocationCommands(HostCommandTable& table, PostgresStorage* running, PostgresWatcher* watcher,
+                             Database* local);
 
 }  // namespace verimora

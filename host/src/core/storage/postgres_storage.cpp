@@ -1,5 +1,6 @@
 #include "storage/postgres_storage.hpp"
 
+#include "records/record_commands.hpp"
 #include "storage/postgres_watcher.hpp"
 #include "storage/stored_json.hpp"
 #include "text/json_document.hpp"
@@ -298,6 +299,55 @@ bool PostgresStorage::removeScenario(std::string_view id) {
     if (removed) notifyChange("scenarios", action);
   });
   return removed;
+}
+
+std::set<std::string> PostgresStorage::heldRecordIds(const std::vector<std::string>& ids) const {
+  // An array of UUIDs as text: they hold no character an array literal would have to quote.
+  std::string list = "{";
+  for (const auto& id : ids) {
+    if (!isRecordId(id)) continue;
+    if (list.size() > 1) list += ',';
+    list += id;
+  }
+  list += '}';
+  const auto rows =
+      connection().exec("SELECT id FROM verimora_records WHERE id = ANY($1::text[])", {list}, "Kayıtlar okunamadı");
+  std::set<std::string> held;
+  for (int row = 0; row < rows.count(); ++row) held.emplace(rows.text(row, 0));
+  return held;
+}
+
+bool PostgresStorage::importRecord(const StoredRecord& record) {
+  constexpr std::string_view action = "Kayıt sunucuya taşınamadı";
+  bool added = false;
+  connection().transaction(action, [&] {
+    added = connection()
+                .exec(
+                    "INSERT INTO verimora_records (id, plant, computer, date, shift, created_at, summary, payload) "
+                    "VALUES ($1, $2, $3, $4::date, $5, $6::timestamptz, $7, $8) ON CONFLICT (id) DO NOTHING",
+                    {record.id, identity_.plant, identity_.computer, record.date, record.shift, record.createdAt,
+                     record.summaryJson, storedJson(record.payload, action)},
+                    action)
+                .affected() > 0;
+    if (added) notifyChange("records", action);
+  });
+  return added;
+}
+
+bool PostgresStorage::importScenario(const StoredScenario& scenario) {
+  constexpr std::string_view action = "Hesap sunucuya taşınamadı";
+  bool added = false;
+  connection().transaction(action, [&] {
+    const auto taken = connection().exec("SELECT 1 FROM verimora_scenarios WHERE id = $1 OR name = $2",
+                                         {scenario.id, scenario.name}, action);
+    if (taken.count() > 0) return;
+    connection().exec(
+        "INSERT INTO verimora_scenarios (id, name, updated_at, payload) VALUES ($1, $2, $3::timestamptz, $4)",
+        {scenario.id, scenario.name, scenario.updatedAt, storedJson(scenario.payload, action)}, action);
+    notifyChange("scenarios", action);
+    added = true;
+  });
+  return added;
 }
 
 VersionedValue PostgresStorage::getVersioned(std::string_view key) const {

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,13 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage, publ
   bool remove(std::string_view key) override;
   VersionedWrite putIfVersion(std::string_view key, const nlohmann::json& value, std::int64_t expectedVersion) override;
   VersionedWrite removeIfVersion(std::string_view key, std::int64_t expectedVersion) override;
+
+  // Moving another storage's data here: which of `ids` the server holds already (UUIDs only), and a
+  // record or calculation added as it is, keeping its identity and times. False when the identity
+  // (or, for a calculation, the name) is taken, and nothing is written.
+  std::set<std::string> heldRecordIds(const std::vector<std::string>& ids) const;
+  bool importRecord(const StoredRecord& record);
+  bool importScenario(const StoredScenario& scenario);
 
   // The server's version, as it names itself.
   std::string serverVersion() const { return connection().serverVersion(); }
