@@ -255,9 +255,11 @@ function pageFields() {
             : 'text',
       ceiling: ceiling === undefined ? null : Number(ceiling.replace(',', '.')),
       maxLength: field.maxLength > 0 ? field.maxLength : null,
+      value: field.value,
+      // Disabled with its fieldset as well as on its own.
       usable:
         shown &&
-        !field.disabled &&
+        !field.matches(':disabled') &&
         !field.readOnly &&
         (modal === undefined || modal.contains(field)),
       // A trap for automated senders, kept off screen and from assistive technology.
@@ -282,7 +284,7 @@ function viewState(selector) {
   const element = [...document.querySelectorAll(selector)].find(
     (candidate) => candidate.getClientRects().length > 0,
   );
-  if (element === undefined || element.disabled) return { missing: true };
+  if (element === undefined || element.matches(':disabled')) return { missing: true };
   let box = { top: 0, bottom: innerHeight, left: 0, right: innerWidth };
   let mark = window.scrollY;
   let nearest = null;
@@ -430,6 +432,16 @@ const views = [
     leave: true,
   },
   {
+    // The shared server's connection fields are enabled once that place is chosen.
+    name: 'Ayarlar, paylaşılan sunucu',
+    steps: [
+      { click: '#headerSettingsBtn', then: '#dataLocationShared' },
+      { click: '#dataLocationShared', then: '#dataLocationHost:enabled' },
+    ],
+    onlyNew: true,
+    leave: true,
+  },
+  {
     // A saved shift of its own, so its purchase prices can be corrected: a fresh day with two
     // weights and one product, saved through its question, opened from the saved notice.
     name: 'Alış Fiyatını Düzelt',
@@ -474,7 +486,31 @@ function boundedKeys(ceiling) {
   return digit >= 1 ? `${digit},000` : '0,5';
 }
 
+/**
+ * Keys for a number field that holds a value: values of its shape, its digits replaced and its
+ * comma kept ("750" → "123", "456"), as a user puts another amount of the same size; twelve digits
+ * of grams would make the parts heavier than the bird, and the error line moves the field.
+ */
+function shapedChunks(value, count) {
+  const chunks = [];
+  let next = 0;
+  for (let left = count; left > 0; left -= value.length) {
+    const chunk = [...value.slice(0, Math.min(value.length, left))]
+      .map((character) => {
+        if (!/\d/.test(character)) return character;
+        next += 1;
+        return String(((next - 1) % 9) + 1);
+      })
+      .join('');
+    chunks.push(chunk);
+  }
+  return chunks;
+}
+
 function keysFor(field, count) {
+  if (field.kind === 'number' && /^\d+(,\d+)?$/.test(field.value)) {
+    return shapedChunks(field.value, count);
+  }
   const source = {
     text: 'kasimfiyatlari',
     date: '01022026',
