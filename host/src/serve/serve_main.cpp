@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
       shared = std::make_unique<verimora::PostgresStorage>(settings,
                                                            verimora::PostgresIdentity{options->plant, computerName()});
       sharedChanges = std::make_unique<verimora::PostgresWatcher>(settings);
+      backups.useSharedServer(shared.get());
       std::cerr << "verimora-serve: kayıtlar paylaşılan sunucuda: " << settings.host << ':' << settings.port << '/'
                 << settings.database << " (PostgreSQL " << shared->serverVersion() << "), tesis " << options->plant
                 << '\n';

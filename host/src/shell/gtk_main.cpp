@@ -420,6 +420,7 @@ int main(int /*argc*/, char** /*argv*/) {
     shared = std::make_unique<verimora::PostgresStorage>(location->settings,
                                                          verimora::PostgresIdentity{plant, g_get_host_name()});
     sharedChanges = std::make_unique<verimora::PostgresWatcher>(location->settings);
+    backups.useSharedServer(shared.get());
     std::cerr << "verimora-pro: kayıtlar paylaşılan sunucuda: " << location->settings.host << ':'
               << location->settings.port << '/' << location->settings.database << ", tesis " << plant << '\n';
   }
