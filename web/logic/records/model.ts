@@ -48,6 +48,8 @@ export interface ListedShift extends Pick<
   readonly verdict: { readonly text: string; readonly standing: ShiftStanding };
   /** "Verim farkının değeri", TL; null when no compared product has a price. */
   readonly gap: Big | null;
+  /** Kept on this computer while the shared server was out of reach, not sent to it yet. */
+  readonly waiting?: true;
 }
 
 /** A month's money in lira, exact. */
@@ -100,4 +102,9 @@ export interface MonthListing extends MonthOfYear {
   readonly complete: boolean;
   /** In date order, then in saving order. */
   readonly shifts: readonly ListedShift[];
+  /**
+   * Why the shared server's shifts are missing: it could not be reached, and only the shifts waiting
+   * on this computer are listed.
+   */
+  readonly shortfall?: string;
 }

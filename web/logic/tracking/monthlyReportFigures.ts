@@ -31,6 +31,8 @@ export interface ShiftRow {
   readonly standing: ShiftStanding;
   /** "Verim farkının değeri" of the shift, TL; null when it has none. */
   readonly gap: Big | null;
+  /** Kept on this computer until the shared server can be reached. */
+  readonly waiting: boolean;
 }
 
 /** Everything the monthly view shows for one month: its figures, and rows. */
@@ -123,6 +125,7 @@ function shiftRow(shift: ListedShift): ShiftRow {
     status: shift.verdict.text,
     standing: shift.verdict.standing,
     gap: shift.gap,
+    waiting: shift.waiting === true,
   };
 }
 

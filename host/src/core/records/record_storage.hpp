@@ -25,6 +25,8 @@ struct ListedRecord {
   std::string createdAt;  // UTC, ISO 8601 with milliseconds
   // The summary as the JSON text it is kept in: a listing hands it on without building values.
   std::string summaryJson;
+  // Saved on this computer while the shared server was out of reach, and not sent to it yet.
+  bool waiting = false;
 
   // Read as any document from outside: another program may have written it. Throws DocumentError.
   nlohmann::json summary() const {
@@ -92,6 +94,10 @@ class RecordStorage {
 
   // Removes the record with `id`; false when there was none.
   virtual bool removeRecord(std::string_view id) = 0;
+
+  // Why the last listing (recordsBetween, summariesBetween, recordYears) holds only the shifts waiting on
+  // this computer, the server being out of reach; nothing when it was complete.
+  virtual std::optional<std::string> listingShortfall() const { return std::nullopt; }
 };
 
 }  // namespace verimora

@@ -72,7 +72,7 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage, publ
   // record or calculation added as it is, keeping its identity and times. False when the identity
   // (or, for a calculation, the name) is taken, and nothing is written.
   std::set<std::string> heldRecordIds(const std::vector<std::string>& ids) const;
-  bool importRecord(const StoredRecord& record);
+  bool importRecord(const StoredRecord& record, std::string_view action = "Kayıt sunucuya taşınamadı");
   bool importScenario(const StoredScenario& scenario);
 
   // The plant and computer this storage writes as.
