@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -144,6 +145,41 @@ TEST(BackupReadingTest, UtcTimestampsAreRealMomentsInUtc) {
       {"2026-12-14T8:30:00Z", false},  {"2026-12-14T08:30:00.12aZ", false}, {"", false},
   };
   for (const auto& row : cases) EXPECT_EQ(isUtcTimestamp(row.text), row.valid) << row.text;
+}
+
+TEST(BackupReadingTest, AServerBackupNamesWhereItsRecordsCameFromAndIsCheckedLikeTheRest) {
+  auto document = sharedCases()["valid"];
+  const json source = {{"kind", "server"},
+                       {"server", "10.0.0.5:5432"},
+                       {"database", "verimora"},
+                       {"allPlants", false},
+                       {"plant", "Merkez Tesis"}};
+  document["source"] = source;
+  for (auto& record : document["records"]) {
+    record["plant"] = "Merkez Tesis";
+    record["computer"] = "ofis-1";
+  }
+  const auto backup = checkBackup(document.dump());
+  EXPECT_EQ(backup.header.source, source);
+  ASSERT_FALSE(backup.records.empty());
+  EXPECT_EQ(backup.records[0].origin.plant, "Merkez Tesis");
+  EXPECT_EQ(backup.records[0].origin.computer, "ofis-1");
+  EXPECT_EQ(backupPreviewJson(backup, "yedek.json", 1)["source"], source);
+
+  const std::vector<std::pair<const char*, std::function<void(json&)>>> faults = {
+      {"source not an object", [](json& d) { d["source"] = "sunucu"; }},
+      {"another kind of source", [](json& d) { d["source"]["kind"] = "bulut"; }},
+      {"no allPlants", [](json& d) { d["source"].erase("allPlants"); }},
+      {"one plant without its name", [](json& d) { d["source"]["plant"] = nullptr; }},
+      {"an empty server", [](json& d) { d["source"]["server"] = ""; }},
+      {"a record's plant not a text", [](json& d) { d["records"][0]["plant"] = 7; }},
+      {"a record's empty computer", [](json& d) { d["records"][0]["computer"] = ""; }},
+  };
+  for (const auto& [name, spoil] : faults) {
+    auto spoiled = document;
+    spoil(spoiled);
+    EXPECT_THROW(checkBackup(spoiled.dump()), BackupError) << name;
+  }
 }
 
 TEST(BackupNamesTest, MergedScenarioNamesNeverClashAndStayWithinSixtyCharacters) {

@@ -2,6 +2,7 @@
 // shared PostgreSQL server answer the same calls alike. The PostgreSQL cases run on a real server
 // that ctest starts for them (postgres_server.sh), each test on a database of its own.
 
+#include "postgres_test_server.hpp"
 #include "records/outbox_storage.hpp"
 #include "storage/database.hpp"
 #include "storage/postgres_address.hpp"
@@ -30,68 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-// The test server ctest started, as its start script described it.
-const json& testServer() {
-  static const json server = [] {
-    const fs::path file = fs::path(VERIMORA_TEST_POSTGRES_FOLDER) / "connection.json";
-    std::ifstream in(file);
-    if (!in) {
-      ADD_FAILURE() << "no test server: " << file << " is missing (ctest starts it as postgres.start)";
-      return json::object();
-    }
-    return json::parse(in);
-  }();
-  return server;
-}
-
-// The program's own role on `database`, over TLS checked against the test CA.
-PostgresSettings programSettings(const std::string& database) {
-  const auto& server = testServer();
-  PostgresSettings settings;
-  settings.host = server.value("host", "127.0.0.1");
-  settings.port = server.value("port", 5432);
-  settings.database = database;
-  settings.user = server.value("user", "verimora");
-  settings.password = server.value("password", "");
-  settings.tls = PostgresTls::VerifyFull;
-  settings.caFile = server.value("caFile", "");
-  return settings;
-}
-
-// The server's superuser through its socket, for making and dropping the tests' databases.
-std::unique_ptr<PostgresConnection> superuser() {
-  PostgresSettings settings;
-  settings.host = testServer().value("socketFolder", "");
-  settings.port = testServer().value("port", 5432);
-  settings.database = "postgres";
-  settings.user = "postgres";
-  settings.tls = PostgresTls::Disabled;
-  return std::make_unique<PostgresConnection>(settings);
-}
-
-// A database of the test's own, removed afterwards.
-class ScratchDatabase {
- public:
-  ScratchDatabase() {
-    static std::atomic<int> counter{0};
-    name_ = "verimora_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    superuser()->exec("CREATE DATABASE " + name_ + " OWNER verimora", {}, "test database");
-  }
-  ~ScratchDatabase() {
-    try {
-      superuser()->exec("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)", {}, "test database");
-    } catch (const DatabaseError&) {
-      // Left for the server's own removal with its folder.
-    }
-  }
-  ScratchDatabase(const ScratchDatabase&) = delete;
-  ScratchDatabase& operator=(const ScratchDatabase&) = delete;
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_;
-};
 
 // One storage of each kind, behind the two interfaces the commands use.
 struct Storage {

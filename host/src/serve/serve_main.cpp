@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
       }
       shared = std::make_unique<verimora::SharedServer>(
           settings, verimora::PostgresIdentity{options->plant, computerName()}, options->dataDir);
+      backups.useSharedServer(&shared->storage());
       std::cerr << "verimora-serve: kayıtlar paylaşılan sunucuda: " << settings.host << ':' << settings.port << '/'
                 << settings.database << ", tesis " << options->plant << '\n';
       // Out of reach at start is no reason to stop: shifts wait on this computer until it is back.

@@ -19,6 +19,7 @@ struct DialogRequest {
   BackupDesk* desk;
   CommandQueue* background;
   CommandSettle settle;
+  BackupScope scope = BackupScope::ThisPlant;  // of a backup written
 };
 
 void runInBackground(DialogRequest& request, std::function<CommandReply()> work) {
@@ -59,8 +60,8 @@ void onExportResponse(GtkNativeDialog* dialog, gint response, gpointer opaque) {
   // A name typed without the extension still opens as a backup later; never over a file the
   // user was not asked about.
   if (!endsWithJson(*path) && !fs::exists(fs::path(path->string() + ".json"))) *path += ".json";
-  runInBackground(*request, [desk = request->desk, path = *path] {
-    return CommandReply::resolve(desk->exportTo(path, utcTimestampNow()));
+  runInBackground(*request, [desk = request->desk, path = *path, scope = request->scope] {
+    return CommandReply::resolve(desk->exportTo(path, utcTimestampNow(), scope));
   });
 }
 
@@ -165,7 +166,14 @@ void addExportDialogCommand(HostCommandTable& table, CommandQueue& background, s
 
 void addBackupDialogCommands(HostCommandTable& table, BackupDesk& desk, CommandQueue& background,
                              std::function<GtkWindow*()> parent) {
-  table.addDeferred("backup_export", [&desk, &background, parent](const json&, CommandSettle settle) {
+  table.addDeferred("backup_export", [&desk, &background, parent](const json& args, CommandSettle settle) {
+    BackupScope scope = BackupScope::ThisPlant;
+    try {
+      scope = backupScopeOf(args);
+    } catch (const BackupError& e) {
+      settle(CommandReply::reject(e.what()));
+      return;
+    }
     GtkFileChooserNative* chooser =
         newChooser("Yedek Dosyası Oluştur", parent(), GTK_FILE_CHOOSER_ACTION_SAVE, "Kaydet");
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
@@ -173,13 +181,13 @@ void addBackupDialogCommands(HostCommandTable& table, BackupDesk& desk, CommandQ
     std::tm local{};
     localtime_r(&now, &local);
     gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), suggestedBackupName(local).c_str());
-    auto* request = new DialogRequest{&desk, &background, std::move(settle)};
+    auto* request = new DialogRequest{&desk, &background, std::move(settle), scope};
     g_signal_connect(chooser, "response", G_CALLBACK(onExportResponse), request);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
   });
   table.addDeferred("backup_choose", [&desk, &background, parent](const json&, CommandSettle settle) {
     GtkFileChooserNative* chooser = newChooser("Yedekten Geri Yükle", parent(), GTK_FILE_CHOOSER_ACTION_OPEN, "Aç");
-    auto* request = new DialogRequest{&desk, &background, std::move(settle)};
+    auto* request = new DialogRequest{&desk, &background, std::move(settle), BackupScope::ThisPlant};
     g_signal_connect(chooser, "response", G_CALLBACK(onChooseResponse), request);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
   });

@@ -418,6 +418,7 @@ int main(int /*argc*/, char** /*argv*/) {
     shared = std::make_unique<verimora::SharedServer>(location->settings,
                                                       verimora::PostgresIdentity{plant, g_get_host_name()},
                                                       opened.database->path().parent_path());
+    backups.useSharedServer(&shared->storage());
     std::cerr << "verimora-pro: kayıtlar paylaşılan sunucuda: " << location->settings.host << ':'
               << location->settings.port << '/' << location->settings.database << ", tesis " << plant << '\n';
   }

@@ -140,6 +140,19 @@ export interface Scenario {
 
 export type RestoreMode = 'merge' | 'replace';
 
+/** Whose records a backup of the shared server holds: this plant's, or every plant's. */
+export type BackupScope = 'plant' | 'all';
+
+/** Where a backup's records came from, or where a restore writes to, on a shared server. */
+export interface ServerPlace {
+  /** "host:port" */
+  readonly server: string;
+  readonly database: string;
+  readonly allPlants: boolean;
+  /** The plant; null with allPlants. */
+  readonly plant: string | null;
+}
+
 /** What the restore preview shows of a checked backup. */
 export interface BackupPreview {
   readonly fileName: string;
@@ -150,6 +163,8 @@ export interface BackupPreview {
   readonly recordCount: number;
   readonly scenarioCount: number;
   readonly dateRange: { readonly from: string; readonly to: string } | null;
+  /** A backup of a shared server names it; a computer's own file names nothing. */
+  readonly source?: ServerPlace & { readonly kind: 'server' };
 }
 
 /**
@@ -161,6 +176,8 @@ export type ShownBackup = BackupPreview & {
   readonly token: string;
   readonly mergeKeepsFactoryValues?: boolean;
   readonly mergeKeepsOwnValues?: boolean;
+  /** On a shared server, where the restore writes. */
+  readonly target?: ServerPlace;
 };
 
 export interface RestoreOutcome {
@@ -339,7 +356,7 @@ export interface HostCommands {
   scenario_save: Command<{ id: string; name: string; payload: object }, Scenario>;
   scenario_delete: Command<{ id: string }, boolean>;
 
-  backup_document: Command<None, object>;
+  backup_document: Command<{ scope?: BackupScope }, object>;
   backup_restore: Command<{ token: string; mode: RestoreMode }, RestoreOutcome>;
   backup_progress: Command<None, RestoreProgress>;
   backup_discard: Command<None, null>;
@@ -349,7 +366,10 @@ export interface HostCommands {
 
   // Only the desktop program, which has the system's file dialogs, answers these.
   export_save: Command<ExportRequest, { cancelled?: boolean; path?: string }>;
-  backup_export: Command<None, { cancelled?: boolean; path?: string; folder?: string }>;
+  backup_export: Command<
+    { scope?: BackupScope },
+    { cancelled?: boolean; path?: string; folder?: string }
+  >;
   backup_choose: Command<None, ShownBackup | { cancelled: true }>;
 }
 

@@ -1,6 +1,7 @@
 import { downloadFile } from '../download';
 import { command, currentHost, type VerimoraHost } from '../host/bridge';
 import type {
+  BackupScope,
   FolderToOpen,
   RestoreMode,
   RestoreOutcome,
@@ -29,7 +30,10 @@ export interface BackupChannel {
   readonly ownDialogs: boolean;
   /** Whether the program can open a folder it wrote into for the user. */
   readonly opensFolders: boolean;
-  export(): Promise<ExportResult>;
+  /** On a shared server, the records of this plant (the default) or of every plant. */
+  export(scope?: BackupScope): Promise<ExportResult>;
+  /** This computer's plant when its records live on a shared server; null on a computer of its own. */
+  sharedPlant(): Promise<string | null>;
   /** Asks for a backup file through the program's dialog; null when the user cancelled. */
   choose(): Promise<ShownBackup | null>;
   /** Checks a file the page's input chose. */
@@ -62,12 +66,17 @@ async function hostProgress(host: VerimoraHost): Promise<RestoreProgress | null>
   return command(host, 'backup_progress').catch(() => null);
 }
 
+async function hostPlant(host: VerimoraHost): Promise<string | null> {
+  const changes = await command(host, 'storage_changes').catch(() => null);
+  return changes?.shared === true ? (changes.plant ?? null) : null;
+}
+
 function desktopChannel(host: VerimoraHost): BackupChannel {
   return {
     ownDialogs: true,
     opensFolders: true,
-    async export() {
-      const result = await command(host, 'backup_export');
+    async export(scope = 'plant') {
+      const result = await command(host, 'backup_export', { scope });
       if (result.cancelled === true) return { kind: 'cancelled' };
       return { kind: 'written', path: result.path ?? '', folder: result.folder ?? '' };
     },
@@ -80,6 +89,7 @@ function desktopChannel(host: VerimoraHost): BackupChannel {
       return command(host, 'backup_restore', { token, mode });
     },
     progress: () => hostProgress(host),
+    sharedPlant: () => hostPlant(host),
     async discard() {
       await command(host, 'backup_discard');
     },
@@ -98,8 +108,8 @@ function servedChannel(host: FileInspectingHost, now: () => Date): BackupChannel
   return {
     ownDialogs: false,
     opensFolders: false,
-    async export() {
-      const document = await command(host, 'backup_document');
+    async export(scope = 'plant') {
+      const document = await command(host, 'backup_document', { scope });
       const fileName = suggestedBackupName(now());
       download(`${JSON.stringify(document)}\n`, fileName);
       return { kind: 'downloaded', fileName };
@@ -113,6 +123,7 @@ function servedChannel(host: FileInspectingHost, now: () => Date): BackupChannel
       return command(host, 'backup_restore', { token, mode });
     },
     progress: () => hostProgress(host),
+    sharedPlant: () => hostPlant(host),
     async discard() {
       await command(host, 'backup_discard');
     },
@@ -142,6 +153,7 @@ const unavailableChannel: BackupChannel = {
   inspect: unavailable,
   restore: unavailable,
   progress: () => Promise.resolve(null),
+  sharedPlant: () => Promise.resolve(null),
   discard: () => Promise.resolve(),
   openFolder: unavailable,
 };

@@ -3,11 +3,12 @@ import { byId, requireById, setTextById } from '../dom';
 import { closeDialog, onDismiss, openDialog } from '../frame/dialogs';
 import { formatNumber } from '../formats';
 import { dropCloseTasks, runCloseTasks } from '../lifecycle';
-import type { RestoreMode, RestoreOutcome } from '../host/commands';
+import type { BackupScope, RestoreMode, RestoreOutcome, ServerPlace } from '../host/commands';
 import type { BackupChannel, ExportResult, FolderToOpen, ShownBackup } from './backupChannel';
 
 const previewId = 'restorePreviewOverlay';
 const replaceQuestionId = 'restoreReplaceOverlay';
+const serverQuestionId = 'restoreServerOverlay';
 // Carries the outcome of a restore across the reload that shows the restored data.
 const restoredNoticeKey = 'verimora.restoredNotice';
 
@@ -59,6 +60,30 @@ export function dateRangeText(range: ShownBackup['dateRange']): string {
   return range.from === range.to
     ? `Tarih aralığı: ${dayText(range.from)}`
     : `Tarih aralığı: ${dayText(range.from)} – ${dayText(range.to)}`;
+}
+
+/** "Kaynak: 10.0.0.5:5432 sunucusu, "verimora" veritabanı · Merkez Tesis" */
+export function backupSourceText(source: ShownBackup['source']): string {
+  if (source === undefined) return 'Kaynak: bir bilgisayarın kendi verileri';
+  const plants = source.allPlants ? 'Tüm tesisler' : `${source.plant ?? ''} tesisi`;
+  return `Kaynak: ${source.server} sunucusu, "${source.database}" veritabanı · ${plants}`;
+}
+
+/** The second question before a restore into the shared server: where it writes, and what it does there. */
+export function serverQuestionTexts(
+  target: ServerPlace,
+  mode: RestoreMode,
+): { where: string; scope: string } {
+  const where = `Yedek, ${target.server} sunucusundaki "${target.database}" veritabanına geri yüklenecek.`;
+  const records = target.allPlants
+    ? 'Tüm tesislerin üretim kayıtları'
+    : `"${target.plant ?? ''}" tesisinin üretim kayıtları`;
+  const scope =
+    mode === 'replace'
+      ? `${records} yedekteki kayıtlarla değiştirilecek; yedekte olmayanlar silinecek. Senaryolar ve ` +
+        'kayıtlı standartlar da bütün tesisler için yedekteki durumla değiştirilecek.'
+      : `${records} yedekteki yeni kayıtlarla birleştirilecek; sunucuda zaten olan kayıtlar atlanır.`;
+  return { where, scope };
 }
 
 /**
@@ -138,6 +163,7 @@ export class BackupPanel {
   private readonly confirmButton = requireById('restorePreviewConfirmBtn', HTMLButtonElement);
   private readonly cancelButton = requireById('restorePreviewCancelBtn', HTMLButtonElement);
   private readonly previewError = requireById('restorePreviewError');
+  private readonly scopeSelect = requireById('backupScopeSelect', HTMLSelectElement);
 
   constructor(
     private readonly channel: Promise<BackupChannel>,
@@ -150,6 +176,7 @@ export class BackupPanel {
     drawRestored = (outcome) => {
       this.showRestored(outcome);
     };
+    void this.showScopeChoice();
     // The settings' section and the saved-calculation panel lead to the same backup and restore.
     for (const [createId, restoreId, inputId] of [
       ['backupCreateBtn', 'backupRestoreBtn', 'backupRestoreFile'],
@@ -189,7 +216,14 @@ export class BackupPanel {
       byId('restoreModeReplace')?.focus();
     });
     this.confirmButton.addEventListener('click', () => {
-      if (this.mode() === 'replace') {
+      const target = this.shown?.target;
+      if (target !== undefined) {
+        // Into the shared server, the question names it, for either way of restoring.
+        const texts = serverQuestionTexts(target, this.mode());
+        setTextById('restoreServerDescription', texts.where);
+        setTextById('restoreServerScope', texts.scope);
+        openDialog(serverQuestionId, 'restoreServerCancelBtn', this.confirmButton);
+      } else if (this.mode() === 'replace') {
         openDialog(replaceQuestionId, 'restoreReplaceCancelBtn', this.confirmButton);
       } else {
         void this.restore('merge');
@@ -215,6 +249,30 @@ export class BackupPanel {
       closeDialog(replaceQuestionId, { restoreFocus: false });
       void this.restore('replace');
     });
+
+    requireById('restoreServerCancelBtn').addEventListener('click', () => {
+      closeDialog(serverQuestionId);
+    });
+    onDismiss(serverQuestionId, () => {
+      closeDialog(serverQuestionId);
+    });
+    requireById('restoreServerConfirmBtn').addEventListener('click', () => {
+      closeDialog(serverQuestionId, { restoreFocus: false });
+      void this.restore(this.mode());
+    });
+  }
+
+  // On a shared server the backup holds this plant's records, or every plant's.
+  private async showScopeChoice(): Promise<void> {
+    const plant = await (await this.channel).sharedPlant().catch(() => null);
+    requireById('backupScopeField').hidden = plant === null;
+    if (plant !== null) setTextById('backupScopePlant', plant);
+  }
+
+  private scope(): BackupScope {
+    return !requireById('backupScopeField').hidden && this.scopeSelect.value === 'all'
+      ? 'all'
+      : 'plant';
   }
 
   private async createBackup(): Promise<void> {
@@ -222,7 +280,7 @@ export class BackupPanel {
     this.setStatus('working', 'Yedek dosyası hazırlanıyor…');
     let result: ExportResult;
     try {
-      result = await (await this.channel).export();
+      result = await (await this.channel).export(this.scope());
     } catch (failure) {
       this.setStatus('error', `Yedek kaydedilemedi: ${messageOf(failure)}`);
       this.showToast('error', messageOf(failure), '', false);
@@ -293,6 +351,18 @@ export class BackupPanel {
     setTextById('restorePreviewDailyCount', formatNumber(shown.recordCount));
     setTextById('restorePreviewScenarioCount', formatNumber(shown.scenarioCount));
     setTextById('restorePreviewRange', dateRangeText(shown.dateRange));
+    const source = requireById('restorePreviewSource');
+    // Told on a shared server, or whenever the file came from one.
+    source.hidden = shown.source === undefined && shown.target === undefined;
+    source.textContent = backupSourceText(shown.source);
+    setTextById(
+      'restorePreviewWarning',
+      shown.target === undefined
+        ? 'İşlemden önce mevcut SQLite veritabanının otomatik güvenlik kopyası oluşturulacaktır. ' +
+            'Hata oluşursa hiçbir değişiklik uygulanmaz.'
+        : 'İşlemden önce sunucudaki verilerin otomatik güvenlik yedeği bu bilgisayara yazılacaktır. ' +
+            'Hata oluşursa sunucuda hiçbir değişiklik uygulanmaz.',
+    );
     for (const radio of this.modeRadios()) radio.checked = radio.value === 'merge';
     this.previewError.hidden = true;
     this.previewError.textContent = '';
@@ -332,6 +402,7 @@ export class BackupPanel {
     }
     this.shown = null;
     closeDialog(replaceQuestionId, { restoreFocus: false });
+    closeDialog(serverQuestionId, { restoreFocus: false });
     closeDialog(previewId);
   }
 

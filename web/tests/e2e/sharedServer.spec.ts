@@ -282,3 +282,74 @@ test('a computer’s own records move to the server as a merge, counted first an
     'Bu bilgisayardaki 2 kaydın ve 1 hesabın hepsi sunucuda var; taşınacak bir şey yok.',
   );
 });
+
+test('a backup of this plant from the server brings a deleted shift back, after a question naming the server', async ({
+  page,
+}) => {
+  const plant = 'Yedek Tesis';
+  const office = await computer(plant);
+  const shift = await savedShift();
+  const kept = 'b7c8d9e0-f1a2-4b3c-8d4e-5f6a7b8c9d0e';
+  const deleted = 'c8d9e0f1-a2b3-4c4d-9e5f-6a7b8c9d0e1f';
+  for (const [id, date] of [
+    [kept, '2026-09-01'],
+    [deleted, '2026-09-02'],
+  ] as const) {
+    await servedHost(office.url).invoke('records_save', { id, date, shift: 'Gündüz', ...shift });
+  }
+  // Another plant's shift stays out of this plant's backup.
+  const elsewhere = await computer('Başka Tesis');
+  await servedHost(elsewhere.url).invoke('records_save', {
+    id: 'd9e0f1a2-b3c4-4d5e-8f6a-7b8c9d0e1f2a',
+    date: '2026-09-03',
+    shift: 'Gece',
+    ...shift,
+  });
+
+  await openApp(page, office.url);
+  await page.click('#headerSettingsBtn');
+  await expect(page.locator('#backupScopeField')).toBeVisible();
+  await expect(page.locator('#backupScopeSelect option')).toHaveText([plant, 'Tüm tesisler']);
+  const folder = await mkdtemp(join(tmpdir(), 'verimora-shared-backup-'));
+  const downloading = page.waitForEvent('download');
+  await page.click('#backupCreateBtn');
+  const file = join(folder, (await downloading).suggestedFilename());
+  await (await downloading).saveAs(file);
+  const backup = JSON.parse(await readFile(file, 'utf8')) as {
+    source: { plant: string; allPlants: boolean; database: string };
+    records: { id: string; plant: string }[];
+  };
+  expect(backup.source).toMatchObject({ plant, allPlants: false, database: postgres.database });
+  expect(backup.records.map((record) => record.id).sort()).toEqual([kept, deleted].sort());
+  expect(JSON.stringify(backup)).not.toContain(postgres.password);
+
+  await servedHost(office.url).invoke('record_delete', { id: deleted });
+  const chooser = page.waitForEvent('filechooser');
+  await page.click('#backupRestoreBtn');
+  await (await chooser).setFiles(file);
+  await expect(page.locator('#restorePreviewOverlay')).toBeVisible();
+  await expect(page.locator('#restorePreviewSource')).toHaveText(
+    `Kaynak: ${postgres.host}:${String(postgres.port)} sunucusu, "${postgres.database}" veritabanı · ${plant} tesisi`,
+  );
+  await page.click('#restorePreviewConfirmBtn');
+  await expect(page.locator('#restoreServerOverlay')).toBeVisible();
+  await expect(page.locator('#restoreServerDescription')).toHaveText(
+    `Yedek, ${postgres.host}:${String(postgres.port)} sunucusundaki "${postgres.database}" veritabanına geri yüklenecek.`,
+  );
+  await expect(page.locator('#restoreServerScope')).toHaveText(
+    `"${plant}" tesisinin üretim kayıtları yedekteki yeni kayıtlarla birleştirilecek; sunucuda zaten olan kayıtlar atlanır.`,
+  );
+  await page.click('#restoreServerConfirmBtn');
+  await expect(page.locator('#backupToastTitle')).toHaveText('Geri yükleme tamamlandı', {
+    timeout: 30_000,
+  });
+  await expect(page.locator('#backupToastMessage')).toContainText(
+    '1 üretim kaydı ve 0 senaryo eklendi; zaten var olan 1 kayıt',
+  );
+  const september = (await servedHost(office.url).invoke('records_list', {
+    from: '2026-09-01',
+    to: '2026-09-30',
+  })) as { id: string }[];
+  expect(september.map((record) => record.id)).toEqual([kept, deleted]);
+  await rm(folder, { recursive: true, force: true });
+});

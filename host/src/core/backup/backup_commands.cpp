@@ -3,6 +3,7 @@
 #include "platform/process_launcher.hpp"
 #include "storage/database.hpp"
 #include "storage/kept_keys.hpp"
+#include "storage/postgres_storage.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -75,15 +76,28 @@ BackupDesk::BackupDesk(Database* database, std::string programVersion)
                  [database](std::string_view key) -> std::optional<nlohmann::json> {
                    if (database == nullptr) return std::nullopt;
                    return database->get(key);
-                 }) {}
+                 }) {
+  database_ = database;
+}
 
-std::string BackupDesk::document(std::string_view createdAt) const {
+void BackupDesk::useSharedServer(PostgresStorage* server) {
+  if (server == nullptr || database_ == nullptr) return;
+  server_ = std::make_unique<ServerBackup>(*database_, *server);
+  // The saved standards a merge would keep are the server's.
+  keptValue_ = [database = database_, server](std::string_view key) -> std::optional<nlohmann::json> {
+    if (key == kStandardsSavedKey) return server->getVersioned(key).value;
+    return database->get(key);
+  };
+}
+
+std::string BackupDesk::document(std::string_view createdAt, BackupScope scope) const {
+  if (server_) return server_->document(programVersion_, createdAt, scope);
   if (storage_ == nullptr) throw BackupError("Veri deposu açık değil");
   return storage_->backupDocument(programVersion_, createdAt);
 }
 
-nlohmann::json BackupDesk::exportTo(const fs::path& path, std::string_view createdAt) {
-  const auto text = document(createdAt);
+nlohmann::json BackupDesk::exportTo(const fs::path& path, std::string_view createdAt, BackupScope scope) {
+  const auto text = document(createdAt, scope);
   writeFileAtomically(path, text);
   const auto folder = path.parent_path();
   {
@@ -102,6 +116,7 @@ nlohmann::json BackupDesk::inspect(std::string text, std::string_view fileName) 
   const auto note = kept ? mergeValuesNote(backup->values, *kept) : MergeValuesNote{};
   preview["mergeKeepsFactoryValues"] = note.keepsFactoryValues;
   preview["mergeKeepsOwnValues"] = note.keepsOwnValues;
+  if (server_) preview["target"] = server_->target(*backup);
   const std::lock_guard lock(mutex_);
   pending_ = std::move(backup);
   pendingToken_ = newToken();
@@ -133,10 +148,12 @@ nlohmann::json BackupDesk::restore(std::string_view token, RestoreMode mode) {
       desk.progress_.running = false;
     }
   } endProgress{*this};
-  const auto outcome = storage_->restoreBackup(*backup, mode, [this](std::size_t done) {
+  const RestoreProgress heard = [this](std::size_t done) {
     const std::lock_guard lock(mutex_);
     progress_.recordsDone = done;
-  });
+  };
+  const auto outcome =
+      server_ ? server_->restore(*backup, mode, programVersion_, heard) : storage_->restoreBackup(*backup, mode, heard);
   if (!outcome.safetyCopy.empty()) {
     const std::lock_guard lock(mutex_);
     lastSafetyCopy_ = fs::path(outcome.safetyCopy);
@@ -171,11 +188,18 @@ std::optional<fs::path> BackupDesk::lastSafetyCopy() const {
   return lastSafetyCopy_;
 }
 
+BackupScope backupScopeOf(const nlohmann::json& args) {
+  const auto scope = args.is_object() ? args.find("scope") : args.end();
+  if (!args.is_object() || scope == args.end() || *scope == "plant") return BackupScope::ThisPlant;
+  if (*scope == "all") return BackupScope::AllPlants;
+  throw BackupError("Yedeklenecek kayıtlar (\"scope\") plant veya all olmalı");
+}
+
 void addBackupCommands(HostCommandTable& table, BackupDesk* desk, std::string opener) {
   table.add("backup_document",
             guardedCommand(desk,
-                           [](BackupDesk& d, const nlohmann::json&) {
-                             return CommandReply::resolveJsonText(d.document(utcTimestampNow()));
+                           [](BackupDesk& d, const nlohmann::json& args) {
+                             return CommandReply::resolveJsonText(d.document(utcTimestampNow(), backupScopeOf(args)));
                            }),
             CommandWork::Background);
   table.add(

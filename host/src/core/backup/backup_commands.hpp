@@ -5,6 +5,7 @@
 // answer are added here; the desktop's file dialogs stay in the shell.
 
 #include "backup/backup_file.hpp"
+#include "backup/server_backup.hpp"
 #include "bridge/host_commands.hpp"
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 namespace verimora {
 
 class Database;
+class PostgresStorage;
 
 // The value this computer keeps under `key` (one of kBackupValueKeys), or nothing when none is kept.
 using KeptValueReader = std::function<std::optional<nlohmann::json>(std::string_view key)>;
@@ -40,18 +42,25 @@ class BackupDesk {
   // Over the program's database, which also tells what this computer keeps.
   BackupDesk(Database* database, std::string programVersion);
 
-  // The backup document of everything kept now, made at `createdAt` (UTC, ISO 8601).
-  std::string document(std::string_view createdAt) const;
+  // From now on backups hold the shared server's data and restores write to it; this computer's
+  // own values stay in the database the desk was made with.
+  void useSharedServer(PostgresStorage* server);
+
+  // The backup document of everything kept now, made at `createdAt` (UTC, ISO 8601). On a shared
+  // server, of the records in `scope`; a computer's own file has every record.
+  std::string document(std::string_view createdAt, BackupScope scope = BackupScope::ThisPlant) const;
 
   // Writes the document to `path` atomically and remembers its folder. What was written:
   // {path, folder, fileBytes}.
-  nlohmann::json exportTo(const std::filesystem::path& path, std::string_view createdAt);
+  nlohmann::json exportTo(const std::filesystem::path& path, std::string_view createdAt,
+                          BackupScope scope = BackupScope::ThisPlant);
 
   // Checks a backup's text and keeps it for restore(), in place of any backup kept before. The
   // preview: {token, fileName, fileBytes, formatVersion, programVersion, createdAt, recordCount,
   // scenarioCount, dateRange: {from, to} or null, mergeKeepsFactoryValues, mergeKeepsOwnValues}.
   // The two flags tell whether a merge would leave the backup's product values unloaded, keeping
-  // the factory values (nothing saved here) or this computer's saved ones. Throws BackupError,
+  // the factory values (nothing saved here) or this computer's saved ones. On a shared server it
+  // adds `target`, where the restore would write (ServerBackup::target). Throws BackupError,
   // then keeping nothing.
   nlohmann::json inspect(std::string text, std::string_view fileName);
 
@@ -76,6 +85,8 @@ class BackupDesk {
 
  private:
   BackupStorage* storage_;
+  Database* database_ = nullptr;
+  std::unique_ptr<ServerBackup> server_;
   std::string programVersion_;
   KeptValueReader keptValue_;
   mutable std::mutex mutex_;
@@ -99,7 +110,8 @@ MergeValuesNote mergeValuesNote(const std::map<std::string, nlohmann::json>& bac
 std::string utcTimestampNow();
 
 // Adds the backup commands both programs answer, answered from `desk` (without it they reject):
-//   backup_document     {}               -> the backup document of everything kept now (background)
+//   backup_document     {scope?}         -> the backup document of everything kept now; on a shared server of
+//                                          this plant's records, or with {scope: "all"} every plant's (background)
 //   backup_restore      {token, mode}    -> the restore outcome; mode "merge" or "replace" (background)
 //   backup_progress     {}               -> {running, recordsDone, recordCount} of the restore under way,
 //                                          answered beside it
@@ -107,5 +119,9 @@ std::string utcTimestampNow();
 //   backup_open_folder  {of?}            -> opens, with `opener`, the folder of the last backup written, or
 //                                          with {of: "safetyCopy"} the folder of the last restore's safety copy
 void addBackupCommands(HostCommandTable& table, BackupDesk* desk, std::string opener);
+
+// The scope a backup command names: {scope: "all"} every plant, otherwise this plant. Throws
+// BackupError on a scope it does not know.
+BackupScope backupScopeOf(const nlohmann::json& args);
 
 }  // namespace verimora

@@ -114,6 +114,42 @@ StoredRecord checkedRecord(json&& item, std::size_t position, std::set<std::stri
   return record;
 }
 
+// A text a shared server's backup names: a plant, a computer, a server or a database.
+bool isSourceName(std::string_view text) { return !text.empty() && text.size() <= 200; }
+
+// The plant and computer a record of a shared server's backup names, when it names them.
+RecordOrigin checkedOrigin(const json& item, std::size_t position) {
+  RecordOrigin origin;
+  const std::string where = std::to_string(position) + ". kayıt: ";
+  for (auto [name, text] : {std::pair{"plant", &origin.plant}, std::pair{"computer", &origin.computer}}) {
+    const auto found = item.find(name);
+    if (found == item.end()) continue;
+    if (!found->is_string() || !isSourceName(found->get_ref<const std::string&>())) {
+      refuse(where + "\"" + name + "\" 1 ile 200 bayt arasında bir ad olmalı");
+    }
+    *text = found->get<std::string>();
+  }
+  return origin;
+}
+
+// Where a shared server's backup says its records came from.
+json checkedSource(json&& source) {
+  const std::string reason = "Yedeğin kaynağı (\"source\") okunamadı";
+  if (!source.is_object() || source.value("kind", json()) != "server") refuse(reason);
+  const auto text = [&](const char* name) {
+    const auto found = source.find(name);
+    return found != source.end() && found->is_string() && isSourceName(found->get_ref<const std::string&>());
+  };
+  const auto allPlants = source.find("allPlants");
+  if (!text("server") || !text("database") || allPlants == source.end() || !allPlants->is_boolean()) refuse(reason);
+  if (*allPlants == false && !text("plant")) refuse(reason);
+  return {{"kind", "server"},
+          {"server", source["server"]},
+          {"database", source["database"]},
+          {"allPlants", *allPlants},
+          {"plant", *allPlants == true ? json(nullptr) : source["plant"]}};
+}
+
 std::map<std::string, json> checkedValues(json&& found) {
   if (!found.is_object()) refuse("Ürün değerleri (\"values\") bir nesne olmalı");
   std::map<std::string, json> values;
@@ -270,6 +306,7 @@ class BackupEvents final : public nlohmann::json_sax<json> {
     if (header_.programVersion.empty()) refuse(where + "\"programVersion\" eksik");
     if (!first(Section::CreatedAt).empty()) refuse(first(Section::CreatedAt));
     if (header_.createdAt.empty()) refuse(where + "\"createdAt\" eksik");
+    if (!first(Section::Source).empty()) refuse(first(Section::Source));
     if (!first(Section::Values).empty()) refuse(first(Section::Values));
     if (members_.count("values") == 0) refuse("Yedekte ürün değerleri bölümü (\"values\") eksik");
     if (!first(Section::Scenarios).empty()) refuse(first(Section::Scenarios));
@@ -281,7 +318,7 @@ class BackupEvents final : public nlohmann::json_sax<json> {
 
  private:
   enum class List { None, Records, Scenarios };
-  enum class Section { Format, Version, ProgramVersion, CreatedAt, Values, Scenarios, Records, Count };
+  enum class Section { Format, Version, ProgramVersion, CreatedAt, Source, Values, Scenarios, Records, Count };
 
   bool value(json v) {
     if (building_) return built(builder_.scalar(std::move(v)));
@@ -325,6 +362,7 @@ class BackupEvents final : public nlohmann::json_sax<json> {
     if (member_ == "formatVersion") return Section::Version;
     if (member_ == "programVersion") return Section::ProgramVersion;
     if (member_ == "createdAt") return Section::CreatedAt;
+    if (member_ == "source") return Section::Source;
     if (member_ == "values") return Section::Values;
     return member_ == "records" ? Section::Records : Section::Scenarios;
   }
@@ -334,7 +372,8 @@ class BackupEvents final : public nlohmann::json_sax<json> {
     if (depth_ == 2) {
       if (list_ == List::Records) {
         auto record = checkedRecord(std::move(whole), position_, recordIds_, texts_);
-        if (handing()) parts_.record(std::move(record), texts_.summary, texts_.payload);
+        auto origin = checkedOrigin(whole, position_);
+        if (handing()) parts_.record(std::move(record), texts_.summary, texts_.payload, std::move(origin));
       } else {
         auto scenario = checkedScenario(std::move(whole), position_, scenarioIds_, scenarioNames_);
         if (handing()) parts_.scenario(std::move(scenario));
@@ -366,6 +405,8 @@ class BackupEvents final : public nlohmann::json_sax<json> {
         refuse(where + "\"createdAt\" " + kTimestamp);
       }
       header_.createdAt = whole.get<std::string>();
+    } else if (member_ == "source") {
+      header_.source = checkedSource(std::move(whole));
     } else if (member_ == "values") {
       auto values = checkedValues(std::move(whole));
       if (handing()) parts_.values(std::move(values));
@@ -424,7 +465,7 @@ class WholeContents final : public BackupParts {
   explicit WholeContents(BackupContents& contents) : contents_(contents) {}
   void values(std::map<std::string, json> values) override { contents_.values = std::move(values); }
   void scenario(StoredScenario scenario) override { contents_.scenarios.push_back(std::move(scenario)); }
-  void record(StoredRecord record, std::string_view summaryJson, std::string_view) override {
+  void record(StoredRecord record, std::string_view summaryJson, std::string_view, RecordOrigin) override {
     record.summaryJson = summaryJson;
     contents_.records.push_back(std::move(record));
   }
@@ -482,13 +523,14 @@ BackupContents readBackup(std::string_view text) {
 
 std::string backupDocumentText(std::string_view programVersion, std::string_view createdAt,
                                const std::map<std::string, json>& values, const std::vector<StoredScenario>& scenarios,
-                               const std::vector<RecordTexts>& records) {
+                               const std::vector<RecordTexts>& records, const json& source) {
   std::string out = "{\"format\":";
   appendQuoted(out, kBackupFormat);
   out += ",\"formatVersion\":" + std::to_string(kBackupFormatVersion) + ",\"programVersion\":";
   appendQuoted(out, programVersion);
   out += ",\"createdAt\":";
   appendQuoted(out, createdAt);
+  if (!source.is_null()) out += ",\n\"source\":" + source.dump();
   auto valueObject = json::object();
   for (const auto key : kBackupValueKeys) {
     const auto found = values.find(std::string(key));
@@ -517,6 +559,12 @@ std::string backupDocumentText(std::string_view programVersion, std::string_view
     appendQuoted(out, record.shift);
     out += ",\"createdAt\":";
     appendQuoted(out, record.createdAt);
+    if (!record.origin.plant.empty()) {
+      out += ",\"plant\":";
+      appendQuoted(out, record.origin.plant);
+      out += ",\"computer\":";
+      appendQuoted(out, record.origin.computer);
+    }
     // Stored texts are compact JSON the database wrote itself.
     out += ",\"summary\":" + record.summaryJson + ",\"payload\":" + record.payloadJson + "}";
   }
@@ -529,7 +577,7 @@ std::string backupDocumentText(const BackupContents& contents) {
   records.reserve(contents.records.size());
   for (const auto& record : contents.records) {
     records.push_back(
-        {record.id, record.date, record.shift, record.createdAt, record.summaryJson, record.payload.dump()});
+        {record.id, record.date, record.shift, record.createdAt, record.summaryJson, record.payload.dump(), {}});
   }
   return backupDocumentText(contents.programVersion, contents.createdAt, contents.values, contents.scenarios, records);
 }
@@ -537,14 +585,16 @@ std::string backupDocumentText(const BackupContents& contents) {
 json backupPreviewJson(const CheckedBackup& backup, std::string_view fileName, std::uintmax_t fileBytes) {
   json range = nullptr;
   if (!backup.records.empty()) range = {{"from", backup.firstDate}, {"to", backup.lastDate}};
-  return {{"fileName", fileName},
-          {"fileBytes", fileBytes},
-          {"formatVersion", backup.header.formatVersion},
-          {"programVersion", backup.header.programVersion},
-          {"createdAt", backup.header.createdAt},
-          {"recordCount", backup.records.size()},
-          {"scenarioCount", backup.scenarios.size()},
-          {"dateRange", range}};
+  json preview = {{"fileName", fileName},
+                  {"fileBytes", fileBytes},
+                  {"formatVersion", backup.header.formatVersion},
+                  {"programVersion", backup.header.programVersion},
+                  {"createdAt", backup.header.createdAt},
+                  {"recordCount", backup.records.size()},
+                  {"scenarioCount", backup.scenarios.size()},
+                  {"dateRange", range}};
+  if (!backup.header.source.is_null()) preview["source"] = backup.header.source;
+  return preview;
 }
 
 namespace {
@@ -555,12 +605,13 @@ class CheckedParts final : public BackupParts {
   explicit CheckedParts(CheckedBackup& backup) : backup_(backup) {}
   void values(std::map<std::string, json> values) override { backup_.values = std::move(values); }
   void scenario(StoredScenario scenario) override { backup_.scenarios.push_back(std::move(scenario)); }
-  void record(StoredRecord record, std::string_view summaryJson, std::string_view payloadJson) override {
+  void record(StoredRecord record, std::string_view summaryJson, std::string_view payloadJson,
+              RecordOrigin origin) override {
     const char* start = backup_.text.data();
     backup_.records.push_back({std::move(record.id), std::move(record.date), std::move(record.shift),
-                               std::move(record.createdAt), static_cast<std::size_t>(summaryJson.data() - start),
-                               summaryJson.size(), static_cast<std::size_t>(payloadJson.data() - start),
-                               payloadJson.size()});
+                               std::move(record.createdAt), std::move(origin),
+                               static_cast<std::size_t>(summaryJson.data() - start), summaryJson.size(),
+                               static_cast<std::size_t>(payloadJson.data() - start), payloadJson.size()});
     count(backup_.records.back().date);
   }
 

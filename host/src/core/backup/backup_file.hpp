@@ -78,6 +78,14 @@ struct BackupHeader {
   int formatVersion = kBackupFormatVersion;
   std::string programVersion;
   std::string createdAt;  // UTC, ISO 8601
+  // Where its records came from, when a shared server: {kind: "server", server: "host:port",
+  // database, allPlants, plant (null with allPlants)}; null for a computer's own file.
+  nlohmann::json source;
+};
+
+// The plant and computer a record of a shared server's backup names; empty in a computer's own.
+struct RecordOrigin {
+  std::string plant, computer;
 };
 
 // Takes the parts of a backup as they are read, each checked, in the order the file holds them.
@@ -88,7 +96,8 @@ class BackupParts {
   virtual void scenario(StoredScenario scenario) = 0;
   // `record` comes without its summary's text; `summaryJson` and `payloadJson` are the texts of its
   // summary and payload as the document holds them, each a JSON object.
-  virtual void record(StoredRecord record, std::string_view summaryJson, std::string_view payloadJson) = 0;
+  virtual void record(StoredRecord record, std::string_view summaryJson, std::string_view payloadJson,
+                      RecordOrigin origin) = 0;
 };
 
 // Reads and checks a backup document, handing each part to `parts` as soon as it is read and
@@ -106,16 +115,20 @@ std::string backupDocumentText(const BackupContents& contents);
 // A record as its stored texts, for writing a backup straight from the database.
 struct RecordTexts {
   std::string id, date, shift, createdAt, summaryJson, payloadJson;
+  RecordOrigin origin;  // written when it names a plant
 };
 
-// The document of the given parts; `records` are written from their texts.
+// The document of the given parts; `records` are written from their texts, `source` (as
+// BackupHeader's) only when it is not null.
 std::string backupDocumentText(std::string_view programVersion, std::string_view createdAt,
                                const std::map<std::string, nlohmann::json>& values,
-                               const std::vector<StoredScenario>& scenarios, const std::vector<RecordTexts>& records);
+                               const std::vector<StoredScenario>& scenarios, const std::vector<RecordTexts>& records,
+                               const nlohmann::json& source = nullptr);
 
 // A record of a checked backup: its columns, and where its summary and payload stand in the text.
 struct BackupRecord {
   std::string id, date, shift, createdAt;
+  RecordOrigin origin;
   std::size_t summaryAt = 0, summaryLength = 0;
   std::size_t payloadAt = 0, payloadLength = 0;
 };

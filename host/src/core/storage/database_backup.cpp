@@ -27,9 +27,13 @@ std::string Database::backupDocument(std::string_view programVersion, std::strin
   Statement select(connection(),
                    "SELECT " + std::string(kStoredColumns) + " FROM records ORDER BY date, created_at, rowid", action);
   while (select.step()) {
-    records.push_back({std::string(select.columnText(0)), std::string(select.columnText(1)),
-                       std::string(select.columnText(2)), std::string(select.columnText(3)),
-                       std::string(select.columnText(4)), std::string(select.columnText(5))});
+    records.push_back({std::string(select.columnText(0)),
+                       std::string(select.columnText(1)),
+                       std::string(select.columnText(2)),
+                       std::string(select.columnText(3)),
+                       std::string(select.columnText(4)),
+                       std::string(select.columnText(5)),
+                       {}});
     const auto& record = records.back();
     if (!nlohmann::json::accept(record.summaryJson) || !nlohmann::json::accept(record.payloadJson)) {
       throw DatabaseError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");

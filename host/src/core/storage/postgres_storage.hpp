@@ -6,10 +6,12 @@
 // records, or every plant's. The program creates and upgrades its tables itself, in one
 // transaction under an advisory lock, so two programs starting at once never collide.
 
+#include "backup/backup_file.hpp"
 #include "records/record_storage.hpp"
 #include "scenarios/scenario_storage.hpp"
 #include "storage/postgres_connection.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -72,6 +74,26 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage, publ
   std::set<std::string> heldRecordIds(const std::vector<std::string>& ids) const;
   bool importRecord(const StoredRecord& record, std::string_view action = "Kayıt sunucuya taşınamadı");
   bool importScenario(const StoredScenario& scenario);
+
+  // The plant and computer this storage writes as.
+  const PostgresIdentity& identity() const { return identity_; }
+
+  // The server's part of a backup, read in one snapshot (postgres_backup.cpp): the records of
+  // `plant` (every plant's when null) with their plant and computer, every calculation and the
+  // saved standards, which belong to no plant.
+  struct BackupRows {
+    std::vector<RecordTexts> records;
+    std::vector<StoredScenario> scenarios;
+    std::optional<nlohmann::json> savedStandards;
+  };
+  BackupRows backupRows(const PgParam& plant) const;
+
+  // Applies `backup` in one transaction, all or nothing, as a restore into the file does: a
+  // replace first removes the records of `plant` (of every plant when null) and every calculation.
+  // Records go to `plant`, or when null to the plant each names (this one when it names none).
+  // `beforeCommit` runs last inside the transaction; what it throws undoes everything.
+  RestoreOutcome restoreFromBackup(const CheckedBackup& backup, RestoreMode mode, const PgParam& plant,
+                                   const RestoreProgress& progress, const std::function<void()>& beforeCommit);
 
   // The server's version, as it names itself.
   std::string serverVersion() const { return connection().serverVersion(); }
