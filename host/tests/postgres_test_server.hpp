@@ -1,7 +1,7 @@
 #pragma once
 
-// The real PostgreSQL server ctest starts for the storage tests (postgres_server.sh), and a database
-// of each test's own on it.
+// The real PostgreSQL server ctest starts for the storage tests (postgres_server.sh), a database
+// of each test's own on it, and the saved shift the tests keep there.
 
 #include "storage/postgres_connection.hpp"
 
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -79,5 +80,21 @@ class ScratchDatabase {
  private:
   std::string name_;
 };
+
+// The shared fixture's saved shift: its summary and payload as the page writes them.
+inline const nlohmann::json& savedShift() {
+  static const nlohmann::json record = [] {
+    std::ifstream file(std::string(VERIMORA_TEST_DATA_DIR) + "/saved_shift.json");
+    return nlohmann::json::parse(file)["record"];
+  }();
+  return record;
+}
+
+// The n-th of the tests' record identities, a UUID.
+inline std::string idOf(int n) {
+  char id[37];
+  std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", n);
+  return id;
+}
 
 }  // namespace verimora

@@ -25,20 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-const json& savedShift() {
-  static const json record = [] {
-    std::ifstream file(std::string(VERIMORA_TEST_DATA_DIR) + "/saved_shift.json");
-    return json::parse(file)["record"];
-  }();
-  return record;
-}
-
-std::string idOf(int n) {
-  char id[37];
-  std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", n);
-  return id;
-}
-
 const json kSavedStandards = {{"prices", {{"whole", "61.25"}}}};
 const json kWorkingStandards = {{"prices", {{"whole", "63.10"}}}};
 

@@ -57,20 +57,6 @@ struct ServerStorage final : Storage {
   PostgresStorage storage;
 };
 
-const json& savedShift() {
-  static const json record = [] {
-    std::ifstream file(std::string(VERIMORA_TEST_DATA_DIR) + "/saved_shift.json");
-    return json::parse(file)["record"];
-  }();
-  return record;
-}
-
-std::string idOf(int n) {
-  char id[37];
-  std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", n);
-  return id;
-}
-
 json summaryWith(const char* name, json value) {
   json summary = savedShift()["summary"];
   summary[name] = std::move(value);
