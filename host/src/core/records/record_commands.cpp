@@ -2,6 +2,7 @@
 
 #include "records/record_values.hpp"
 #include "text/decimal_sum.hpp"
+#include "text/turkish_order.hpp"
 #include "text/utf8_text.hpp"
 
 #include <array>
@@ -143,6 +144,10 @@ std::string listedRecordsText(const std::vector<ListedRecord>& records,
       text += ",\"unreadable\":";
       appendQuoted(text, *fault);
     }
+    if (!record.plant.empty()) {
+      text += ",\"plant\":";
+      appendQuoted(text, record.plant);
+    }
     if (const auto payload = payloads.find(record.id); payload != payloads.end()) {
       text += ",\"payload\":";
       text += payload->second;
@@ -211,37 +216,56 @@ ShiftAmounts shiftAmounts(const nlohmann::json& summary) {
   return shift;
 }
 
-nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
-  std::array<MonthTotals, 12> months;
-  for (const auto& record : records) {
-    auto& month = months.at(static_cast<std::size_t>(std::stoi(record.date.substr(5, 2)) - 1));
-    std::optional<std::string> fault;
-    ShiftAmounts shift;
-    try {
-      const auto summary = record.summary();
-      fault = recordSummaryFault(summary);
-      if (!fault) shift = shiftAmounts(summary);
-    } catch (const DocumentError&) {
-      fault = "özet geçerli bir JSON metni değil";
-    } catch (const std::invalid_argument& error) {
-      fault = std::string("özet toplanamadı: ") + error.what();
-    }
-    if (fault) {
-      month.unreadable.push_back(
-          {{"id", record.id}, {"date", record.date}, {"shift", record.shift}, {"reason", *fault}});
-      continue;
-    }
-    month.shifts += 1;
-    month.days.insert(record.date);
-    DecimalSum* sums[] = {&month.inputKg, &month.wholeKg, &month.backlessKg, &month.purchase,
-                          &month.revenue, &month.labor,   &month.expense,    &month.profit};
-    for (std::size_t i = 0; i < kAmountNames.size(); ++i) sums[i]->add(shift.amounts[i]);
-    if (shift.scoreKey) month.kilogramsByScore[*shift.scoreKey].add(shift.amounts[0]);
-    if (shift.yieldGap) {
-      month.yieldGap.add(*shift.yieldGap);
-      month.yieldGapShifts += 1;
-    }
+using YearTotals = std::array<MonthTotals, 12>;
+
+void addToYear(YearTotals& months, const ListedRecord& record) {
+  auto& month = months.at(static_cast<std::size_t>(std::stoi(record.date.substr(5, 2)) - 1));
+  std::optional<std::string> fault;
+  ShiftAmounts shift;
+  try {
+    const auto summary = record.summary();
+    fault = recordSummaryFault(summary);
+    if (!fault) shift = shiftAmounts(summary);
+  } catch (const DocumentError&) {
+    fault = "özet geçerli bir JSON metni değil";
+  } catch (const std::invalid_argument& error) {
+    fault = std::string("özet toplanamadı: ") + error.what();
   }
+  if (fault) {
+    month.unreadable.push_back({{"id", record.id}, {"date", record.date}, {"shift", record.shift}, {"reason", *fault}});
+    return;
+  }
+  month.shifts += 1;
+  month.days.insert(record.date);
+  DecimalSum* sums[] = {&month.inputKg, &month.wholeKg, &month.backlessKg, &month.purchase,
+                        &month.revenue, &month.labor,   &month.expense,    &month.profit};
+  for (std::size_t i = 0; i < kAmountNames.size(); ++i) sums[i]->add(shift.amounts[i]);
+  if (shift.scoreKey) month.kilogramsByScore[*shift.scoreKey].add(shift.amounts[0]);
+  if (shift.yieldGap) {
+    month.yieldGap.add(*shift.yieldGap);
+    month.yieldGapShifts += 1;
+  }
+}
+
+// Adds one plant's months to the months of every plant.
+void addPlantYear(YearTotals& into, YearTotals& plant) {
+  for (std::size_t index = 0; index < into.size(); ++index) {
+    auto& month = into[index];
+    auto& added = plant[index];
+    month.shifts += added.shifts;
+    month.days.insert(added.days.begin(), added.days.end());
+    DecimalSum* sums[] = {&month.inputKg, &month.wholeKg, &month.backlessKg, &month.purchase, &month.revenue,
+                          &month.labor,   &month.expense, &month.profit,     &month.yieldGap};
+    DecimalSum* addedSums[] = {&added.inputKg, &added.wholeKg, &added.backlessKg, &added.purchase, &added.revenue,
+                               &added.labor,   &added.expense, &added.profit,     &added.yieldGap};
+    for (std::size_t i = 0; i < std::size(sums); ++i) sums[i]->add(addedSums[i]->text());
+    for (auto& [score, kilograms] : added.kilogramsByScore) month.kilogramsByScore[score].add(kilograms.text());
+    month.yieldGapShifts += added.yieldGapShifts;
+    for (const auto& record : added.unreadable) month.unreadable.push_back(record);
+  }
+}
+
+nlohmann::json yearJson(YearTotals& months) {
   auto answer = nlohmann::json::array();
   for (auto& month : months) {
     auto byScore = nlohmann::json::object();
@@ -262,6 +286,30 @@ nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
                       {"unreadable", std::move(month.unreadable)}});
   }
   return answer;
+}
+
+nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
+  YearTotals months;
+  for (const auto& record : records) addToYear(months, record);
+  return yearJson(months);
+}
+
+// The year of every plant, and of each plant apart in Turkish order of their names.
+nlohmann::json totalsByPlantJson(const std::vector<ListedRecord>& records) {
+  std::map<std::string, YearTotals> byPlant;
+  for (const auto& record : records) addToYear(byPlant[record.plant], record);
+  std::vector<std::string> names;
+  for (const auto& [plant, months] : byPlant) names.push_back(plant);
+  sortTurkish(names);
+  YearTotals all;
+  auto plants = nlohmann::json::array();
+  for (const auto& name : names) {
+    auto& months = byPlant[name];
+    addPlantYear(all, months);
+    // Records of one computer belong to no plant: they count in the whole alone.
+    if (!name.empty()) plants.push_back({{"plant", name}, {"months", yearJson(months)}});
+  }
+  return {{"months", yearJson(all)}, {"plants", std::move(plants)}};
 }
 
 int yearArgument(const nlohmann::json& args) {
@@ -289,6 +337,14 @@ std::pair<std::string, std::string> monthsBetween(int year, int first, int last)
   // Dates compare as text, so the 31st closes every month.
   std::snprintf(to, sizeof to, "%04d-%02d-31", year, last);
   return {from, to};
+}
+
+// Whose records a reading covers: this plant's unless it asks for "all".
+PlantScope plantsArgument(const nlohmann::json& args) {
+  const auto plants = args.find("plants");
+  if (plants == args.end()) return PlantScope::ThisPlant;
+  if (*plants != "all") throw std::invalid_argument("Tesisler (\"plants\") yalnızca \"all\" olabilir");
+  return PlantScope::AllPlants;
 }
 
 // The record's values checked before anything is kept; throws the refusal naming the record.
@@ -325,13 +381,13 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const auto from = dateArgument(args, "from");
     const auto to = dateArgument(args, "to");
     if (to < from) return CommandReply::reject("Bitiş tarihi (\"to\") başlangıçtan (\"from\") önce olamaz");
-    return CommandReply::resolveJsonText(listedRecordsText(s.recordsBetween(from, to)));
+    return CommandReply::resolveJsonText(listedRecordsText(s.recordsBetween(from, to, plantsArgument(args))));
   });
   addRecordCommand(table, "records_month_totals", storage, [](RecordStorage& s, const nlohmann::json& args) {
     const int year = yearArgument(args);
     const auto month = optionalMonthArgument(args);
     const auto [from, to] = monthsBetween(year, month.value_or(1), month.value_or(12));
-    auto totals = totalsByMonthJson(s.summariesBetween(from, to));
+    auto totals = totalsByMonthJson(s.summariesBetween(from, to, plantsArgument(args)));
     return CommandReply::resolve(month ? std::move(totals[static_cast<std::size_t>(*month) - 1]) : std::move(totals));
   });
   // One month as the month screen shows it, in one answer: its records, with the payloads the
@@ -341,7 +397,7 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const auto month = optionalMonthArgument(args);
     if (!month) return CommandReply::reject("Ay (\"month\") eksik");
     const auto [from, to] = monthsBetween(year, *month, *month);
-    const auto records = s.recordsBetween(from, to);
+    const auto records = s.recordsBetween(from, to, plantsArgument(args));
     std::map<std::string, std::string> payloads;
     for (const auto& record : records) {
       if (!gapValuedFromPayload(record.summaryJson)) continue;
@@ -352,8 +408,19 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     text += totals[static_cast<std::size_t>(*month) - 1].dump();
     return CommandReply::resolveJsonText(std::move(text += '}'));
   });
-  addRecordCommand(table, "records_years", storage,
-                   [](RecordStorage& s, const nlohmann::json&) { return CommandReply::resolve(s.recordYears()); });
+  addRecordCommand(table, "records_years", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    return CommandReply::resolve(s.recordYears(plantsArgument(args)));
+  });
+  addRecordCommand(table, "records_plants", storage, [](RecordStorage& s, const nlohmann::json&) {
+    auto plants = s.recordPlants();
+    sortTurkish(plants);
+    return CommandReply::resolve(plants);
+  });
+  // The year report of every plant in one reading: its months and each plant's.
+  addRecordCommand(table, "records_year_plants", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    const auto [from, to] = monthsBetween(yearArgument(args), 1, 12);
+    return CommandReply::resolve(totalsByPlantJson(s.summariesBetween(from, to, PlantScope::AllPlants)));
+  });
   addRecordCommand(table, "record_correct_purchase", storage, [](RecordStorage& s, const nlohmann::json& args) {
     const auto id = idArgument(args);
     const auto& correction = objectArgument(args, "correction", "Düzeltme");
