@@ -31,6 +31,8 @@ export interface ShiftRow {
   readonly standing: ShiftStanding;
   /** "Verim farkının değeri" of the shift, TL; null when it has none. */
   readonly gap: Big | null;
+  /** The plant the shift belongs to, where the shifts live on a shared server. */
+  readonly plant?: string;
 }
 
 /** Everything the monthly view shows for one month: its figures, and rows. */
@@ -123,6 +125,7 @@ function shiftRow(shift: ListedShift): ShiftRow {
     status: shift.verdict.text,
     standing: shift.verdict.standing,
     gap: shift.gap,
+    ...(shift.plant === undefined ? {} : { plant: shift.plant }),
   };
 }
 
