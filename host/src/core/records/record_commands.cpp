@@ -5,9 +5,11 @@
 #include "text/turkish_order.hpp"
 #include "text/utf8_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -288,16 +290,40 @@ nlohmann::json yearJson(YearTotals& months) {
   return answer;
 }
 
+// A year of a group's plants is ten thousand shifts: past this many, contiguous parts of them are
+// summed at once, each on a thread of its own, and added up in order, so the sums and the order of
+// the unreadable stay those of one pass.
+constexpr std::size_t kShiftsPerPart = 2500;
+constexpr std::size_t kMostParts = 4;
+
+// The records' months by plant; all under "" unless `byPlant`.
+std::map<std::string, YearTotals> summedYears(const std::vector<ListedRecord>& records, bool byPlant) {
+  const auto sumPart = [&records, byPlant](std::size_t first, std::size_t last) {
+    std::map<std::string, YearTotals> years;
+    for (std::size_t i = first; i < last; ++i) addToYear(years[byPlant ? records[i].plant : std::string()], records[i]);
+    return years;
+  };
+  const std::size_t parts = std::clamp<std::size_t>(records.size() / kShiftsPerPart, 1, kMostParts);
+  const std::size_t size = (records.size() + parts - 1) / parts;
+  std::vector<std::future<std::map<std::string, YearTotals>>> others;
+  for (std::size_t first = size; first < records.size(); first += size) {
+    others.push_back(std::async(std::launch::async, sumPart, first, std::min(first + size, records.size())));
+  }
+  auto years = sumPart(0, std::min(size, records.size()));
+  for (auto& part : others) {
+    for (auto& [plant, months] : part.get()) addPlantYear(years[plant], months);
+  }
+  return years;
+}
+
 nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
-  YearTotals months;
-  for (const auto& record : records) addToYear(months, record);
-  return yearJson(months);
+  auto years = summedYears(records, false);
+  return yearJson(years[std::string()]);
 }
 
 // The year of every plant, and of each plant apart in Turkish order of their names.
 nlohmann::json totalsByPlantJson(const std::vector<ListedRecord>& records) {
-  std::map<std::string, YearTotals> byPlant;
-  for (const auto& record : records) addToYear(byPlant[record.plant], record);
+  auto byPlant = summedYears(records, true);
   std::vector<std::string> names;
   for (const auto& [plant, months] : byPlant) names.push_back(plant);
   sortTurkish(names);
