@@ -99,6 +99,15 @@ test('the yearly report shows this plant or every plant with each one’s row an
   // Two plants working on 2 June make one worked day of the whole.
   await expect(total.locator('td').nth(1)).toHaveText('2');
 
+  // Printed, the report says whose it is.
+  await page.emulateMedia({ media: 'print' });
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  await expect(page.locator('.page:not([hidden]) > .print-header .print-header-period')).toHaveText(
+    '2026 · Tüm tesisler',
+  );
+  await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  await page.emulateMedia({ media: null });
+
   const year = await downloadedCsv(page, '#reportExportCsvBtn');
   expect(year[0]?.slice(0, 3)).toEqual(['Tesis', 'Ay', 'Vardiya']);
   expect(year.find((row) => row[1] === 'Haziran 2026')?.slice(0, 3)).toEqual([
