@@ -1,7 +1,8 @@
 // Median time of one input event on a costing page, measured inside headless
-// Chromium against verimora-serve. One event recomputes every costing page that
-// takes the value (the monthly plan follows the other two), so this is the
-// whole cost a keystroke has. Prints figures only.
+// Chromium against verimora-serve, with the work it leaves for right after the next
+// frame: a keystroke's echo is painted first and the costing pages that take the
+// value (the monthly plan follows the other two) recompute then, so the two together
+// are the whole cost a keystroke has. Prints figures only.
 //
 //   node bench/page_recompute.mjs [RUNS]
 
@@ -23,18 +24,37 @@ await withServedPage(async (page) => {
   ];
   for (const [name, selector] of cases) {
     const micros = await page.evaluate(
-      ({ selector, runs }) => {
+      async ({ selector, runs }) => {
         const input = document.querySelector(selector);
-        // The page clock is coarse (about 0.1 ms), so each sample times a batch of events.
-        const batch = 20;
+        // The figures a keystroke moves are drawn in a task right after the next frame: such
+        // immediate timers are timed while they run, so a sample holds the event and that task, not
+        // the wait for the frame (nor the store's delayed writes, which have timers of their own).
+        const setTimer = window.setTimeout.bind(window);
+        let inTimers = 0;
+        window.setTimeout = (callback, ms, ...args) =>
+          (ms ?? 0) > 0
+            ? setTimer(callback, ms, ...args)
+            : setTimer(() => {
+                const start = performance.now();
+                callback(...args);
+                inTimers += performance.now() - start;
+              }, ms);
+        const painted = () =>
+          new Promise((done) => requestAnimationFrame(() => setTimer(() => setTimer(done, 0), 0)));
         const times = [];
-        for (let run = 0; run < runs; run += 1) {
-          const start = performance.now();
-          for (let event = 0; event < batch; event += 1) {
-            input.value = String(90 + ((run + event) % 20)) + ',00';
+        try {
+          for (let run = 0; run < runs; run += 1) {
+            await painted();
+            inTimers = 0;
+            const start = performance.now();
+            input.value = String(90 + (run % 20)) + ',00';
             input.dispatchEvent(new Event('input', { bubbles: true }));
+            const event = performance.now() - start;
+            await painted();
+            times.push((event + inTimers) * 1000);
           }
-          times.push(((performance.now() - start) * 1000) / batch);
+        } finally {
+          window.setTimeout = setTimer;
         }
         times.sort((a, b) => a - b);
         return {
@@ -45,7 +65,7 @@ await withServedPage(async (page) => {
       { selector, runs },
     );
     console.log(
-      `${name}: median ${micros.median.toFixed(0)} µs, p90 ${micros.p90.toFixed(0)} µs (${runs} samples of 20 input events)`,
+      `${name}: median ${micros.median.toFixed(0)} µs, p90 ${micros.p90.toFixed(0)} µs (${runs} input events, each with the work it leaves for after the next frame)`,
     );
   }
 });

@@ -7,6 +7,7 @@
 //   shared_storage_bench CONNECTION.json SAVED_SHIFT.json [RUNS]
 
 #include "bridge/host_commands.hpp"
+#include "records/outbox_storage.hpp"
 #include "storage/database.hpp"
 #include "storage/postgres_storage.hpp"
 
@@ -37,6 +38,7 @@ constexpr int kPlants = 10;
 constexpr int kDays = 3650;  // 2016 to the end of 2025
 constexpr int kClients = 10;
 constexpr int kSavesPerClient = 1000;
+constexpr int kOutboxShifts = 500;
 
 std::string plantName(int plant) { return "Tesis " + std::to_string(plant + 1); }
 
@@ -260,6 +262,28 @@ int main(int argc, char** argv) {
               kClients, kSavesPerClient, together, static_cast<long long>(kept), kClients * kSavesPerClient,
               static_cast<long long>(kClients * kSavesPerClient - distinct), static_cast<long long>(kept - distinct),
               failures > 0 ? " (with failures, above)" : "");
+
+  // A computer that saved while the server was away: its outbox sent once the server is back.
+  auto outboxFile = verimora::Database::open(folder / "outbox.db");
+  auto away = settings;
+  away.port = 1;
+  verimora::PostgresStorage unreachable(away, {plantName(3), "bench"});
+  verimora::OutboxRecordStorage offline(unreachable, *outboxFile.database);
+  for (int n = 0; n < kOutboxShifts; ++n) {
+    offline.addRecord(idOf(n, 200), "2026-12-02", "Akşam", shift["summary"], shift["payload"]);
+  }
+  verimora::OutboxRecordStorage online(shared, *outboxFile.database);
+  const auto sending = std::chrono::steady_clock::now();
+  const auto sent = online.sendWaiting();
+  const double sendTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - sending).count();
+  const auto arrived = count.exec(
+      "SELECT count(*), count(DISTINCT id) FROM verimora_records WHERE date = DATE '2026-12-02'", {}, "count");
+  std::printf(
+      "outbox of %d shifts sent after reconnection: %.2f s (goal <= 10 s); sent %zu, left %zu, on the server %lld "
+      "(%lld distinct)\n",
+      kOutboxShifts, sendTime, sent.sent, sent.waiting, static_cast<long long>(arrived.integer(0, 0)),
+      static_cast<long long>(arrived.integer(0, 1)));
+  outboxFile.database.reset();
   file.database.reset();
   fs::remove_all(folder);
   return 0;

@@ -2,6 +2,7 @@
 // shared PostgreSQL server answer the same calls alike. The PostgreSQL cases run on a real server
 // that ctest starts for them (postgres_server.sh), each test on a database of its own.
 
+#include "records/outbox_storage.hpp"
 #include "records/record_commands.hpp"
 #include "storage/database.hpp"
 #include "storage/postgres_address.hpp"
@@ -23,6 +24,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace verimora {
@@ -459,6 +461,97 @@ TEST(SharedServer, RecordCommandsReadThisPlantOrEveryPlant) {
   const auto refused = table.dispatch("records_list", {{"from", "2026-11-01"}, {"to", "2026-11-30"}, {"plants", "x"}});
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), "Tesisler (\"plants\") yalnızca \"all\" olabilir");
+}
+
+// Keeps every program off `database` and closes the connections it has, as an outage would;
+// lifted when the value goes.
+class Outage {
+ public:
+  explicit Outage(std::string database) : database_(std::move(database)) {
+    const auto admin = superuser();
+    admin->exec("ALTER DATABASE " + database_ + " ALLOW_CONNECTIONS false", {}, "outage");
+    admin->exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = $1", {database_}, "outage");
+  }
+  ~Outage() { end(); }
+  Outage(const Outage&) = delete;
+  Outage& operator=(const Outage&) = delete;
+  void end() {
+    if (std::exchange(ended_, true)) return;
+    superuser()->exec("ALTER DATABASE " + database_ + " ALLOW_CONNECTIONS true", {}, "outage");
+  }
+
+ private:
+  std::string database_;
+  bool ended_ = false;
+};
+
+std::string thrownBy(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "nothing thrown";
+}
+
+TEST(SharedServer, ShiftsSavedWhileTheServerIsAwayWaitHereAndArriveOnceInSavingOrder) {
+  ScratchDatabase scratch;
+  const auto settings = programSettings(scratch.name());
+  PostgresStorage server(settings, {"Merkez Tesis", "saha-1"});
+  const auto folder = fs::path(::testing::TempDir()) / ("outbox-" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  auto outboxFile = Database::open(folder / "outbox.db");
+  OutboxRecordStorage records(server, *outboxFile.database);
+  const auto& shift = savedShift();
+  const auto save = [&](int n) {
+    return records.addRecord(idOf(n), "2026-11-12", "Gece", shift["summary"], shift["payload"]);
+  };
+
+  EXPECT_FALSE(save(1).waiting);
+  Outage outage(scratch.name());
+  EXPECT_TRUE(save(2).waiting);
+  EXPECT_TRUE(save(3).waiting);
+  EXPECT_EQ(records.waitingCount(), 2u);
+
+  // While away a listing holds only the waiting shifts, marked, and says why.
+  const auto away = records.recordsBetween("2026-11-01", "2026-11-30");
+  ASSERT_EQ(away.size(), 2u);
+  EXPECT_TRUE(away[0].waiting && away[1].waiting);
+  EXPECT_EQ(away[0].id, idOf(2));
+  EXPECT_EQ(away[0].plant, "Merkez Tesis") << "a waiting shift is this plant's";
+  ASSERT_TRUE(records.listingShortfall().has_value());
+  EXPECT_TRUE(records.findRecord(idOf(3))->waiting);
+  EXPECT_EQ(records.recordYears(), (std::vector<int>{2026}));
+  // Changes to what the server holds need it; a waiting shift is this computer's alone.
+  EXPECT_NE(thrownBy([&] { records.removeRecord(idOf(1)); }).find("Silme, sunucuya yeniden ulaşıldığında yapılabilir."),
+            std::string::npos);
+  EXPECT_NE(thrownBy([&] {
+              records.correctRecordPurchase(idOf(1), json::object(), shift["summary"]);
+            }).find("Kayıt düzeltilemedi"),
+            std::string::npos);
+  EXPECT_TRUE(save(4).waiting);
+  EXPECT_TRUE(records.removeRecord(idOf(4)));
+  EXPECT_EQ(records.waitingCount(), 2u);
+
+  outage.end();
+  // An earlier send went through without being taken off here: sending again adds nothing.
+  ASSERT_TRUE(server.importRecord(*outboxFile.database->findRecord(idOf(2))));
+  // A new save goes after the waiting ones, which it sends first.
+  EXPECT_FALSE(save(5).waiting);
+  EXPECT_EQ(records.waitingCount(), 0u);
+  EXPECT_EQ(records.sendWaiting().sent, 0u);
+
+  PostgresConnection raw(settings);
+  const auto rows = raw.exec("SELECT id FROM verimora_records ORDER BY saved_order", {}, "check");
+  std::vector<std::string> ids;
+  for (int row = 0; row < rows.count(); ++row) ids.emplace_back(rows.text(row, 0));
+  EXPECT_EQ(ids, (std::vector<std::string>{idOf(1), idOf(2), idOf(3), idOf(5)}));
+  const auto listed = records.recordsBetween("2026-11-01", "2026-11-30");
+  EXPECT_FALSE(records.listingShortfall().has_value());
+  ASSERT_EQ(listed.size(), 4u);
+  for (const auto& record : listed) EXPECT_FALSE(record.waiting) << record.id;
+  EXPECT_EQ(records.recordsBetween("2026-11-01", "2026-11-30", PlantScope::AllPlants).size(), 4u);
+  fs::remove_all(folder);
 }
 
 TEST(SharedServer, AConnectionThatCannotBeMadeSaysPreciselyWhy) {

@@ -73,3 +73,25 @@ export function keepTabInside(
   target.focus();
   return true;
 }
+
+/**
+ * A task that runs once soon after the next frame is painted, however often it is asked for
+ * before then: a keystroke's own echo reaches the screen first, and the figures it moves follow a
+ * frame later. A page that paints nothing (hidden) still gets it within a tenth of a second.
+ */
+export function afterPaint(task: () => void): () => void {
+  let pending = false;
+  return () => {
+    if (pending) return;
+    pending = true;
+    let fallback = 0;
+    const run = (): void => {
+      if (!pending) return;
+      pending = false;
+      window.clearTimeout(fallback);
+      task();
+    };
+    requestAnimationFrame(() => window.setTimeout(run, 0));
+    fallback = window.setTimeout(run, 100);
+  };
+}

@@ -9,14 +9,13 @@
 
 #include "app/app_config.hpp"
 #include "app/product_identity.hpp"
+#include "app/shared_server.hpp"
 #include "backup/backup_commands.hpp"
 #include "bridge/host_commands.hpp"
 #include "serve/page_server.hpp"
 #include "storage/data_folder_lock.hpp"
 #include "storage/database.hpp"
 #include "storage/postgres_address.hpp"
-#include "storage/postgres_storage.hpp"
-#include "storage/postgres_watcher.hpp"
 #include "storage/safety_copy.hpp"
 
 #include <pthread.h>
@@ -145,8 +144,7 @@ int main(int argc, char** argv) {
       std::cerr << "verimora-serve: " << opened.report.reason << " Eski dosya: " << opened.report.setAsidePath << '\n';
     }
     verimora::BackupDesk backups(opened.database.get(), std::string(verimora::kProductIdentity.version));
-    std::unique_ptr<verimora::PostgresStorage> shared;
-    std::unique_ptr<verimora::PostgresWatcher> sharedChanges;
+    std::unique_ptr<verimora::SharedServer> shared;
     if (!options->database.empty()) {
       auto settings = verimora::parsePostgresAddress(options->database);
       if (!options->passwordFile.empty()) {
@@ -154,21 +152,30 @@ int main(int argc, char** argv) {
       } else if (const char* password = std::getenv("PGPASSWORD"); password != nullptr) {
         settings.password = password;
       }
-      shared = std::make_unique<verimora::PostgresStorage>(settings,
-                                                           verimora::PostgresIdentity{options->plant, computerName()});
-      sharedChanges = std::make_unique<verimora::PostgresWatcher>(settings);
+      shared = std::make_unique<verimora::SharedServer>(
+          settings, verimora::PostgresIdentity{options->plant, computerName()}, options->dataDir);
       std::cerr << "verimora-serve: kayıtlar paylaşılan sunucuda: " << settings.host << ':' << settings.port << '/'
-                << settings.database << " (PostgreSQL " << shared->serverVersion() << "), tesis " << options->plant
-                << '\n';
+                << settings.database << ", tesis " << options->plant << '\n';
+      // Out of reach at start is no reason to stop: shifts wait on this computer until it is back.
+      try {
+        const auto version = shared->storage().serverVersion();
+        std::cerr << "verimora-serve: PostgreSQL " + version + '\n';
+      } catch (const verimora::ServerUnreachable& e) {
+        std::cerr << "verimora-serve: " << e.what() << '\n';
+      }
+      if (const auto waiting = shared->records().waitingCount(); waiting > 0) {
+        std::cerr << "verimora-serve: sunucuya gönderilmeyi bekleyen " << waiting << " vardiya var\n";
+      }
     }
     const auto commands = verimora::makeHostCommands({.productPageUrl = config.productPageUrl,
                                                       .database = opened.database.get(),
                                                       .backups = &backups,
-                                                      .records = shared.get(),
-                                                      .scenarios = shared.get(),
-                                                      .sharedChanges = sharedChanges.get(),
-                                                      .sharedStorage = shared.get(),
-                                                      .plant = options->plant});
+                                                      .records = shared ? &shared->records() : nullptr,
+                                                      .scenarios = shared ? &shared->storage() : nullptr,
+                                                      .sharedChanges = shared ? &shared->watcher() : nullptr,
+                                                      .sharedStorage = shared ? &shared->storage() : nullptr,
+                                                      .plant = options->plant,
+                                                      .outbox = shared ? &shared->records() : nullptr});
     verimora::PageServer server(config.pages, commands, {}, &backups);
     const int port = server.bind(options->port);
     if (port <= 0) {

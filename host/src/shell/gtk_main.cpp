@@ -2,6 +2,7 @@
 // event loop until the window is closed.
 
 #include "app/app_config.hpp"
+#include "app/shared_server.hpp"
 #include "bridge/command_queue.hpp"
 #include "bridge/host_commands.hpp"
 #include "platform/secret_store.hpp"
@@ -11,8 +12,6 @@
 #include "storage/data_folder_lock.hpp"
 #include "storage/data_location.hpp"
 #include "storage/database.hpp"
-#include "storage/postgres_storage.hpp"
-#include "storage/postgres_watcher.hpp"
 #include "storage/safety_copy.hpp"
 
 #include <fcntl.h>
@@ -411,15 +410,14 @@ int main(int /*argc*/, char** /*argv*/) {
   verimora::BackupDesk backups(opened.database.get(), std::string(config.identity.version));
   // Records on the shared server the settings chose, connected at the first call: the window opens
   // while the server is out of reach, and says so.
-  std::unique_ptr<verimora::PostgresStorage> shared;
-  std::unique_ptr<verimora::PostgresWatcher> sharedChanges;
+  std::unique_ptr<verimora::SharedServer> shared;
   std::string plant;
   if (auto location = verimora::keptSharedLocation(*opened.database)) {
     location->settings.password = verimora::keptServerPassword(location->settings).value_or("");
     plant = location->plant;
-    shared = std::make_unique<verimora::PostgresStorage>(location->settings,
-                                                         verimora::PostgresIdentity{plant, g_get_host_name()});
-    sharedChanges = std::make_unique<verimora::PostgresWatcher>(location->settings);
+    shared = std::make_unique<verimora::SharedServer>(location->settings,
+                                                      verimora::PostgresIdentity{plant, g_get_host_name()},
+                                                      opened.database->path().parent_path());
     std::cerr << "verimora-pro: kayıtlar paylaşılan sunucuda: " << location->settings.host << ':'
               << location->settings.port << '/' << location->settings.database << ", tesis " << plant << '\n';
   }
@@ -432,11 +430,12 @@ int main(int /*argc*/, char** /*argv*/) {
       .database = opened.database.get(),
       .backups = &backups,
       .fileDialogs = true,
-      .records = shared.get(),
-      .scenarios = shared.get(),
-      .sharedChanges = sharedChanges.get(),
-      .sharedStorage = shared.get(),
+      .records = shared ? &shared->records() : nullptr,
+      .scenarios = shared ? &shared->storage() : nullptr,
+      .sharedChanges = shared ? &shared->watcher() : nullptr,
+      .sharedStorage = shared ? &shared->storage() : nullptr,
       .plant = plant,
+      .outbox = shared ? &shared->records() : nullptr,
   });
   verimora::gtk::addBackupDialogCommands(commands, backups, background,
                                          [&window] { return window ? window->toplevel() : nullptr; });

@@ -1,6 +1,6 @@
 import type { AppContext, MountedPage } from '../app/context';
 import type Big from 'big.js';
-import { requireById } from '../dom';
+import { afterPaint, requireById } from '../dom';
 import { formatNumber, missingValue, parseDecimalExact } from '../formats';
 import {
   computeBackless,
@@ -142,6 +142,10 @@ export function backlessView(
 export class BacklessBreastPage {
   private carton = false;
   private editing = false;
+  // A typed character's figures, drawn once the character itself is on screen.
+  private readonly recomputeSoon = afterPaint(() => {
+    this.recompute();
+  });
 
   constructor(
     private readonly state: StandardsState,
@@ -192,7 +196,7 @@ export class BacklessBreastPage {
       },
       (carton) => {
         this.carton = carton;
-        this.recompute();
+        this.recomputeSoon();
       },
     );
     requireById(backlessIds.editButton).addEventListener('click', () => {
@@ -200,8 +204,10 @@ export class BacklessBreastPage {
     });
 
     this.state.subscribe((_values, cause, part) => {
-      if (cause !== 'edit') this.writeInputs();
-      if (cause !== 'edit' || part === 'backless') this.recompute();
+      if (cause !== 'edit') {
+        this.writeInputs();
+        this.recompute();
+      } else if (part === 'backless') this.recomputeSoon();
     });
     this.setEditing(false);
     this.writeInputs();

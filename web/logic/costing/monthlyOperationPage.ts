@@ -1,6 +1,6 @@
 import type { AppContext, MountedPage } from '../app/context';
 import type Big from 'big.js';
-import { byId, requireById, writeText } from '../dom';
+import { afterPaint, byId, requireById, writeText } from '../dom';
 import { escapeHtml, formatKilograms, formatNumber, missingValue } from '../formats';
 import { backlessPrices } from '../plant/backlessBreast.model';
 import {
@@ -143,6 +143,10 @@ const problemRules: ProblemRules<OperationProblem, OperationInput, OperationFigu
 
 export class MonthlyOperationPage {
   private editing = false;
+  // Every typed value on the costing pages moves these figures, drawn once the value is on screen.
+  private readonly recomputeSoon = afterPaint(() => {
+    this.recompute();
+  });
   // Looked up once: every typed value on the costing pages redraws these.
   private readonly figureElements = figureElements(operationFigureIds);
   private readonly signedCards: Partial<Record<OperationFigure, HTMLElement>> = Object.fromEntries(
@@ -190,8 +194,10 @@ export class MonthlyOperationPage {
 
     // Any change on the two other costing pages also moves these figures.
     this.state.subscribe((_values, cause) => {
-      if (cause !== 'edit') this.writeInputs();
-      this.recompute();
+      if (cause !== 'edit') {
+        this.writeInputs();
+        this.recompute();
+      } else this.recomputeSoon();
     });
     this.writeInputs();
     this.setEditing(false);

@@ -1,6 +1,6 @@
 import type Big from 'big.js';
 import type { AppContext, MountedPage } from '../app/context';
-import { requireById } from '../dom';
+import { afterPaint, requireById } from '../dom';
 import { formatNumber, missingValue, parseDecimalExact } from '../formats';
 import type { FamilyId } from '../plant/catalogue';
 import {
@@ -109,6 +109,10 @@ export class WholeChickenPage {
   private editing = false;
   // The bone source lines on screen, so an unchanged list is not built again.
   private shownSources = '';
+  // A typed character's figures, drawn once the character itself is on screen.
+  private readonly recomputeSoon = afterPaint(() => {
+    this.recompute();
+  });
 
   constructor(
     private readonly state: StandardsState,
@@ -138,7 +142,7 @@ export class WholeChickenPage {
       },
       (carton) => {
         this.carton = carton;
-        this.recompute();
+        this.recomputeSoon();
       },
     );
     requireById(wholeIds.editButton).addEventListener('click', () => {
@@ -165,7 +169,7 @@ export class WholeChickenPage {
     // Edits of the other pages' values change nothing here.
     this.state.subscribe((_values, cause, part) => {
       if (cause !== 'edit') this.render();
-      else if (part === 'whole') this.recompute();
+      else if (part === 'whole') this.recomputeSoon();
     });
     this.setEditing(false);
     this.render();

@@ -39,6 +39,8 @@ export interface ListedRecord<S extends object = object> {
    * Such a record is listed so that it never hides the others, but no report reads its summary.
    */
   readonly unreadable?: string;
+  /** Saved on this computer while the shared server was out of reach, and not sent to it yet. */
+  readonly waiting?: boolean;
 }
 
 /** A whole record as storage keeps it. */
@@ -89,6 +91,11 @@ export interface MonthTotals {
 export interface MonthRecords {
   readonly records: readonly (ListedRecord & { readonly payload?: object })[];
   readonly totals: MonthTotals;
+  /**
+   * Set while the shared server cannot be reached: why. The month then holds only the shifts
+   * waiting on this computer.
+   */
+  readonly shortfall?: string;
 }
 
 /** Whose records a reading covers: without it this plant's, with `'all'` every plant's on the server. */
@@ -112,6 +119,8 @@ export interface StorageChanges {
   readonly plant?: string;
   /** Why the server cannot be reached, while it cannot. */
   readonly problem?: string;
+  /** Shifts saved on this computer while the server was out of reach, not sent yet. */
+  readonly waiting?: number;
 }
 
 /** Where the settings keep this computer's records: its own file, or a shared server (no password). */
@@ -318,6 +327,8 @@ export interface HostCommands {
   /** Every plant's year in one reading. */
   records_year_plants: Command<{ year: number }, PlantYearTotals>;
   storage_changes: Command<None, StorageChanges>;
+  /** Sends the shifts waiting on this computer, oldest first, as far as the server takes them. */
+  records_send_waiting: Command<None, { sent: number; waiting: number }>;
   storage_test: Command<
     { location: DataLocation; password: string },
     { version: string; roundTripMs: number }
@@ -386,6 +397,7 @@ export const commandHosts = {
   records_plants: 'every',
   records_year_plants: 'every',
   storage_changes: 'every',
+  records_send_waiting: 'every',
   storage_test: 'every',
   storage_password_keep: 'every',
   storage_move: 'every',

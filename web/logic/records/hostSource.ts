@@ -63,6 +63,7 @@ function listedShift(record: ListedRecord & { readonly payload?: object }): List
     verdict: { text: shiftVerdictText(score), standing: shiftVerdict(score).standing },
     gap: gapOf(summary, record.payload),
     ...(record.plant === undefined ? {} : { plant: record.plant }),
+    ...(record.waiting === true ? { waiting: true as const } : {}),
   };
 }
 
@@ -105,6 +106,7 @@ export function hostSource(host: VerimoraHost): RecordSource {
         shifts: answer.records.filter((record) => record.unreadable === undefined).map(listedShift),
         sums: savedMonthSums(answer.totals),
         unreadable: answer.totals.unreadable,
+        ...(answer.shortfall === undefined ? {} : { shortfall: answer.shortfall }),
       };
     },
     async year(year, plants) {

@@ -56,6 +56,8 @@ export interface ListedShift extends Pick<
   readonly gap: Big | null;
   /** The plant the shift belongs to, where the shifts live on a shared server. */
   readonly plant?: string;
+  /** Kept on this computer while the shared server was out of reach, not sent to it yet. */
+  readonly waiting?: true;
 }
 
 /** A month's money in lira, exact. */
@@ -108,6 +110,11 @@ export interface MonthListing extends MonthOfYear {
   readonly complete: boolean;
   /** In date order, then in saving order. */
   readonly shifts: readonly ListedShift[];
+  /**
+   * Why the shared server's shifts are missing: it could not be reached, and only the shifts waiting
+   * on this computer are listed.
+   */
+  readonly shortfall?: string;
 }
 
 /** One plant's year, as the year report's row of that plant reads it. */

@@ -43,6 +43,15 @@ export function unreadableNotice(records: readonly UnreadableRecord[]): string |
   return `${lead}: ${named}.`;
 }
 
+/**
+ * What a month listed while the shared server was out of reach says: why, and that only the shifts
+ * waiting on this computer show; null for a whole month.
+ */
+export function shortfallNotice(listing: Pick<MonthListing, 'shortfall'>): string | null {
+  if (listing.shortfall === undefined) return null;
+  return `${listing.shortfall.replace(/\.$/u, '')}. Yalnızca bu bilgisayarda gönderilmeyi bekleyen vardiyalar gösteriliyor.`;
+}
+
 function monthOf(date: string): number {
   return Number(date.slice(5, 7)) - 1;
 }

@@ -5,7 +5,7 @@ import { APP_VERSION } from '../config';
 import { productGroups } from '../plant/catalogue';
 import { initialCostingStandards } from '../plant/initialStandards';
 import { expectedOutputsFor } from '../plant/recordStandards';
-import { byId, requireById, setTextById } from '../dom';
+import { afterPaint, byId, requireById, setTextById } from '../dom';
 import { escapeHtml, formatKilograms, formatLongDate, missingValue } from '../formats';
 import { Keeper } from '../keeper';
 import { onBeforeClose } from '../lifecycle';
@@ -200,9 +200,15 @@ class DailyEntryPage {
     });
 
     // The expected amounts follow the costing pages' working recipe and backless mode.
-    this.standards.subscribe((_values, _cause, part) => {
+    // A costing page's keystroke moves this hidden page after it is painted, not before.
+    const rebuildSoon = afterPaint(() => {
+      this.rebuild({ keepUnchanged: true });
+    });
+    this.standards.subscribe((_values, cause, part) => {
       // The monthly plan and the prices change no expected amount.
-      if (part !== 'operation') this.rebuild({ keepUnchanged: true });
+      if (part === 'operation') return;
+      if (cause === 'edit') rebuildSoon();
+      else this.rebuild({ keepUnchanged: true });
     });
 
     onBeforeClose(() => this.keepNow());
@@ -456,7 +462,7 @@ class DailyEntryPage {
       if (questions.length > 0 && !(await askToConfirm(questions.join(' '), button))) return;
 
       const id = newRecordId();
-      await this.book.save({
+      const kept = await this.book.save({
         id,
         date,
         shift: built.shift,
@@ -467,8 +473,11 @@ class DailyEntryPage {
       this.startNewDay();
       await this.keepNow();
       const score = built.payload.result.score;
+      const described = `${longDate} · ${built.shift} · ${formatKilograms(new Big(built.payload.result.inputKg))} giriş · ${score === null ? 'puansız (eksik ürün kaydı)' : `puan ${score} / 100`}`;
       this.showSaved(
-        `Kayıt saklandı: ${longDate} · ${built.shift} · ${formatKilograms(new Big(built.payload.result.inputKg))} giriş · ${score === null ? 'puansız (eksik ürün kaydı)' : `puan ${score} / 100`}.`,
+        kept.waiting === true
+          ? `Kayıt bu bilgisayarda saklandı, gönderilmeyi bekliyor: ${described}. Sunucuya ulaşılamadı; ulaşılınca kendiliğinden gönderilecek.`
+          : `Kayıt saklandı: ${described}.`,
       );
     } catch (error) {
       this.showError(

@@ -9,8 +9,8 @@ import {
   type ShiftRow,
 } from './monthlyReportFigures';
 import { MonthPicker } from './monthPicker';
-import { unreadableNotice, type RecordBook } from '../records/recordBook';
-import type { UnreadableRecord } from '../records/model';
+import { shortfallNotice, unreadableNotice, type RecordBook } from '../records/recordBook';
+import type { MonthListing, UnreadableRecord } from '../records/model';
 import { formatGapValue } from '../records/yieldGap';
 import { showsSample } from './sampleBanner';
 import { showPlantChoice, wirePlantChoice } from './plantChoice';
@@ -47,6 +47,13 @@ function shiftRowElement(row: ShiftRow, showsPlant: boolean): HTMLTableRowElemen
   tableRow.classList.toggle('needs-attention', row.standing === 'attention');
   chip.textContent = row.status;
   statusCell.append(chip);
+  if (row.waiting) {
+    tableRow.classList.add('waiting');
+    const mark = document.createElement('span');
+    mark.className = 'waiting-mark';
+    mark.textContent = 'gönderilmeyi bekliyor';
+    statusCell.append(' ', mark);
+  }
   const gapCell = document.createElement('td');
   gapCell.className = row.gap?.lt(0) === true ? 'amount gap-value negative' : 'amount gap-value';
   gapCell.textContent = formatGapValue(row.gap);
@@ -54,12 +61,20 @@ function shiftRowElement(row: ShiftRow, showsPlant: boolean): HTMLTableRowElemen
   return tableRow;
 }
 
-/** Names the month's saved shifts that cannot be read; hidden when there are none. */
-function drawUnreadable(records: readonly UnreadableRecord[]): void {
+/**
+ * Names the month's saved shifts that cannot be read, and says when the shared server's shifts
+ * are missing; hidden when there is neither.
+ */
+function drawUnreadable(
+  records: readonly UnreadableRecord[],
+  listing: Pick<MonthListing, 'shortfall'> = {},
+): void {
   const notice = requireById(ids.unreadable);
-  const text = unreadableNotice(records);
-  writeText(notice, text ?? '');
-  notice.hidden = text === null;
+  const texts = [shortfallNotice(listing), unreadableNotice(records)].filter(
+    (text): text is string => text !== null,
+  );
+  writeText(notice, texts.join(' '));
+  notice.hidden = texts.length === 0;
 }
 
 function rowOf(event: Event): HTMLTableRowElement | null {
@@ -203,7 +218,7 @@ export class MonthlyReport {
       this.field.min = `${String(years[0] ?? year).padStart(4, '0')}-01`;
       this.field.max = `${String(years.at(-1) ?? year).padStart(4, '0')}-12`;
       this.draw(monthlyReportFigures(listing, localIsoDate(new Date())), plants === 'all');
-      drawUnreadable(listing.unreadable);
+      drawUnreadable(listing.unreadable, listing);
     } catch (error) {
       if (ticket !== this.drawing) return;
       drawUnreadable([]);

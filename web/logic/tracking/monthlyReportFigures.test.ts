@@ -127,6 +127,7 @@ describe('the shifts a count names', () => {
     status: '',
     standing,
     gap: null,
+    waiting: false,
   });
   it.each([
     [[row(2, 'Gece', 'good')], ''],

@@ -33,6 +33,8 @@ export interface ShiftRow {
   readonly gap: Big | null;
   /** The plant the shift belongs to, where the shifts live on a shared server. */
   readonly plant?: string;
+  /** Kept on this computer until the shared server can be reached. */
+  readonly waiting: boolean;
 }
 
 /** Everything the monthly view shows for one month: its figures, and rows. */
@@ -126,6 +128,7 @@ function shiftRow(shift: ListedShift): ShiftRow {
     standing: shift.verdict.standing,
     gap: shift.gap,
     ...(shift.plant === undefined ? {} : { plant: shift.plant }),
+    waiting: shift.waiting === true,
   };
 }
 

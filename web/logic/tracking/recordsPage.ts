@@ -22,7 +22,7 @@ import {
 } from './calendarGrid';
 import { DayCalendar } from './dayCalendar';
 import { sampleSheet, savedSheet, type RecordSheet } from './recordSheet';
-import { unreadableNotice, type RecordBook } from '../records/recordBook';
+import { shortfallNotice, unreadableNotice, type RecordBook } from '../records/recordBook';
 import type { ListedShift, RecordChoice, SavedRecord, UnreadableRecord } from '../records/model';
 import { RecordsExportDialog } from './recordsExport';
 import { referenceMonth, sampleYear } from '../records/sampleYear';
@@ -141,14 +141,22 @@ function verdictChip(text: string, tone: 'success' | 'pending' | 'danger' | ''):
   return chip;
 }
 
-/** Names the day's saved shifts that cannot be read; hidden when there are none. */
-function drawUnreadable(records: readonly UnreadableRecord[]): void {
+/**
+ * Names the day's saved shifts that cannot be read, and what the shared server's absence means for
+ * the day; hidden when there is nothing to say.
+ */
+function drawUnreadable(records: readonly UnreadableRecord[], ...more: (string | null)[]): void {
   const notice = byId(ids.unreadable);
   if (notice === null) return;
-  const text = unreadableNotice(records);
-  notice.textContent = text ?? '';
-  notice.hidden = text === null;
+  const texts = [...more, unreadableNotice(records)].filter(
+    (text): text is string => text !== null,
+  );
+  notice.textContent = texts.join(' ');
+  notice.hidden = texts.length === 0;
 }
+
+const waitingNotice =
+  'Bu vardiya gönderilmeyi bekliyor: sunucuya ulaşılamadığı için bu bilgisayarda saklandı ve sunucuya ulaşılınca gönderilecek.';
 
 function showReport(visible: boolean): void {
   const empty = byId(ids.empty);
@@ -468,7 +476,9 @@ class RecordsPage {
       const month =
         parsed === null ? null : await this.book.month(parsed.month.year, parsed.month.month);
       if (ticket !== this.drawing) return;
-      drawUnreadable(month?.unreadable.filter((record) => record.date === date) ?? []);
+      const unreadable = month?.unreadable.filter((record) => record.date === date) ?? [];
+      const shortfall = month === null ? null : shortfallNotice(month);
+      drawUnreadable(unreadable, shortfall);
       const entries = month?.shifts.filter((entry) => entry.date === date) ?? [];
       const entry = entries.find((candidate) => candidate.id === id) ?? entries[0];
       // The saved shift on screen went (deleted here, or on another computer on a shared server):
@@ -500,6 +510,7 @@ class RecordsPage {
         }
         drawSheet(savedSheet(record));
         this.setActions(record);
+        if (record.waiting === true) drawUnreadable(unreadable, shortfall, waitingNotice);
       }
       showReport(true);
     } catch (error) {

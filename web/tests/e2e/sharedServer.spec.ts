@@ -4,6 +4,7 @@ import { join, resolve } from 'node:path';
 import { expect, openApp, seedStore, startServe, stopServe, test } from './serve.fixture';
 import { pausePostgres, startPostgres, stopPostgres, type TestServer } from '../postgres';
 import { servedHost, type RunningServe } from '../serve';
+import { publishedDay, saveShift, showMonth } from './shifts';
 
 // Two computers on one shared PostgreSQL server, each a verimora-serve with its own data folder:
 // what one saves shows on the other without a reload, and an outage is named, then forgotten.
@@ -96,6 +97,54 @@ test('a shift saved on one computer shows in the other’s open monthly report, 
     'Bu kayıt artık bulunmuyor; silinmiş olabilir.',
     { timeout: 15_000 },
   );
+});
+
+test('a shift saved while the server is away waits on this computer, marked, and arrives once when it is back', async ({
+  page,
+}) => {
+  const floor = await computer('Merkez Tesis');
+  const office = await computer('Merkez Tesis');
+  await openApp(page, floor.url);
+  const restart = await pausePostgres(postgres);
+  await expect(page.locator('#sharedServerStatus')).toContainText('Sunucuya ulaşılamıyor', {
+    timeout: 15_000,
+  });
+
+  await saveShift(
+    page,
+    publishedDay('12.11.2026', 'Gece'),
+    undefined,
+    'Kayıt bu bilgisayarda saklandı, gönderilmeyi bekliyor:',
+  );
+  await expect(page.locator('#sharedServerStatus')).toContainText(
+    '1 vardiya gönderilmeyi bekliyor',
+  );
+  await showMonth(page, '2026-11');
+  const waitingRow = page.locator('#monthlyResultsBody tr.waiting');
+  await expect(waitingRow).toHaveCount(1);
+  await expect(waitingRow.locator('.waiting-mark')).toHaveText('gönderilmeyi bekliyor');
+  await expect(page.locator('#monthlyUnreadableNotice')).toContainText(
+    'Yalnızca bu bilgisayarda gönderilmeyi bekleyen vardiyalar gösteriliyor.',
+  );
+  // Deleting needs the server; the refusal says so and nothing changes.
+  const officeHost = servedHost(office.url);
+  await expect(
+    servedHost(floor.url).invoke('record_delete', { id: '8d1f2b3c-4d5e-4f6a-9b7c-8d9e0f1a2b3c' }),
+  ).rejects.toThrow('Silme, sunucuya yeniden ulaşıldığında yapılabilir.');
+
+  await restart();
+  await expect(page.locator('#sharedServerStatus')).toBeHidden({ timeout: 15_000 });
+  await expect(waitingRow, 'the mark goes once the shift is sent').toHaveCount(0, {
+    timeout: 15_000,
+  });
+  const month = (await officeHost.invoke('records_month', { year: 2026, month: 11 })) as {
+    records: { date: string; shift: string; waiting?: boolean }[];
+  };
+  const night = month.records.filter(
+    (record) => record.date === '2026-11-12' && record.shift === 'Gece',
+  );
+  expect(night, 'the waiting shift reached the server exactly once').toHaveLength(1);
+  expect(night[0]?.waiting).toBeUndefined();
 });
 
 test('a correction of a shift another computer corrected first is refused, and the shift shown as it now is', async ({

@@ -18,13 +18,14 @@ export function publishedDay(date: string, shift: string): TypedShift {
 }
 
 /**
- * Types a shift into the daily entry and saves it; waits until the page says it is kept.
- * `beforeSave` sees the typed day before the save clears it.
+ * Types a shift into the daily entry and saves it; waits until the page says it is kept (`kept`,
+ * followed by the shift's date and name). `beforeSave` sees the typed day before the save clears it.
  */
 export async function saveShift(
   page: Page,
   shift: TypedShift,
   beforeSave: () => Promise<void> = () => Promise.resolve(),
+  kept = 'Kayıt saklandı:',
 ): Promise<void> {
   await page.click('#trackingEntryTab');
   await typeInto(page, '#dailyDateText', shift.date);
@@ -40,7 +41,7 @@ export async function saveShift(
   const [day, month, year] = shift.date.split('.').map(Number);
   const longDate = `${day} ${monthNames[(month ?? 1) - 1] ?? ''} ${year}`;
   await expect(page.locator('#dailySavedText')).toContainText(
-    `Kayıt saklandı: ${longDate} · ${shift.shift}`,
+    `${kept} ${longDate} · ${shift.shift}`,
   );
 }
 

@@ -4,6 +4,7 @@
 #include "backup/backup_commands.hpp"
 #include "export/table_export.hpp"
 #include "platform/process_launcher.hpp"
+#include "records/outbox_storage.hpp"
 #include "records/record_commands.hpp"
 #include "scenarios/scenario_commands.hpp"
 #include "storage/database.hpp"
@@ -260,13 +261,26 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
   addRecordCommands(table, options.records != nullptr ? options.records : options.database);
   addScenarioCommands(table, options.scenarios != nullptr ? options.scenarios : options.database);
   // Asked every second by a page on the shared server: answered from memory, never from the disk.
-  table.add("storage_changes", [watcher = options.sharedChanges, plant = options.plant](const nlohmann::json&) {
-    if (watcher == nullptr) return CommandReply::resolve({{"shared", false}, {"online", true}, {"changes", 0}});
-    nlohmann::json answer = {
-        {"shared", true}, {"online", watcher->online()}, {"changes", watcher->changes()}, {"plant", plant}};
-    if (!watcher->online()) answer["problem"] = watcher->problem();
-    return CommandReply::resolve(std::move(answer));
-  });
+  table.add("storage_changes",
+            [watcher = options.sharedChanges, plant = options.plant, outbox = options.outbox](const nlohmann::json&) {
+              if (watcher == nullptr)
+                return CommandReply::resolve({{"shared", false}, {"online", true}, {"changes", 0}});
+              nlohmann::json answer = {{"shared", true},
+                                       {"online", watcher->online()},
+                                       {"changes", watcher->changes()},
+                                       {"plant", plant},
+                                       {"waiting", outbox == nullptr ? 0 : outbox->waitingCount()}};
+              if (!watcher->online()) answer["problem"] = watcher->problem();
+              return CommandReply::resolve(std::move(answer));
+            });
+  // Background work like every record command, so it never runs beside another use of the storage.
+  table.add("records_send_waiting",
+            guardedCommand(options.outbox,
+                           [](OutboxRecordStorage& outbox, const nlohmann::json&) {
+                             const auto sent = outbox.sendWaiting();
+                             return CommandReply::resolve({{"sent", sent.sent}, {"waiting", sent.waiting}});
+                           }),
+            CommandWork::Background);
   addDataLocationCommands(table, options.sharedStorage, options.sharedChanges, options.database);
   addBackupCommands(table, options.backups, options.openerProgram);
   addExportCommands(table);

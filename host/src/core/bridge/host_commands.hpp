@@ -23,6 +23,7 @@ namespace verimora {
 
 class BackupDesk;
 class Database;
+class OutboxRecordStorage;
 class PostgresStorage;
 class PostgresWatcher;
 class RecordStorage;
@@ -179,6 +180,8 @@ struct HostCommandOptions {
   // The shared server's own storage, when `records` and `scenarios` are it (for its password).
   PostgresStorage* sharedStorage = nullptr;
   std::string plant = {};  // this computer's plant on the shared server
+  // Shifts saved here while the shared server was out of reach, sent when it is back.
+  OutboxRecordStorage* outbox = nullptr;
 };
 
 // The command table both programs install: app_info, page_ready, open_product_page,

@@ -79,13 +79,15 @@ const nlohmann::json& objectArgument(const nlohmann::json& args, const char* nam
 }
 
 nlohmann::json fullRecordJson(const StoredRecord& record) {
-  return {{"id", record.id},
-          {"date", record.date},
-          {"shift", record.shift},
-          {"createdAt", record.createdAt},
-          {"summary", record.summary()},
-          {"payload", record.payload},
-          {"version", recordVersion(record.payload)}};
+  nlohmann::json json = {{"id", record.id},
+                         {"date", record.date},
+                         {"shift", record.shift},
+                         {"createdAt", record.createdAt},
+                         {"summary", record.summary()},
+                         {"payload", record.payload},
+                         {"version", recordVersion(record.payload)}};
+  if (record.waiting) json["waiting"] = true;
+  return json;
 }
 
 // A record's date and shift, as refusals and the unreadable list name it.
@@ -154,6 +156,7 @@ std::string listedRecordsText(const std::vector<ListedRecord>& records,
       text += ",\"payload\":";
       text += payload->second;
     }
+    if (record.waiting) text += ",\"waiting\":true";
     text += '}';
   }
   return text + "]";
@@ -407,13 +410,17 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const auto from = dateArgument(args, "from");
     const auto to = dateArgument(args, "to");
     if (to < from) return CommandReply::reject("Bitiş tarihi (\"to\") başlangıçtan (\"from\") önce olamaz");
-    return CommandReply::resolveJsonText(listedRecordsText(s.recordsBetween(from, to, plantsArgument(args))));
+    auto records = s.recordsBetween(from, to, plantsArgument(args));
+    // A list that is handed on (an export) must be whole.
+    if (const auto shortfall = s.listingShortfall()) return CommandReply::reject(*shortfall);
+    return CommandReply::resolveJsonText(listedRecordsText(records));
   });
   addRecordCommand(table, "records_month_totals", storage, [](RecordStorage& s, const nlohmann::json& args) {
     const int year = yearArgument(args);
     const auto month = optionalMonthArgument(args);
     const auto [from, to] = monthsBetween(year, month.value_or(1), month.value_or(12));
     auto totals = totalsByMonthJson(s.summariesBetween(from, to, plantsArgument(args)));
+    if (const auto shortfall = s.listingShortfall()) return CommandReply::reject(*shortfall);
     return CommandReply::resolve(month ? std::move(totals[static_cast<std::size_t>(*month) - 1]) : std::move(totals));
   });
   // One month as the month screen shows it, in one answer: its records, with the payloads the
@@ -424,6 +431,7 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     if (!month) return CommandReply::reject("Ay (\"month\") eksik");
     const auto [from, to] = monthsBetween(year, *month, *month);
     const auto records = s.recordsBetween(from, to, plantsArgument(args));
+    const auto shortfall = s.listingShortfall();
     std::map<std::string, std::string> payloads;
     for (const auto& record : records) {
       if (!gapValuedFromPayload(record.summaryJson)) continue;
@@ -432,6 +440,11 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     auto totals = totalsByMonthJson(records);
     std::string text = "{\"records\":" + listedRecordsText(records, payloads) + ",\"totals\":";
     text += totals[static_cast<std::size_t>(*month) - 1].dump();
+    // The server out of reach: only this computer's waiting shifts could be listed, and the page says so.
+    if (shortfall) {
+      text += ",\"shortfall\":";
+      appendQuoted(text, *shortfall);
+    }
     return CommandReply::resolveJsonText(std::move(text += '}'));
   });
   addRecordCommand(table, "records_years", storage, [](RecordStorage& s, const nlohmann::json& args) {
@@ -445,7 +458,10 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
   // The year report of every plant in one reading: its months and each plant's.
   addRecordCommand(table, "records_year_plants", storage, [](RecordStorage& s, const nlohmann::json& args) {
     const auto [from, to] = monthsBetween(yearArgument(args), 1, 12);
-    return CommandReply::resolve(totalsByPlantJson(s.summariesBetween(from, to, PlantScope::AllPlants)));
+    const auto records = s.summariesBetween(from, to, PlantScope::AllPlants);
+    // Only this computer's waiting shifts while the server is away: no plant's year to show.
+    if (const auto shortfall = s.listingShortfall()) return CommandReply::reject(*shortfall);
+    return CommandReply::resolve(totalsByPlantJson(records));
   });
   addRecordCommand(table, "record_correct_purchase", storage, [](RecordStorage& s, const nlohmann::json& args) {
     const auto id = idArgument(args);

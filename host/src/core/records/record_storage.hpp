@@ -31,6 +31,8 @@ struct ListedRecord {
   std::string summaryJson;
   // The plant the record belongs to, where the storage knows it (the shared server); empty otherwise.
   std::string plant;
+  // Saved on this computer while the shared server was out of reach, and not sent to it yet.
+  bool waiting = false;
 
   // Read as any document from outside: another program may have written it. Throws DocumentError.
   nlohmann::json summary() const {
@@ -103,6 +105,10 @@ class RecordStorage {
 
   // Removes the record with `id`; false when there was none.
   virtual bool removeRecord(std::string_view id) = 0;
+
+  // Why the last listing (recordsBetween, summariesBetween, recordYears) holds only the shifts waiting on
+  // this computer, the server being out of reach; nothing when it was complete.
+  virtual std::optional<std::string> listingShortfall() const { return std::nullopt; }
 };
 
 }  // namespace verimora

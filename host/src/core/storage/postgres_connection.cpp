@@ -114,7 +114,7 @@ PostgresConnection::PostgresConnection(const PostgresSettings& settings) : setti
   connection_.reset(PQconnectdbParams(keys.data(), values.data(), 0));
   if (connection_ == nullptr) throw DatabaseError("Sunucuya bağlanılamadı: bellek yetmedi");
   if (PQstatus(connection_.get()) != CONNECTION_OK) {
-    throw DatabaseError(postgresConnectionProblem(trimmed(PQerrorMessage(connection_.get())), settings));
+    throw ServerUnreachable(postgresConnectionProblem(trimmed(PQerrorMessage(connection_.get())), settings));
   }
   // The server's notices ("already exists, skipping") are for people at its console, not this program's output.
   PQsetNoticeProcessor(
@@ -130,11 +130,11 @@ void PostgresConnection::prepareSession() const {
 void PostgresConnection::reopenIfLost(std::string_view action) const {
   if (PQstatus(connection_.get()) == CONNECTION_OK) return;
   // Statements after a lost connection would run outside the transaction they belong to.
-  if (inTransaction_) throw DatabaseError(std::string(action) + ": sunucuyla bağlantı koptu");
+  if (inTransaction_) throw ServerUnreachable(std::string(action) + ": sunucuyla bağlantı koptu");
   PQreset(connection_.get());
   if (PQstatus(connection_.get()) != CONNECTION_OK) {
-    throw DatabaseError(std::string(action) + ": " +
-                        postgresConnectionProblem(trimmed(PQerrorMessage(connection_.get())), settings_));
+    throw ServerUnreachable(std::string(action) + ": " +
+                            postgresConnectionProblem(trimmed(PQerrorMessage(connection_.get())), settings_));
   }
   prepareSession();
 }
@@ -151,7 +151,7 @@ PgRows PostgresConnection::exec(std::string_view sql, const std::vector<PgParam>
   }
   if (rows) return std::move(*rows);
   if (PQstatus(connection_.get()) != CONNECTION_OK) {
-    throw DatabaseError(std::string(action) + ": sunucuyla bağlantı koptu");
+    throw ServerUnreachable(std::string(action) + ": sunucuyla bağlantı koptu");
   }
   throw DatabaseError(std::string(action) + ": " + failure_);
 }

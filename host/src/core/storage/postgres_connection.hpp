@@ -20,6 +20,13 @@
 
 namespace verimora {
 
+// The server could not be reached, or the connection to it was lost; the same call may succeed once
+// the server is back. A connection lost during a commit leaves open whether the write was kept.
+class ServerUnreachable : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+};
+
 // How the connection is protected: TLS required (the default), with the server's certificate
 // checked against a CA file and its name when one is given ("verify-full"), or none at all.
 enum class PostgresTls { Required, VerifyFull, Disabled };

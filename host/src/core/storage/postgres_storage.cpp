@@ -334,8 +334,7 @@ std::set<std::string> PostgresStorage::heldRecordIds(const std::vector<std::stri
   return held;
 }
 
-bool PostgresStorage::importRecord(const StoredRecord& record) {
-  constexpr std::string_view action = "Kayıt sunucuya taşınamadı";
+bool PostgresStorage::importRecord(const StoredRecord& record, std::string_view action) {
   bool added = false;
   connection().transaction(action, [&] {
     added = connection()

@@ -41,6 +41,9 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage, publ
   // Where it connects, with the password.
   const PostgresSettings& settings() const { return settings_; }
 
+  // The plant this computer saves for.
+  const std::string& plant() const { return identity_.plant; }
+
   StoredRecord addRecord(std::string_view id, std::string_view date, std::string_view shift,
                          const nlohmann::json& summary, const nlohmann::json& payload) override;
   std::optional<StoredRecord> findRecord(std::string_view id) const override;
@@ -70,7 +73,7 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage, publ
   // record or calculation added as it is, keeping its identity and times. False when the identity
   // (or, for a calculation, the name) is taken, and nothing is written.
   std::set<std::string> heldRecordIds(const std::vector<std::string>& ids) const;
-  bool importRecord(const StoredRecord& record);
+  bool importRecord(const StoredRecord& record, std::string_view action = "Kayıt sunucuya taşınamadı");
   bool importScenario(const StoredScenario& scenario);
 
   // The server's version, as it names itself.
