@@ -157,10 +157,8 @@ int main(int argc, char** argv) {
   fs::remove_all(folder);
   auto file = verimora::Database::open(folder / "verimora.db");
 
-  verimora::PostgresStorage thisPlant(settings, {plantName(3), "bench"});
-  thisPlant.serverVersion();  // makes the tables
-  verimora::PostgresStorage allPlants(settings, {plantName(3), "bench"});
-  allPlants.showAllPlants(true);
+  verimora::PostgresStorage shared(settings, {plantName(3), "bench"});
+  shared.serverVersion();  // makes the tables
 
   auto load = std::chrono::steady_clock::now();
   loadServer(settings, summary);
@@ -176,31 +174,43 @@ int main(int argc, char** argv) {
     options.records = records;
     return verimora::makeHostCommands(std::move(options));
   };
-  const auto serverTable = tableOver(&thisPlant);
-  const auto allTable = tableOver(&allPlants);
+  const auto serverTable = tableOver(&shared);
   const auto fileTable = tableOver(file.database.get());
 
   std::printf("%-44s %-34s %9s %9s  %s\n", "figure (ms)", "where", "median", "p90", "goal");
-  const auto month = [&](const verimora::HostCommandTable& table) {
+  const json ownPlant = json::object();
+  const json everyPlant = {{"plants", "all"}};
+  const auto month = [&](const verimora::HostCommandTable& table, const json& plants) {
     return timed(runs, [&](int run) {
-      dispatchOk(table, "records_month", {{"year", 2016 + run % 10}, {"month", 1 + run % 12}});
+      auto args = plants;
+      args.update({{"year", 2016 + run % 10}, {"month", 1 + run % 12}});
+      dispatchOk(table, "records_month", args);
     });
   };
-  const auto year = [&](const verimora::HostCommandTable& table) {
-    return timed(runs, [&](int run) { dispatchOk(table, "records_month_totals", {{"year", 2016 + run % 10}}); });
+  const auto year = [&](const verimora::HostCommandTable& table, const char* command, const json& plants) {
+    return timed(runs, [&](int run) {
+      auto args = plants;
+      args["year"] = 2016 + run % 10;
+      dispatchOk(table, command, args);
+    });
   };
-  row("month report (records_month)", "PostgreSQL, one plant (~83 shifts)", month(serverTable), "<= 50");
-  row("month report (records_month)", "PostgreSQL, all plants (~830)", month(allTable), "<= 50");
-  row("month report (records_month)", "SQLite file, the same 100,000 (~830)", month(fileTable), "");
-  row("year report (records_month_totals)", "PostgreSQL, one plant (~1,000)", year(serverTable), "<= 100");
-  row("year report (records_month_totals)", "PostgreSQL, all plants (~10,000)", year(allTable), "<= 100");
-  row("year report (records_month_totals)", "SQLite file, the same 100,000 (~10,000)", year(fileTable), "");
+  row("month report (records_month)", "PostgreSQL, one plant (~83 shifts)", month(serverTable, ownPlant), "<= 50");
+  row("month report (records_month)", "PostgreSQL, all plants (~830)", month(serverTable, everyPlant), "<= 50");
+  row("month report (records_month)", "SQLite file, the same 100,000 (~830)", month(fileTable, ownPlant), "");
+  row("year report (records_month_totals)", "PostgreSQL, one plant (~1,000)",
+      year(serverTable, "records_month_totals", ownPlant), "<= 100");
+  row("year report (records_month_totals)", "PostgreSQL, all plants (~10,000)",
+      year(serverTable, "records_month_totals", everyPlant), "<= 100");
+  row("year report by plant (records_year_plants)", "PostgreSQL, all plants (~10,000)",
+      year(serverTable, "records_year_plants", json::object()), "<= 100");
+  row("year report (records_month_totals)", "SQLite file, the same 100,000 (~10,000)",
+      year(fileTable, "records_month_totals", ownPlant), "");
   // What of it is reading the rows, and what is adding them up on this side.
   row("  of it: the year's rows alone", "PostgreSQL, all plants",
       timed(runs,
             [&](int run) {
-              allPlants.recordsBetween(std::to_string(2016 + run % 10) + "-01-01",
-                                       std::to_string(2016 + run % 10) + "-12-31");
+              shared.recordsBetween(std::to_string(2016 + run % 10) + "-01-01",
+                                    std::to_string(2016 + run % 10) + "-12-31", verimora::PlantScope::AllPlants);
             }),
       "");
   row("  of it: the year's rows alone", "SQLite file",
@@ -262,7 +272,7 @@ int main(int argc, char** argv) {
   for (int n = 0; n < kOutboxShifts; ++n) {
     offline.addRecord(idOf(n, 200), "2026-12-02", "Akşam", shift["summary"], shift["payload"]);
   }
-  verimora::OutboxRecordStorage online(thisPlant, *outboxFile.database);
+  verimora::OutboxRecordStorage online(shared, *outboxFile.database);
   const auto sending = std::chrono::steady_clock::now();
   const auto sent = online.sendWaiting();
   const double sendTime = std::chrono::duration<double>(std::chrono::steady_clock::now() - sending).count();

@@ -192,7 +192,7 @@ TEST(HostCommandTableTest, CommandsAddedAsBackgroundWorkAreReportedAsSuch) {
       {"app_info", false},     {"page_ready", false},  {"open_product_page", false}, {"store_get", true},
       {"store_put", true},     {"store_delete", true}, {"store_status", true},       {"records_save", true},
       {"record_get", true},    {"records_list", true}, {"records_years", true},      {"record_correct_purchase", true},
-      {"record_delete", true}, {"store_check", true},
+      {"record_delete", true}, {"store_check", true},  {"records_plants", true},     {"records_year_plants", true},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(standard.contains(c.name)) << c.name;

@@ -260,6 +260,36 @@ TEST_F(RecordCommandsTest, MonthTotalsAddTheShiftsAsShownAndNameTheUnreadableOne
   }
 }
 
+// A year of a group's plants is summed in parts at once: it must add up to what each month alone
+// gives, which is summed in one pass, the unreadable shifts named in the same order.
+TEST_F(RecordCommandsTest, AYearOfManyShiftsAddsUpAsItsMonthsAlone) {
+  { auto created = open(); }
+  auto broken = summaryWith("wholeKg", "abc");
+  const std::string insert =
+      "INSERT INTO records (id, date, shift, created_at, summary, payload) "
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 8999) "
+      "SELECT printf('00000000-0000-4000-8000-%012d', i), date('2026-01-01', '+' || (i % 365) || ' days'), "
+      "CASE WHEN i % 3 = 0 THEN 'Akşam' ELSE 'Gündüz' END, strftime('%Y-%m-%dT%H:%M:%fZ', 'now'), "
+      "CASE WHEN i % 250 = 7 THEN " +
+      sqlQuoted(broken.dump()) + " ELSE " + sqlQuoted(goodSummary().dump()) + " END, '{}' FROM n";
+  rawExecute(path_, insert.c_str());
+
+  auto opened = open();
+  const auto year = opened.table.dispatch("records_month_totals", {{"year", 2026}});
+  ASSERT_TRUE(year.ok()) << year.error();
+  int shifts = 0;
+  std::size_t unreadable = 0;
+  for (int month = 1; month <= 12; ++month) {
+    const auto alone = opened.table.dispatch("records_month_totals", {{"year", 2026}, {"month", month}});
+    ASSERT_TRUE(alone.ok()) << alone.error();
+    EXPECT_EQ(year.result()[month - 1], alone.result()) << "month " << month;
+    shifts += year.result()[month - 1]["shifts"].get<int>();
+    unreadable += year.result()[month - 1]["unreadable"].size();
+  }
+  EXPECT_EQ(shifts, 9000 - 36);
+  EXPECT_EQ(unreadable, 36u);
+}
+
 TEST_F(RecordCommandsTest, AMonthComesInOneAnswerWithItsSumsAndThePayloadsOlderShiftsAreValuedFrom) {
   auto opened = open();
   json older = goodSummary();

@@ -4,9 +4,11 @@
 
 #include "postgres_test_server.hpp"
 #include "records/outbox_storage.hpp"
+#include "records/record_commands.hpp"
 #include "storage/database.hpp"
 #include "storage/postgres_address.hpp"
 #include "storage/postgres_storage.hpp"
+#include "text/decimal_sum.hpp"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,9 @@ TEST_P(StorageContract, ListingTakesAnInclusiveRangeByDateThenSavingOrder) {
   EXPECT_EQ(records().recordsBetween("2026-11-01", "2026-11-31").size(), 5u);
   EXPECT_EQ(records().recordsBetween("2024-02-01", "2024-02-31").size(), 1u);
   EXPECT_EQ(records().recordYears(), (std::vector<int>{2024, 2026}));
+  // One computer's records, or one plant's alone on the server: every plant is this one.
+  EXPECT_EQ(records().recordsBetween("2026-11-01", "2026-11-30", PlantScope::AllPlants).size(), 5u);
+  EXPECT_EQ(records().recordYears(PlantScope::AllPlants), (std::vector<int>{2024, 2026}));
   // What the sums read is the same records in the same order, saving times aside.
   const auto listed = records().recordsBetween("2024-01-01", "2026-12-31");
   const auto summed = records().summariesBetween("2024-01-01", "2026-12-31");
@@ -302,16 +307,85 @@ TEST(SharedServer, EveryRecordNamesItsPlantAndComputerAndListingsKeepToThePlant)
 
   ASSERT_EQ(merkez.recordsBetween("2026-11-01", "2026-11-30").size(), 1u);
   EXPECT_EQ(merkez.recordsBetween("2026-11-01", "2026-11-30")[0].id, idOf(1));
+  EXPECT_EQ(merkez.recordsBetween("2026-11-01", "2026-11-30")[0].plant, "Merkez Tesis");
   EXPECT_EQ(merkez.recordYears(), (std::vector<int>{2026}));
-  merkez.showAllPlants(true);
-  EXPECT_EQ(merkez.recordsBetween("2026-11-01", "2026-11-30").size(), 2u);
-  EXPECT_EQ(merkez.recordYears(), (std::vector<int>{2025, 2026}));
+  const auto all = merkez.recordsBetween("2026-11-01", "2026-11-30", PlantScope::AllPlants);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].plant, "İkinci Tesis");
+  EXPECT_EQ(merkez.recordYears(PlantScope::AllPlants), (std::vector<int>{2025, 2026}));
+  EXPECT_EQ(merkez.recordsBetween("2026-11-01", "2026-11-30").size(), 1u) << "one reading of all leaves the next alone";
 
   PostgresConnection raw(settings);
   const auto rows = raw.exec("SELECT plant, computer FROM verimora_records WHERE id = $1", {idOf(2)}, "check");
   ASSERT_EQ(rows.count(), 1);
   EXPECT_EQ(rows.text(0, 0), "İkinci Tesis");
   EXPECT_EQ(rows.text(0, 1), "saha-2");
+}
+
+// The record commands read this plant's records unless asked for every plant's, and then say whose
+// each is; the year of every plant comes with each plant's, plants in Turkish order.
+TEST(SharedServer, RecordCommandsReadThisPlantOrEveryPlant) {
+  ScratchDatabase scratch;
+  const auto settings = programSettings(scratch.name());
+  PostgresStorage merkez(settings, {"Merkez Tesis", "ofis-1"});
+  PostgresStorage ikinci(settings, {"İkinci Tesis", "saha-2"});
+  PostgresStorage corlu(settings, {"Çorlu", "saha-3"});
+  const auto& shift = savedShift();
+  merkez.addRecord(idOf(1), "2026-11-02", "Gündüz", shift["summary"], shift["payload"]);
+  ikinci.addRecord(idOf(2), "2026-11-02", "Akşam", shift["summary"], shift["payload"]);
+  ikinci.addRecord(idOf(3), "2026-11-20", "Gece", shift["summary"], shift["payload"]);
+  corlu.addRecord(idOf(4), "2024-05-06", "Gündüz", shift["summary"], shift["payload"]);
+  HostCommandTable table;
+  addRecordCommands(table, &merkez);
+  const auto answer = [&](const char* name, const json& args) {
+    const auto reply = table.dispatch(name, args);
+    EXPECT_TRUE(reply.ok()) << name << ": " << reply.error();
+    return reply.ok() ? reply.result() : json();
+  };
+  const auto everyPlant = [](json args) {
+    args["plants"] = "all";
+    return args;
+  };
+
+  const json november = {{"from", "2026-11-01"}, {"to", "2026-11-30"}};
+  const auto own = answer("records_list", november);
+  ASSERT_EQ(own.size(), 1u);
+  EXPECT_EQ(own[0]["plant"], "Merkez Tesis");
+  const auto listed = answer("records_list", everyPlant(november));
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[1]["plant"], "İkinci Tesis");
+  const auto month = answer("records_month", everyPlant({{"year", 2026}, {"month", 11}}));
+  EXPECT_EQ(month["records"].size(), 3u);
+  EXPECT_EQ(month["totals"]["shifts"], 3);
+  EXPECT_EQ(month["totals"]["workedDays"], 2);
+  EXPECT_EQ(answer("records_month", {{"year", 2026}, {"month", 11}})["totals"]["shifts"], 1);
+  EXPECT_EQ(answer("records_month_totals", {{"year", 2026}, {"month", 11}})["shifts"], 1);
+  EXPECT_EQ(answer("records_month_totals", everyPlant({{"year", 2026}}))[10]["shifts"], 3);
+  EXPECT_EQ(answer("records_years", json::object()), (json{2026}));
+  EXPECT_EQ(answer("records_years", everyPlant(json::object())), (json{2024, 2026}));
+  EXPECT_EQ(answer("records_plants", json::object()), (json{"Çorlu", "İkinci Tesis", "Merkez Tesis"}));
+
+  // Each plant's months add up to the months of all of them.
+  const auto year = answer("records_year_plants", {{"year", 2026}});
+  ASSERT_EQ(year["plants"].size(), 2u) << "a plant with nothing that year has no row";
+  EXPECT_EQ(year["plants"][0]["plant"], "İkinci Tesis");
+  EXPECT_EQ(year["plants"][0]["months"][10]["shifts"], 2);
+  EXPECT_EQ(year["plants"][1]["plant"], "Merkez Tesis");
+  EXPECT_EQ(year["plants"][1]["months"][10]["shifts"], 1);
+  const auto& whole = year["months"][10];
+  const auto& single = year["plants"][1]["months"][10];
+  EXPECT_EQ(whole["shifts"], 3);
+  EXPECT_EQ(whole["workedDays"], 2) << "two plants working one day make one worked day";
+  EXPECT_EQ(whole, answer("records_month_totals", everyPlant({{"year", 2026}}))[10]);
+  for (const char* amount : {"inputKg", "purchase", "profit", "yieldGap"}) {
+    DecimalSum thrice;
+    for (int n = 0; n < 3; ++n) thrice.add(single[amount].get<std::string>());
+    EXPECT_EQ(whole[amount], thrice.text()) << amount;
+  }
+
+  const auto refused = table.dispatch("records_list", {{"from", "2026-11-01"}, {"to", "2026-11-30"}, {"plants", "x"}});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Tesisler (\"plants\") yalnızca \"all\" olabilir");
 }
 
 // Keeps every program off `database` and closes the connections it has, as an outage would;
@@ -369,6 +443,7 @@ TEST(SharedServer, ShiftsSavedWhileTheServerIsAwayWaitHereAndArriveOnceInSavingO
   ASSERT_EQ(away.size(), 2u);
   EXPECT_TRUE(away[0].waiting && away[1].waiting);
   EXPECT_EQ(away[0].id, idOf(2));
+  EXPECT_EQ(away[0].plant, "Merkez Tesis") << "a waiting shift is this plant's";
   ASSERT_TRUE(records.listingShortfall().has_value());
   EXPECT_TRUE(records.findRecord(idOf(3))->waiting);
   EXPECT_EQ(records.recordYears(), (std::vector<int>{2026}));
@@ -400,6 +475,7 @@ TEST(SharedServer, ShiftsSavedWhileTheServerIsAwayWaitHereAndArriveOnceInSavingO
   EXPECT_FALSE(records.listingShortfall().has_value());
   ASSERT_EQ(listed.size(), 4u);
   for (const auto& record : listed) EXPECT_FALSE(record.waiting) << record.id;
+  EXPECT_EQ(records.recordsBetween("2026-11-01", "2026-11-30", PlantScope::AllPlants).size(), 4u);
   fs::remove_all(folder);
 }
 

@@ -479,3 +479,23 @@ describe('where the records and the reports open', () => {
     expect(served.calls).toEqual(['records_years', 'records_month_totals', 'records_month']);
   });
 });
+
+describe('plants on a computer of its own', () => {
+  it('offers no plant choice, and every plant reads as this one', async () => {
+    const { book } = await bookWith([
+      ['2026-11-02', 'Gündüz'],
+      ['2026-11-03', 'Akşam'],
+    ]);
+    expect(await book.sharedPlant()).toBeNull();
+    expect(await book.reportYears('all')).toEqual(await book.reportYears());
+    expect(await book.year(2026, 'all')).toEqual(await book.year(2026));
+    const month = await book.month(2026, 10, 'all');
+    expect(month).toEqual(await book.month(2026, 10));
+    expect(month.shifts.map((shift) => shift.plant)).toEqual([undefined, undefined]);
+    // The exports of one computer keep their columns: no "Tesis".
+    expect(shiftsExportTable('Kasım 2026', month.shifts).columns[0]?.title).toBe('Tarih');
+    const everyPlant = await book.plantsYear(2026);
+    expect(everyPlant?.plants).toEqual([]);
+    expect(everyPlant?.months).toEqual(await book.year(2026));
+  });
+});

@@ -28,13 +28,28 @@ function fieldValue(id: string): string {
   return field instanceof HTMLInputElement ? field.value : '';
 }
 
+/**
+ * A report's period with the plant it shows on a shared server ("2026 · Tüm tesisler"); as it was
+ * where no plant choice is offered.
+ */
+function withPlant(subject: PrintSubject, choiceId: string, selectId: string): PrintSubject {
+  const select = byId(selectId);
+  if (byId(choiceId)?.hidden !== false || !(select instanceof HTMLSelectElement)) return subject;
+  const plant = select.selectedOptions[0]?.textContent ?? '';
+  return plant === '' ? subject : { ...subject, period: `${subject.period} · ${plant}` };
+}
+
 /** What the page on screen prints, from what it draws now: its report's month or year, its shift. */
 export function currentSubject(): PrintSubject {
   const pageId = getCurrentPage();
   if (pageId === 'trackingMonthlyContent') {
     return byId('yearlyReportView')?.hidden === false
-      ? yearSubject(fieldValue('yearlyResultYear'))
-      : monthSubject(fieldValue('monthlyResultMonth'));
+      ? withPlant(yearSubject(fieldValue('yearlyResultYear')), 'yearlyPlantChoice', 'yearlyPlant')
+      : withPlant(
+          monthSubject(fieldValue('monthlyResultMonth')),
+          'monthlyPlantChoice',
+          'monthlyPlant',
+        );
   }
   if (pageId === 'trackingResultsContent') {
     // The shift's own heading and shift, drawn together; the date field runs ahead while the

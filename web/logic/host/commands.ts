@@ -32,6 +32,8 @@ export interface ListedRecord<S extends object = object> {
   /** UTC, ISO 8601 with milliseconds. */
   readonly createdAt: string;
   readonly summary: S;
+  /** The plant the shift belongs to, where the records live on a shared server. */
+  readonly plant?: string;
   /**
    * Set when the kept summary cannot be computed with (written by another tool): why, in Turkish.
    * Such a record is listed so that it never hides the others, but no report reads its summary.
@@ -94,6 +96,17 @@ export interface MonthRecords {
    * waiting on this computer.
    */
   readonly shortfall?: string;
+}
+
+/** Whose records a reading covers: without it this plant's, with `'all'` every plant's on the server. */
+export interface PlantsArg {
+  readonly plants?: 'all';
+}
+
+/** A year of every plant: the twelve months of all of them, and each plant's, in Turkish order. */
+export interface PlantYearTotals {
+  readonly months: readonly MonthTotals[];
+  readonly plants: readonly { readonly plant: string; readonly months: readonly MonthTotals[] }[];
 }
 
 /** Whether the records live on a shared server, whether it can be reached, and how often it changed. */
@@ -317,12 +330,19 @@ export interface HostCommands {
 
   records_save: Command<NewRecord, StoredRecord>;
   record_get: Command<{ id: string }, StoredRecord | null>;
-  records_list: Command<{ from: string; to: string }, ListedRecord[]>;
+  records_list: Command<{ from: string; to: string } & PlantsArg, ListedRecord[]>;
   /** With `month` (1–12) that month's sums; without, the twelve months of the year. */
-  records_month_totals: Command<{ year: number; month?: number }, MonthTotals | MonthTotals[]>;
+  records_month_totals: Command<
+    { year: number; month?: number } & PlantsArg,
+    MonthTotals | MonthTotals[]
+  >;
   /** `month` 1–12. */
-  records_month: Command<{ year: number; month: number }, MonthRecords>;
-  records_years: Command<None, number[]>;
+  records_month: Command<{ year: number; month: number } & PlantsArg, MonthRecords>;
+  records_years: Command<PlantsArg, number[]>;
+  /** The plants the shared server holds records for, in Turkish order; none on one computer. */
+  records_plants: Command<None, string[]>;
+  /** Every plant's year in one reading. */
+  records_year_plants: Command<{ year: number }, PlantYearTotals>;
   storage_changes: Command<None, StorageChanges>;
   /** Sends the shifts waiting on this computer, oldest first, as far as the server takes them. */
   records_send_waiting: Command<None, { sent: number; waiting: number }>;
@@ -394,6 +414,8 @@ export const commandHosts = {
   records_month_totals: 'every',
   records_month: 'every',
   records_years: 'every',
+  records_plants: 'every',
+  records_year_plants: 'every',
   storage_changes: 'every',
   records_send_waiting: 'every',
   storage_test: 'every',

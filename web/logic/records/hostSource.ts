@@ -5,9 +5,9 @@
  */
 import Big from 'big.js';
 import { command, currentHost, type VerimoraHost } from '../host/bridge';
-import type { ListedRecord } from '../host/commands';
+import type { ListedRecord, MonthTotals, PlantsArg } from '../host/commands';
 import { missingValue } from '../formats';
-import type { ListedShift, MonthOfYear, SavedRecord } from './model';
+import type { ListedShift, MonthOfYear, PlantScope, SavedRecord } from './model';
 import { emptyMonth, savedMonthSums } from './monthSums';
 import { readSavedShift } from './savedShift';
 import type { SavedShift, ShiftSummary } from './savedShiftModel';
@@ -62,8 +62,22 @@ function listedShift(record: ListedRecord & { readonly payload?: object }): List
     },
     verdict: { text: shiftVerdictText(score), standing: shiftVerdict(score).standing },
     gap: gapOf(summary, record.payload),
+    ...(record.plant === undefined ? {} : { plant: record.plant }),
     ...(record.waiting === true ? { waiting: true as const } : {}),
   };
+}
+
+/** The argument that asks the host for every plant's shifts; nothing for this plant's. */
+const plantsArg = (plants: PlantScope | undefined): PlantsArg =>
+  plants === 'all' ? { plants: 'all' } : {};
+
+function yearOf(months: readonly MonthTotals[]): MonthOfYear[] {
+  return months.map((totals, month): MonthOfYear => ({
+    month,
+    sample: false,
+    sums: savedMonthSums(totals),
+    unreadable: totals.unreadable,
+  }));
 }
 
 function readRecord(record: SavedRecord): SavedRecord {
@@ -75,10 +89,14 @@ const storable = (year: number): boolean => Number.isInteger(year) && year >= 1 
 
 export function hostSource(host: VerimoraHost): RecordSource {
   return {
-    years: () => command(host, 'records_years'),
-    async month(year, month) {
+    years: (plants) => command(host, 'records_years', plantsArg(plants)),
+    async month(year, month, plants) {
       if (!storable(year)) return emptyMonth(year, month);
-      const answer = await command(host, 'records_month', { year, month: month + 1 });
+      const answer = await command(host, 'records_month', {
+        year,
+        month: month + 1,
+        ...plantsArg(plants),
+      });
       return {
         year,
         month,
@@ -91,16 +109,30 @@ export function hostSource(host: VerimoraHost): RecordSource {
         ...(answer.shortfall === undefined ? {} : { shortfall: answer.shortfall }),
       };
     },
-    async year(year) {
+    async year(year, plants) {
       if (!storable(year)) return Array.from({ length: 12 }, (_, month) => emptyMonth(year, month));
-      const months = await command(host, 'records_month_totals', { year });
+      const months = await command(host, 'records_month_totals', { year, ...plantsArg(plants) });
       if (!Array.isArray(months)) throw new Error('Yılın ay toplamları okunamadı.');
-      return months.map((totals, month): MonthOfYear => ({
-        month,
-        sample: false,
-        sums: savedMonthSums(totals),
-        unreadable: totals.unreadable,
-      }));
+      return yearOf(months);
+    },
+    async plantsYear(year) {
+      if (!storable(year)) {
+        return {
+          months: Array.from({ length: 12 }, (_, month) => emptyMonth(year, month)),
+          plants: [],
+        };
+      }
+      const answer = await command(host, 'records_year_plants', { year });
+      return {
+        months: yearOf(answer.months),
+        plants: answer.plants.map(({ plant, months }) => ({ plant, months: yearOf(months) })),
+      };
+    },
+    async sharedPlant() {
+      const changes = await command(host, 'storage_changes');
+      return changes.shared && changes.plant !== undefined && changes.plant !== ''
+        ? changes.plant
+        : null;
     },
     async record(id) {
       const record = (await command(host, 'record_get', { id })) as SavedRecord | null;

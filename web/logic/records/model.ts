@@ -18,6 +18,12 @@ export type { NewRecord, Shift, UnreadableRecord } from '../host/commands';
 /** A saved shift with everything it holds, as this version reads it. */
 export type SavedRecord = StoredRecord<ShiftSummary, SavedShift>;
 
+/**
+ * Whose shifts a reading covers: this computer's plant's, or every plant's on the shared server.
+ * On a computer of its own the two read the same.
+ */
+export type PlantScope = 'this' | 'all';
+
 /** A shift of a day: its date, and the identity of the chosen shift when the day has several. */
 export interface RecordChoice {
   readonly date: string;
@@ -48,6 +54,8 @@ export interface ListedShift extends Pick<
   readonly verdict: { readonly text: string; readonly standing: ShiftStanding };
   /** "Verim farkının değeri", TL; null when no compared product has a price. */
   readonly gap: Big | null;
+  /** The plant the shift belongs to, where the shifts live on a shared server. */
+  readonly plant?: string;
   /** Kept on this computer while the shared server was out of reach, not sent to it yet. */
   readonly waiting?: true;
 }
@@ -107,4 +115,17 @@ export interface MonthListing extends MonthOfYear {
    * on this computer are listed.
    */
   readonly shortfall?: string;
+}
+
+/** One plant's year, as the year report's row of that plant reads it. */
+export interface PlantYear {
+  readonly plant: string;
+  readonly months: readonly MonthOfYear[];
+}
+
+/** A year of every plant on the shared server: the months of all of them, and each plant's. */
+export interface PlantsYear {
+  readonly months: readonly MonthOfYear[];
+  /** In Turkish order of the plants' names; a plant without a shift that year has none. */
+  readonly plants: readonly PlantYear[];
 }

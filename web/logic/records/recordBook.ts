@@ -17,6 +17,8 @@ import type {
   MonthListing,
   MonthOfYear,
   NewRecord,
+  PlantScope,
+  PlantsYear,
   RecordChoice,
   SavedRecord,
   UnreadableRecord,
@@ -70,9 +72,11 @@ const holdsNothing = (month: MonthOfYear): boolean =>
   month.sums.shifts === 0 && month.unreadable.length === 0;
 
 export class RecordBook {
-  private years: Promise<number[]> | null = null;
+  private readonly years = new Map<PlantScope, Promise<number[]>>();
   private readonly savedByMonth = new Map<string, Promise<MonthListing>>();
-  private readonly savedByYear = new Map<number, Promise<MonthOfYear[]>>();
+  private readonly savedByYear = new Map<string, Promise<MonthOfYear[]>>();
+  private readonly savedPlantsYear = new Map<number, Promise<PlantsYear>>();
+  private plant: Promise<string | null> | null = null;
   private readonly listeners = new Set<() => void>();
 
   constructor(
@@ -86,29 +90,55 @@ export class RecordBook {
     return () => this.listeners.delete(listener);
   }
 
-  /** The years the reports accept: the sample year and every year holding a saved shift. */
-  async reportYears(): Promise<number[]> {
-    this.years ??= this.saved.years().catch((error: unknown) => {
-      this.years = null;
-      throw error;
-    });
-    const years = new Set([...(await this.sample.years()), ...(await this.years)]);
+  /**
+   * The years the reports accept: the sample year and every year holding a saved shift of
+   * `plants` (this plant's unless every plant's is asked for).
+   */
+  async reportYears(plants: PlantScope = 'this'): Promise<number[]> {
+    const saved = remembered(this.years, plants, () => this.saved.years(plants));
+    const years = new Set([...(await this.sample.years()), ...(await saved)]);
     return [...years].sort((a, b) => a - b);
+  }
+
+  /**
+   * This computer's plant when the shifts live on a shared server, asked once; null on a computer
+   * of its own, where no plant choice is offered.
+   */
+  sharedPlant(): Promise<string | null> {
+    this.plant ??= (this.saved.sharedPlant?.() ?? Promise.resolve(null)).catch(() => {
+      this.plant = null;
+      return null;
+    });
+    return this.plant;
   }
 
   /**
    * A 0-based month with its sums under the combination rule above. A saved shift that cannot
    * be read counts as saved: its month shows the other saved shifts and names it, never the sample.
    */
-  async month(year: number, month: number): Promise<MonthListing> {
-    const saved = await this.savedMonth(year, month);
+  async month(year: number, month: number, plants: PlantScope = 'this'): Promise<MonthListing> {
+    const saved = await this.savedMonth(year, month, plants);
     return year === sampleYear && holdsNothing(saved) ? this.sample.month(year, month) : saved;
   }
 
   /** The twelve months of a year, January first, under the combination rule above. */
-  async year(year: number): Promise<MonthOfYear[]> {
-    const saved = await this.savedYear(year);
-    if (year !== sampleYear) return saved;
+  async year(year: number, plants: PlantScope = 'this'): Promise<MonthOfYear[]> {
+    return this.withSample(year, await this.savedYear(year, plants));
+  }
+
+  /**
+   * Every plant's year: its months under the combination rule above, and each plant's saved
+   * months; null where the shifts live on no shared server.
+   */
+  async plantsYear(year: number): Promise<PlantsYear | null> {
+    const read = this.saved.plantsYear?.bind(this.saved);
+    if (read === undefined) return null;
+    const saved = await remembered(this.savedPlantsYear, year, () => read(year));
+    return { months: await this.withSample(year, saved.months), plants: saved.plants };
+  }
+
+  private async withSample(year: number, saved: readonly MonthOfYear[]): Promise<MonthOfYear[]> {
+    if (year !== sampleYear) return [...saved];
     const sample = await this.sample.year(year);
     return saved.map((month, index) => (holdsNothing(month) ? (sample[index] ?? month) : month));
   }
@@ -140,14 +170,14 @@ export class RecordBook {
   }
 
   /** The shifts of the days `from` to `to` (yyyy-mm-dd, both included), month by month. */
-  async between(from: string, to: string): Promise<ListedShift[]> {
+  async between(from: string, to: string, plants: PlantScope = 'this'): Promise<ListedShift[]> {
     const shifts: ListedShift[] = [];
     let year = Number(from.slice(0, 4));
     let month = monthOf(from);
     const lastYear = Number(to.slice(0, 4));
     const lastMonth = monthOf(to);
     while (year < lastYear || (year === lastYear && month <= lastMonth)) {
-      const shown = await this.month(year, month);
+      const shown = await this.month(year, month, plants);
       shifts.push(...shown.shifts.filter((shift) => shift.date >= from && shift.date <= to));
       month += 1;
       if (month === 12) {
@@ -193,12 +223,18 @@ export class RecordBook {
   }
 
   // A year is read as twelve sums kept by storage, never as its thousand shifts.
-  private savedYear(year: number): Promise<MonthOfYear[]> {
-    return remembered(this.savedByYear, year, () => this.saved.year(year));
+  private savedYear(year: number, plants: PlantScope = 'this'): Promise<MonthOfYear[]> {
+    return remembered(this.savedByYear, `${year}-${plants}`, () => this.saved.year(year, plants));
   }
 
-  private savedMonth(year: number, month: number): Promise<MonthListing> {
-    return remembered(this.savedByMonth, `${year}-${month}`, () => this.saved.month(year, month));
+  private savedMonth(
+    year: number,
+    month: number,
+    plants: PlantScope = 'this',
+  ): Promise<MonthListing> {
+    return remembered(this.savedByMonth, `${year}-${month}-${plants}`, () =>
+      this.saved.month(year, month, plants),
+    );
   }
 
   /** Drops everything read so far, for when the storage under the book was replaced. */
@@ -208,9 +244,10 @@ export class RecordBook {
 
   // Even a failed write may have reached storage, so the book reads again either way.
   private changed(): void {
-    this.years = null;
+    this.years.clear();
     this.savedByYear.clear();
     this.savedByMonth.clear();
+    this.savedPlantsYear.clear();
     for (const listener of this.listeners) listener();
   }
 }

@@ -5,9 +5,9 @@
 import Big from 'big.js';
 import { monthNames } from '../formats';
 import type { ExportColumn, ExportTable } from '../exportChannel';
-import type { ListedShift } from '../records/model';
+import type { ListedShift, PlantYear } from '../records/model';
 import type { MonthFacts } from './yearlyFigures';
-import { yearSums } from './yearlyFigures';
+import { monthFacts, yearSums } from './yearlyFigures';
 
 const shiftColumns: readonly ExportColumn[] = [
   { title: 'Tarih', kind: 'date', width: 12 },
@@ -29,12 +29,20 @@ const shiftColumns: readonly ExportColumn[] = [
 const customerColumn = 3;
 const crewColumn = 4;
 
+/** Where shifts live on a shared server, every exported row begins with its plant. */
+const plantColumn: ExportColumn = { title: 'Tesis', kind: 'text', width: 18 };
+
 /**
  * One row per shift. Sample shifts carry no customer, crew or finance of their own: those cells
  * stay empty, and the customer and crew columns are left out when no row has one. The host rounds each amount
- * as the pages show it, so a column adds up to the month's total on the page.
+ * as the pages show it, so a column adds up to the month's total on the page. With `byPlant` (the
+ * shifts live on a shared server) each row begins with the shift's plant, in a "Tesis" column.
  */
-export function shiftsExportTable(sheet: string, shifts: readonly ListedShift[]): ExportTable {
+export function shiftsExportTable(
+  sheet: string,
+  shifts: readonly ListedShift[],
+  byPlant = false,
+): ExportTable {
   const rows = shifts.map((shift) => {
     const finance = shift.finance;
     return [
@@ -59,10 +67,13 @@ export function shiftsExportTable(sheet: string, shifts: readonly ListedShift[])
     rows.every((row) => row[column] === null),
   );
   const kept = (_: unknown, column: number): boolean => !unused.includes(column);
+  const columns = shiftColumns.filter(kept);
+  const keptRows = rows.map((row) => row.filter(kept));
+  if (!byPlant) return { sheet, columns, rows: keptRows };
   return {
     sheet,
-    columns: shiftColumns.filter(kept),
-    rows: rows.map((row) => row.filter(kept)),
+    columns: [plantColumn, ...columns],
+    rows: keptRows.map((row, index) => [shifts[index]?.plant ?? null, ...row]),
   };
 }
 
@@ -89,8 +100,43 @@ const decimal = (value: number | Big): string => new Big(value).toFixed();
 const margin = (profit: Big, revenue: Big): string | null =>
   revenue.eq(0) ? null : profit.times(100).div(revenue).toFixed();
 
-/** One row per month of the year, January first, then "Yıl toplamı". */
-export function yearExportTable(year: number, months: readonly MonthFacts[]): ExportTable {
+/** A year's row of totals, under `name` in the month column. */
+function yearTotalRow(name: string, months: readonly MonthFacts[]): (string | number | null)[] {
+  const sums = yearSums(months);
+  return [
+    name,
+    sums.shifts,
+    sums.workedDays,
+    decimal(sums.wholeKg),
+    decimal(sums.backlessKg),
+    decimal(sums.volumeKg),
+    Number.isNaN(sums.score) ? null : decimal(sums.score),
+    decimal(sums.purchase),
+    decimal(sums.revenue),
+    decimal(sums.labor.plus(sums.overhead)),
+    decimal(sums.profit),
+    margin(sums.profit, sums.revenue),
+    sums.yieldGapShifts === 0 ? null : decimal(sums.yieldGap),
+  ];
+}
+
+/** Whose year a shared server's export holds: `plant` names its rows, `plants` adds each plant's year. */
+export interface SharedYear {
+  /** This computer's plant, or "Tüm tesisler". */
+  readonly plant: string;
+  readonly plants?: readonly PlantYear[];
+}
+
+/**
+ * One row per month of the year, January first, then "Yıl toplamı". With `shared` (the shifts live
+ * on a shared server) every row begins with its plant in a "Tesis" column, and each plant handed
+ * in adds its own "Yıl toplamı" row after the year's.
+ */
+export function yearExportTable(
+  year: number,
+  months: readonly MonthFacts[],
+  shared?: SharedYear,
+): ExportTable {
   const rows = months.map((month, index) => [
     `${monthNames[index] ?? ''} ${year}`,
     month.shifts,
@@ -106,21 +152,18 @@ export function yearExportTable(year: number, months: readonly MonthFacts[]): Ex
     margin(month.finance.profit, month.finance.revenue),
     month.yieldGapShifts === 0 ? null : decimal(month.yieldGap),
   ]);
-  const sums = yearSums(months);
-  rows.push([
-    'Yıl toplamı',
-    sums.shifts,
-    sums.workedDays,
-    decimal(sums.wholeKg),
-    decimal(sums.backlessKg),
-    decimal(sums.volumeKg),
-    Number.isNaN(sums.score) ? null : decimal(sums.score),
-    decimal(sums.purchase),
-    decimal(sums.revenue),
-    decimal(sums.labor.plus(sums.overhead)),
-    decimal(sums.profit),
-    margin(sums.profit, sums.revenue),
-    sums.yieldGapShifts === 0 ? null : decimal(sums.yieldGap),
-  ]);
-  return { sheet: `${year} Yıllık Rapor`, columns: yearColumns, rows };
+  rows.push(yearTotalRow('Yıl toplamı', months));
+  const sheet = `${year} Yıllık Rapor`;
+  if (shared === undefined) return { sheet, columns: yearColumns, rows };
+  return {
+    sheet,
+    columns: [plantColumn, ...yearColumns],
+    rows: [
+      ...rows.map((row) => [shared.plant, ...row]),
+      ...(shared.plants ?? []).map(({ plant, months: own }) => [
+        plant,
+        ...yearTotalRow('Yıl toplamı', monthFacts(own)),
+      ]),
+    ],
+  };
 }

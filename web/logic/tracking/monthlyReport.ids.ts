@@ -13,6 +13,8 @@ export const monthlyReportIds = {
   worstShift: 'monthlyWorstShiftBtn',
   unreadable: 'monthlyUnreadableNotice',
   attentionShifts: 'monthlyAttentionShifts',
+  plantChoice: 'monthlyPlantChoice',
+  plant: 'monthlyPlant',
 } as const;
 
 /** The ids of the report's figures, by the name of the figure. */

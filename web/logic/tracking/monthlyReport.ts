@@ -13,12 +13,14 @@ import { shortfallNotice, unreadableNotice, type RecordBook } from '../records/r
 import type { MonthListing, UnreadableRecord } from '../records/model';
 import { formatGapValue } from '../records/yieldGap';
 import { showsSample } from './sampleBanner';
+import { showPlantChoice, wirePlantChoice } from './plantChoice';
+import type { PlantScope } from '../records/model';
 import type { ReportSelection } from './selection';
 
 const ids = monthlyReportIds;
 const emptyText = 'Bu ay için kaydedilmiş çalışma bulunmuyor.';
 
-function shiftRowElement(row: ShiftRow): HTMLTableRowElement {
+function shiftRowElement(row: ShiftRow, showsPlant: boolean): HTMLTableRowElement {
   const tableRow = document.createElement('tr');
   tableRow.className = 'monthly-shift-row';
   tableRow.dataset.date = row.date;
@@ -30,6 +32,13 @@ function shiftRowElement(row: ShiftRow): HTMLTableRowElement {
     const cell = document.createElement('td');
     cell.textContent = text;
     tableRow.append(cell);
+  }
+  // Every plant's shifts in one table: each names its plant under its shift.
+  if (showsPlant && row.plant !== undefined) {
+    const plant = document.createElement('small');
+    plant.className = 'shift-plant';
+    plant.textContent = row.plant;
+    tableRow.children[1]?.append(plant);
   }
   const statusCell = document.createElement('td');
   const chip = document.createElement('span');
@@ -100,12 +109,17 @@ export class MonthlyReport {
     private readonly openRecord: (date: string, id?: string) => void,
   ) {}
 
-  /** Wires the page's controls once, at start-up. */
-  mount(): void {
+  /** Wires the page's controls once, at start-up; `plantsChosen` hears a new plant choice. */
+  mount(plantsChosen: () => void = () => undefined): void {
+    wirePlantChoice({ wrap: ids.plantChoice, select: ids.plant }, (plants) => {
+      this.selection.setPlants(plants);
+      void this.render();
+      plantsChosen();
+    });
     this.field.addEventListener('change', () => {
       const chosen = parseMonthValue(this.field.value);
-      void this.records
-        .reportYears()
+      void this.plantScope()
+        .then((plants) => this.records.reportYears(plants))
         .catch(() => [] as number[])
         .then((years) => {
           // Only 2025 and years holding a saved shift; anything else snaps back.
@@ -139,13 +153,20 @@ export class MonthlyReport {
     });
   }
 
-  private draw(figures: MonthlyReportFigures): void {
+  /** The plants chosen; this plant's on a computer of its own, which offers no choice. */
+  private async plantScope(): Promise<PlantScope> {
+    return (await this.records.sharedPlant()) === null ? 'this' : this.selection.plants();
+  }
+
+  private draw(figures: MonthlyReportFigures, showsPlant: boolean): void {
     this.field.value = figures.fieldValue;
     this.picker.showValue();
     for (const [name, view] of Object.entries(figures.figures) as [MonthlyFigure, FigureView][]) {
       writeToned(requireById(monthlyFigureIds[name]), view);
     }
-    requireById(ids.rows).replaceChildren(...figures.rows.map(shiftRowElement));
+    requireById(ids.rows).replaceChildren(
+      ...figures.rows.map((row) => shiftRowElement(row, showsPlant)),
+    );
     const attention = requireById(ids.attentionShifts);
     writeText(attention, figures.attentionShifts);
     attention.hidden = figures.attentionShifts === '';
@@ -185,15 +206,18 @@ export class MonthlyReport {
     const year = this.selection.monthYear();
     const month = this.selection.month();
     try {
+      const plant = await this.records.sharedPlant();
+      const plants = plant === null ? 'this' : this.selection.plants();
       // One answer holds the month's shifts and their sums: a cold page adds up nothing itself.
       const [listing, years] = await Promise.all([
-        this.records.month(year, month),
-        this.records.reportYears(),
+        this.records.month(year, month, plants),
+        this.records.reportYears(plants),
       ]);
       if (ticket !== this.drawing) return;
+      showPlantChoice({ wrap: ids.plantChoice, select: ids.plant }, plant, plants);
       this.field.min = `${String(years[0] ?? year).padStart(4, '0')}-01`;
       this.field.max = `${String(years.at(-1) ?? year).padStart(4, '0')}-12`;
-      this.draw(monthlyReportFigures(listing, localIsoDate(new Date())));
+      this.draw(monthlyReportFigures(listing, localIsoDate(new Date())), plants === 'all');
       drawUnreadable(listing.unreadable, listing);
     } catch (error) {
       if (ticket !== this.drawing) return;

@@ -31,6 +31,8 @@ export interface ShiftRow {
   readonly standing: ShiftStanding;
   /** "Verim farkının değeri" of the shift, TL; null when it has none. */
   readonly gap: Big | null;
+  /** The plant the shift belongs to, where the shifts live on a shared server. */
+  readonly plant?: string;
   /** Kept on this computer until the shared server can be reached. */
   readonly waiting: boolean;
 }
@@ -125,6 +127,7 @@ function shiftRow(shift: ListedShift): ShiftRow {
     status: shift.verdict.text,
     standing: shift.verdict.standing,
     gap: shift.gap,
+    ...(shift.plant === undefined ? {} : { plant: shift.plant }),
     waiting: shift.waiting === true,
   };
 }

@@ -81,7 +81,10 @@ export class RecordsExportDialog {
     for (const button of this.buttons) button.disabled = true;
     this.status.textContent = 'Dosya hazırlanıyor…';
     try {
-      const entries = await this.records.between(from, to);
+      const [entries, plant] = await Promise.all([
+        this.records.between(from, to),
+        this.records.sharedPlant(),
+      ]);
       if (entries.length === 0) {
         this.status.textContent = 'Bu tarihler arasında kayıtlı vardiya yok.';
         return;
@@ -89,7 +92,7 @@ export class RecordsExportDialog {
       const range = `${shortNumericDate(from)}-${shortNumericDate(to)}`;
       const outcome = await exportTable(
         {
-          ...shiftsExportTable('Kayıtlar', entries),
+          ...shiftsExportTable('Kayıtlar', entries, plant !== null),
           title: `Kayıtlar ${range}`,
         },
         format,

@@ -7,6 +7,7 @@ import { shiftsExportTable, yearExportTable } from './exportTables';
 import type { RecordBook } from '../records/recordBook';
 import type { ReportSelection } from './selection';
 import { monthFacts } from './yearlyFigures';
+import { allPlantsText } from './plantChoice';
 
 /**
  * The reports page's export buttons: the monthly view exports its month's shifts, the yearly
@@ -34,22 +35,32 @@ export function wireReportExport(records: RecordBook, selection: ReportSelection
     saidFor = yearly;
     try {
       let outcome;
+      // On a shared server the files name the plant of every row.
+      const plant = await records.sharedPlant();
+      const plants = plant === null ? 'this' : selection.plants();
       if (yearly) {
         const year = selection.year();
-        const months = monthFacts(await records.year(year));
+        const everyPlant = plants === 'all' ? await records.plantsYear(year) : null;
+        const months = monthFacts(everyPlant?.months ?? (await records.year(year)));
+        const shared =
+          plant === null
+            ? undefined
+            : everyPlant === null
+              ? { plant }
+              : { plant: allPlantsText, plants: everyPlant.plants };
         outcome = await exportTable(
-          { ...yearExportTable(year, months), title: `${year} Yıllık Rapor` },
+          { ...yearExportTable(year, months, shared), title: `${year} Yıllık Rapor` },
           format,
           `Verimora ${year} yıllık rapor`,
         );
       } else {
         const year = selection.monthYear();
         const month = selection.month();
-        const { shifts } = await records.month(year, month);
+        const { shifts } = await records.month(year, month, plants);
         const name = `${monthNames[month] ?? ''} ${year}`;
         outcome = await exportTable(
           {
-            ...shiftsExportTable(name, shifts),
+            ...shiftsExportTable(name, shifts, plant !== null),
             title: `${name} Vardiyaları`,
           },
           format,

@@ -14,7 +14,8 @@ export function mountReportsPage(app: AppContext): MountedPage {
     app.openRecord(date, id);
   });
   const yearly = new YearlyReport(app.records, selection, monthly);
-  monthly.mount();
+  // One plant choice for both views: either one's change redraws the other.
+  monthly.mount(() => void yearly.render());
   yearly.mount();
   wireReportExport(app.records, selection);
   return {

@@ -2,7 +2,7 @@
  * What the records page and the two reports start on and what the reports are showing. Setters
  * only change state; the page redraws.
  */
-import type { RecordChoice } from '../records/model';
+import type { PlantScope, RecordChoice } from '../records/model';
 import { records, referenceMonth, sampleYear } from '../records/sampleYear';
 
 /** The figure the yearly report charts. */
@@ -23,6 +23,16 @@ export class ReportSelection {
   private reportMonth: number = referenceMonth;
   private yearlyYear = sampleYear;
   private yearlyMeasure: YearlyMeasure = 'volume';
+  private reportPlants: PlantScope = 'this';
+
+  /** Whose shifts both reports show on a shared server: this plant's, or "Tüm tesisler". */
+  plants(): PlantScope {
+    return this.reportPlants;
+  }
+
+  setPlants(plants: PlantScope): void {
+    this.reportPlants = plants;
+  }
 
   /** The 0-based month of the monthly report. */
   month(): number {

@@ -3,6 +3,7 @@ import {
   barHeightPercent,
   chartColumns,
   monthFacts,
+  plantsYearTable,
   shortMoney,
   yearSums,
   yearTable,
@@ -160,5 +161,54 @@ describe('comparison table', () => {
       '5.973.000,00 TL',
       '11,3%',
     ]);
+  });
+});
+
+describe('plant table', () => {
+  it('gives each plant’s year a row and every plant’s year the total', () => {
+    const empty = sampleYearMonths().map((month) => ({
+      ...month,
+      sums: {
+        ...month.sums,
+        shifts: 0,
+        workedDays: 0,
+        volumeKg: 0,
+        score: null,
+        yieldGapShifts: 0,
+      },
+    }));
+    const table = plantsYearTable(
+      [
+        { plant: 'İkinci Tesis', months: sampleYearMonths() },
+        { plant: 'Merkez Tesis', months: empty },
+      ],
+      months,
+    );
+    expect(table.head).toEqual([
+      'Tesis',
+      'Vardiya',
+      'Çalışılan Gün',
+      'Toplam Giriş',
+      'Üretim Puanı',
+      'Tahmini Alış',
+      'Tahmini Satış',
+      'Net Kâr',
+      'Verim Farkının Değeri',
+    ]);
+    expect(table.rows[0]).toEqual([
+      'İkinci Tesis',
+      '261',
+      '261',
+      '239,5 ton',
+      '89,8 / 100',
+      '38.990.600,00 TL',
+      '52.690.000,00 TL',
+      '5.973.000,00 TL',
+      '+761.000,00 TL',
+    ]);
+    // A plant without a score or a valued shift shows them as missing, never as zero.
+    expect(table.rows[1]?.slice(0, 5)).toEqual(['Merkez Tesis', '0', '0', '0,0 ton', '—']);
+    expect(table.rows[1]?.[8]).toBe('—');
+    expect(table.totals.slice(0, 2)).toEqual(['Tüm tesisler', '261']);
   });
 });

@@ -7,8 +7,9 @@ import { formatGapValue } from '../records/yieldGap';
 import type { YearlyCard } from './yearlyReport.ids';
 import Big from 'big.js';
 import { formatMoney, formatNumber, formatPercent, missingValue, monthNames } from '../formats';
-import type { MonthOfYear, MonthSums } from '../records/model';
+import type { MonthOfYear, MonthSums, PlantYear } from '../records/model';
 import { sum } from '../records/exactSum';
+import { allPlantsText } from './plantChoice';
 import type { YearlyMeasure } from './selection';
 
 /** What the report needs of one month, whichever source its shifts come from. */
@@ -301,5 +302,46 @@ export function yearTable(measure: YearlyMeasure, months: readonly MonthFacts[])
       formatMoney(sums.profit),
       formatPercent(ratio(sums.profit, sums.revenue, 100)),
     ],
+  };
+}
+
+/** One plant's year, or every plant's, as a row of the plant table reads it, name first. */
+function plantRow(name: string, sums: YearSums): string[] {
+  return [
+    name,
+    formatNumber(sums.shifts),
+    formatNumber(sums.workedDays),
+    tonnes(sums.volumeKg),
+    Number.isNaN(sums.score) ? missingValue : `${formatNumber(sums.score, 1)} / 100`,
+    formatMoney(sums.purchase),
+    formatMoney(sums.revenue),
+    formatMoney(sums.profit),
+    sums.yieldGapShifts === 0 ? missingValue : formatGapValue(sums.yieldGap),
+  ];
+}
+
+/**
+ * The year of each plant on the shared server, a row per plant in the order handed in, and of
+ * every plant together ("Tüm tesisler", from `months`, the months of all of them) as its total.
+ */
+export function plantsYearTable(
+  plants: readonly PlantYear[],
+  months: readonly MonthFacts[],
+): YearTable {
+  return {
+    title: 'Tesislere Göre Yıllık Sonuçlar',
+    head: [
+      'Tesis',
+      'Vardiya',
+      'Çalışılan Gün',
+      'Toplam Giriş',
+      'Üretim Puanı',
+      'Tahmini Alış',
+      'Tahmini Satış',
+      'Net Kâr',
+      'Verim Farkının Değeri',
+    ],
+    rows: plants.map(({ plant, months: own }) => plantRow(plant, yearSums(monthFacts(own)))),
+    totals: plantRow(allPlantsText, yearSums(months)),
   };
 }

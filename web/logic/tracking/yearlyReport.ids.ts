@@ -18,6 +18,12 @@ export const yearlyReportIds = {
   foot: 'yearlyResultsFoot',
   financialNote: 'yearlyFinancialNote',
   unreadable: 'yearlyUnreadableNotice',
+  plantChoice: 'yearlyPlantChoice',
+  plant: 'yearlyPlant',
+  plantsPanel: 'yearlyPlantsPanel',
+  plantsHead: 'yearlyPlantsHead',
+  plantsBody: 'yearlyPlantsBody',
+  plantsFoot: 'yearlyPlantsFoot',
 } as const;
 
 /** The ids of the year's cards, by the name of the figure. */

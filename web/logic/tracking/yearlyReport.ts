@@ -4,12 +4,15 @@ import { writeToned } from '../figureView';
 import { onSectionShown, showSection } from '../frame/navigation';
 import type { MonthlyReport } from './monthlyReport';
 import { unreadableNotice, type RecordBook } from '../records/recordBook';
+import type { PlantScope, PlantYear } from '../records/model';
+import { showPlantChoice, wirePlantChoice } from './plantChoice';
 import { showsSample } from './sampleBanner';
 import type { ReportSelection, YearlyMeasure } from './selection';
 import {
   chartColumns,
   measureDefinitions,
   monthFacts,
+  plantsYearTable,
   yearlyCardViews,
   yearSums,
   yearTable,
@@ -97,6 +100,30 @@ function cell(tag: 'th' | 'td', text: string, scope?: string): HTMLTableCellElem
   return element;
 }
 
+/** Each plant's year and their total; hidden unless the report shows every plant. */
+function renderPlants(plants: readonly PlantYear[] | null, months: readonly MonthFacts[]): void {
+  const panel = requireById(ids.plantsPanel);
+  panel.hidden = plants === null;
+  if (plants === null) return;
+  const table = plantsYearTable(plants, months);
+  const headRow = document.createElement('tr');
+  headRow.append(...table.head.map((heading) => cell('th', heading, 'col')));
+  requireById(ids.plantsHead).replaceChildren(headRow);
+  requireById(ids.plantsBody).replaceChildren(
+    ...table.rows.map(([name = '', ...values]) => {
+      const row = document.createElement('tr');
+      row.className = 'yearly-plant-row';
+      row.append(cell('th', name, 'row'), ...values.map((text) => cell('td', text)));
+      return row;
+    }),
+  );
+  const totalsRow = document.createElement('tr');
+  totalsRow.className = 'yearly-totals-row';
+  const [totalName = '', ...totals] = table.totals;
+  totalsRow.append(cell('th', totalName, 'row'), ...totals.map((text) => cell('td', text)));
+  requireById(ids.plantsFoot).replaceChildren(totalsRow);
+}
+
 function renderTable(measure: YearlyMeasure, months: readonly MonthFacts[]): void {
   const table = yearTable(measure, months);
   writeText(requireById(ids.tableTitle), table.title);
@@ -172,11 +199,17 @@ export class YearlyReport {
       this.openMonth(month);
     });
 
+    wirePlantChoice({ wrap: ids.plantChoice, select: ids.plant }, (plants) => {
+      this.selection.setPlants(plants);
+      void this.render();
+      void this.monthly.render();
+    });
+
     // Only 2025 and the years holding a saved shift: any other year snaps back.
     this.field.addEventListener('change', () => {
       const typed = this.field.value.trim();
-      void this.records
-        .reportYears()
+      void this.plantScope()
+        .then((plants) => this.records.reportYears(plants))
         .catch(() => [] as number[])
         .then((years) => {
           const year = /^\d{4}$/.test(typed) ? Number(typed) : NaN;
@@ -192,6 +225,11 @@ export class YearlyReport {
     showSection('trackingMonthlyContent', 'monthly');
   }
 
+  /** The plants chosen; this plant's on a computer of its own, which offers no choice. */
+  private async plantScope(): Promise<PlantScope> {
+    return (await this.records.sharedPlant()) === null ? 'this' : this.selection.plants();
+  }
+
   private hidden(): boolean {
     return requireById(ids.view).hidden !== false;
   }
@@ -201,6 +239,7 @@ export class YearlyReport {
     measure: YearlyMeasure,
     months: readonly MonthFacts[],
     unreadable: string | null,
+    plants: readonly PlantYear[] | null,
   ): void {
     this.field.value = String(year);
     this.field.removeAttribute('aria-invalid');
@@ -210,6 +249,7 @@ export class YearlyReport {
     renderMeasureTexts(measure);
     renderChart(measure, months);
     renderTable(measure, months);
+    renderPlants(plants, months);
 
     const empty = !months.some((month) => month.hasData);
     const emptyState = requireById(ids.empty);
@@ -237,11 +277,22 @@ export class YearlyReport {
     const measure = this.selection.measure();
     const year = this.selection.year();
     try {
-      const months = await this.records.year(year);
+      const plant = await this.records.sharedPlant();
+      const plants = plant === null ? 'this' : this.selection.plants();
+      // Every plant's year comes with each plant's in one reading.
+      const everyPlant = plants === 'all' ? await this.records.plantsYear(year) : null;
+      const months = everyPlant?.months ?? (await this.records.year(year));
       if (ticket !== this.drawing) return;
+      showPlantChoice({ wrap: ids.plantChoice, select: ids.plant }, plant, plants);
       // Shifts that cannot be read are left out of the months' sums; the year names them.
       const unreadable = months.flatMap((month) => month.unreadable);
-      this.draw(year, measure, monthFacts(months), unreadableNotice(unreadable));
+      this.draw(
+        year,
+        measure,
+        monthFacts(months),
+        unreadableNotice(unreadable),
+        everyPlant?.plants ?? null,
+      );
     } catch (error) {
       if (ticket !== this.drawing) return;
       requireById(ids.unreadable).hidden = true;
@@ -250,6 +301,7 @@ export class YearlyReport {
       empty.textContent = `Kayıtlar okunamadı: ${error instanceof Error ? error.message : String(error)}`;
       empty.hidden = false;
       requireById(ids.tableWrap).hidden = true;
+      requireById(ids.plantsPanel).hidden = true;
     }
   }
 }

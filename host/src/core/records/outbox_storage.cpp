@@ -44,6 +44,7 @@ StoredRecord OutboxRecordStorage::keepWaiting(std::string_view id, std::string_v
   auto kept = outbox_.addRecord(id, date, shift, summary, payload);
   countWaiting();
   kept.waiting = true;
+  kept.plant = server_.plant();
   return kept;
 }
 
@@ -96,6 +97,7 @@ StoredRecord OutboxRecordStorage::addRecord(std::string_view id, std::string_vie
 std::optional<StoredRecord> OutboxRecordStorage::findRecord(std::string_view id) const {
   if (auto waiting = outbox_.findRecord(id)) {
     waiting->waiting = true;
+    waiting->plant = server_.plant();
     return waiting;
   }
   return server_.findRecord(id);
@@ -104,12 +106,15 @@ std::optional<StoredRecord> OutboxRecordStorage::findRecord(std::string_view id)
 std::vector<ListedRecord> OutboxRecordStorage::waitingBetween(std::string_view from, std::string_view to) const {
   if (waiting_.load() == 0) return {};
   auto waiting = outbox_.recordsBetween(from, to);
-  for (auto& record : waiting) record.waiting = true;
+  for (auto& record : waiting) {
+    record.waiting = true;
+    record.plant = server_.plant();
+  }
   return waiting;
 }
 
-std::vector<ListedRecord> OutboxRecordStorage::listed(std::string_view from, std::string_view to,
-                                                      bool summariesOnly) const {
+std::vector<ListedRecord> OutboxRecordStorage::listed(std::string_view from, std::string_view to, bool summariesOnly,
+                                                      PlantScope plants) const {
   shortfall_.reset();
   auto waiting = waitingBetween(from, to);
   if (auto away = knownAway()) {
@@ -118,7 +123,7 @@ std::vector<ListedRecord> OutboxRecordStorage::listed(std::string_view from, std
   }
   std::vector<ListedRecord> records;
   try {
-    records = summariesOnly ? server_.summariesBetween(from, to) : server_.recordsBetween(from, to);
+    records = summariesOnly ? server_.summariesBetween(from, to, plants) : server_.recordsBetween(from, to, plants);
   } catch (const ServerUnreachable& e) {
     shortfall_ = e.what();
     return waiting;
@@ -133,15 +138,22 @@ std::vector<ListedRecord> OutboxRecordStorage::listed(std::string_view from, std
   return records;
 }
 
-std::vector<ListedRecord> OutboxRecordStorage::recordsBetween(std::string_view from, std::string_view to) const {
-  return listed(from, to, false);
+std::vector<ListedRecord> OutboxRecordStorage::recordsBetween(std::string_view from, std::string_view to,
+                                                              PlantScope plants) const {
+  return listed(from, to, false, plants);
 }
 
-std::vector<ListedRecord> OutboxRecordStorage::summariesBetween(std::string_view from, std::string_view to) const {
-  return listed(from, to, true);
+std::vector<ListedRecord> OutboxRecordStorage::summariesBetween(std::string_view from, std::string_view to,
+                                                                PlantScope plants) const {
+  return listed(from, to, true, plants);
 }
 
-std::vector<int> OutboxRecordStorage::recordYears() const {
+std::vector<std::string> OutboxRecordStorage::recordPlants() const {
+  if (const auto away = knownAway()) throw DatabaseError("Tesisler okunamadı: " + *away);
+  return server_.recordPlants();
+}
+
+std::vector<int> OutboxRecordStorage::recordYears(PlantScope plants) const {
   shortfall_.reset();
   std::set<int> years;
   for (const int year : outbox_.recordYears()) years.insert(year);
@@ -149,7 +161,7 @@ std::vector<int> OutboxRecordStorage::recordYears() const {
     shortfall_ = std::move(away);
   } else {
     try {
-      for (const int year : server_.recordYears()) years.insert(year);
+      for (const int year : server_.recordYears(plants)) years.insert(year);
     } catch (const ServerUnreachable& e) {
       shortfall_ = e.what();
     }

@@ -32,9 +32,13 @@ class OutboxRecordStorage final : public RecordStorage {
   StoredRecord addRecord(std::string_view id, std::string_view date, std::string_view shift,
                          const nlohmann::json& summary, const nlohmann::json& payload) override;
   std::optional<StoredRecord> findRecord(std::string_view id) const override;
-  std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to) const override;
-  std::vector<ListedRecord> summariesBetween(std::string_view from, std::string_view to) const override;
-  std::vector<int> recordYears() const override;
+  // The waiting shifts are this plant's: every plant's listing holds them too.
+  std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to,
+                                           PlantScope plants = PlantScope::ThisPlant) const override;
+  std::vector<ListedRecord> summariesBetween(std::string_view from, std::string_view to,
+                                             PlantScope plants = PlantScope::ThisPlant) const override;
+  std::vector<int> recordYears(PlantScope plants = PlantScope::ThisPlant) const override;
+  std::vector<std::string> recordPlants() const override;
   std::optional<StoredRecord> correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
                                                     const nlohmann::json& summary,
                                                     std::optional<std::int64_t> expectedVersion = {}) override;
@@ -62,7 +66,8 @@ class OutboxRecordStorage final : public RecordStorage {
                            const nlohmann::json& summary, const nlohmann::json& payload);
   std::vector<ListedRecord> waitingBetween(std::string_view from, std::string_view to) const;
   // Reads from the server with the waiting shifts added; only the waiting ones while it is away.
-  std::vector<ListedRecord> listed(std::string_view from, std::string_view to, bool summariesOnly) const;
+  std::vector<ListedRecord> listed(std::string_view from, std::string_view to, bool summariesOnly,
+                                   PlantScope plants) const;
   void countWaiting();
 
   PostgresStorage& server_;

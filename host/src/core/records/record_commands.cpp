@@ -2,11 +2,14 @@
 
 #include "records/record_values.hpp"
 #include "text/decimal_sum.hpp"
+#include "text/turkish_order.hpp"
 #include "text/utf8_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -145,6 +148,10 @@ std::string listedRecordsText(const std::vector<ListedRecord>& records,
       text += ",\"unreadable\":";
       appendQuoted(text, *fault);
     }
+    if (!record.plant.empty()) {
+      text += ",\"plant\":";
+      appendQuoted(text, record.plant);
+    }
     if (const auto payload = payloads.find(record.id); payload != payloads.end()) {
       text += ",\"payload\":";
       text += payload->second;
@@ -214,37 +221,56 @@ ShiftAmounts shiftAmounts(const nlohmann::json& summary) {
   return shift;
 }
 
-nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
-  std::array<MonthTotals, 12> months;
-  for (const auto& record : records) {
-    auto& month = months.at(static_cast<std::size_t>(std::stoi(record.date.substr(5, 2)) - 1));
-    std::optional<std::string> fault;
-    ShiftAmounts shift;
-    try {
-      const auto summary = record.summary();
-      fault = recordSummaryFault(summary);
-      if (!fault) shift = shiftAmounts(summary);
-    } catch (const DocumentError&) {
-      fault = "özet geçerli bir JSON metni değil";
-    } catch (const std::invalid_argument& error) {
-      fault = std::string("özet toplanamadı: ") + error.what();
-    }
-    if (fault) {
-      month.unreadable.push_back(
-          {{"id", record.id}, {"date", record.date}, {"shift", record.shift}, {"reason", *fault}});
-      continue;
-    }
-    month.shifts += 1;
-    month.days.insert(record.date);
-    DecimalSum* sums[] = {&month.inputKg, &month.wholeKg, &month.backlessKg, &month.purchase,
-                          &month.revenue, &month.labor,   &month.expense,    &month.profit};
-    for (std::size_t i = 0; i < kAmountNames.size(); ++i) sums[i]->add(shift.amounts[i]);
-    if (shift.scoreKey) month.kilogramsByScore[*shift.scoreKey].add(shift.amounts[0]);
-    if (shift.yieldGap) {
-      month.yieldGap.add(*shift.yieldGap);
-      month.yieldGapShifts += 1;
-    }
+using YearTotals = std::array<MonthTotals, 12>;
+
+void addToYear(YearTotals& months, const ListedRecord& record) {
+  auto& month = months.at(static_cast<std::size_t>(std::stoi(record.date.substr(5, 2)) - 1));
+  std::optional<std::string> fault;
+  ShiftAmounts shift;
+  try {
+    const auto summary = record.summary();
+    fault = recordSummaryFault(summary);
+    if (!fault) shift = shiftAmounts(summary);
+  } catch (const DocumentError&) {
+    fault = "özet geçerli bir JSON metni değil";
+  } catch (const std::invalid_argument& error) {
+    fault = std::string("özet toplanamadı: ") + error.what();
   }
+  if (fault) {
+    month.unreadable.push_back({{"id", record.id}, {"date", record.date}, {"shift", record.shift}, {"reason", *fault}});
+    return;
+  }
+  month.shifts += 1;
+  month.days.insert(record.date);
+  DecimalSum* sums[] = {&month.inputKg, &month.wholeKg, &month.backlessKg, &month.purchase,
+                        &month.revenue, &month.labor,   &month.expense,    &month.profit};
+  for (std::size_t i = 0; i < kAmountNames.size(); ++i) sums[i]->add(shift.amounts[i]);
+  if (shift.scoreKey) month.kilogramsByScore[*shift.scoreKey].add(shift.amounts[0]);
+  if (shift.yieldGap) {
+    month.yieldGap.add(*shift.yieldGap);
+    month.yieldGapShifts += 1;
+  }
+}
+
+// Adds one plant's months to the months of every plant.
+void addPlantYear(YearTotals& into, YearTotals& plant) {
+  for (std::size_t index = 0; index < into.size(); ++index) {
+    auto& month = into[index];
+    auto& added = plant[index];
+    month.shifts += added.shifts;
+    month.days.insert(added.days.begin(), added.days.end());
+    DecimalSum* sums[] = {&month.inputKg, &month.wholeKg, &month.backlessKg, &month.purchase, &month.revenue,
+                          &month.labor,   &month.expense, &month.profit,     &month.yieldGap};
+    DecimalSum* addedSums[] = {&added.inputKg, &added.wholeKg, &added.backlessKg, &added.purchase, &added.revenue,
+                               &added.labor,   &added.expense, &added.profit,     &added.yieldGap};
+    for (std::size_t i = 0; i < std::size(sums); ++i) sums[i]->add(addedSums[i]->text());
+    for (auto& [score, kilograms] : added.kilogramsByScore) month.kilogramsByScore[score].add(kilograms.text());
+    month.yieldGapShifts += added.yieldGapShifts;
+    for (const auto& record : added.unreadable) month.unreadable.push_back(record);
+  }
+}
+
+nlohmann::json yearJson(YearTotals& months) {
   auto answer = nlohmann::json::array();
   for (auto& month : months) {
     auto byScore = nlohmann::json::object();
@@ -265,6 +291,54 @@ nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
                       {"unreadable", std::move(month.unreadable)}});
   }
   return answer;
+}
+
+// A year of a group's plants is ten thousand shifts: past this many, contiguous parts of them are
+// summed at once, each on a thread of its own, and added up in order, so the sums and the order of
+// the unreadable stay those of one pass.
+constexpr std::size_t kShiftsPerPart = 2500;
+constexpr std::size_t kMostParts = 4;
+
+// The records' months by plant; all under "" unless `byPlant`.
+std::map<std::string, YearTotals> summedYears(const std::vector<ListedRecord>& records, bool byPlant) {
+  const auto sumPart = [&records, byPlant](std::size_t first, std::size_t last) {
+    std::map<std::string, YearTotals> years;
+    for (std::size_t i = first; i < last; ++i) addToYear(years[byPlant ? records[i].plant : std::string()], records[i]);
+    return years;
+  };
+  const std::size_t parts = std::clamp<std::size_t>(records.size() / kShiftsPerPart, 1, kMostParts);
+  const std::size_t size = (records.size() + parts - 1) / parts;
+  std::vector<std::future<std::map<std::string, YearTotals>>> others;
+  for (std::size_t first = size; first < records.size(); first += size) {
+    others.push_back(std::async(std::launch::async, sumPart, first, std::min(first + size, records.size())));
+  }
+  auto years = sumPart(0, std::min(size, records.size()));
+  for (auto& part : others) {
+    for (auto& [plant, months] : part.get()) addPlantYear(years[plant], months);
+  }
+  return years;
+}
+
+nlohmann::json totalsByMonthJson(const std::vector<ListedRecord>& records) {
+  auto years = summedYears(records, false);
+  return yearJson(years[std::string()]);
+}
+
+// The year of every plant, and of each plant apart in Turkish order of their names.
+nlohmann::json totalsByPlantJson(const std::vector<ListedRecord>& records) {
+  auto byPlant = summedYears(records, true);
+  std::vector<std::string> names;
+  for (const auto& [plant, months] : byPlant) names.push_back(plant);
+  sortTurkish(names);
+  YearTotals all;
+  auto plants = nlohmann::json::array();
+  for (const auto& name : names) {
+    auto& months = byPlant[name];
+    addPlantYear(all, months);
+    // Records of one computer belong to no plant: they count in the whole alone.
+    if (!name.empty()) plants.push_back({{"plant", name}, {"months", yearJson(months)}});
+  }
+  return {{"months", yearJson(all)}, {"plants", std::move(plants)}};
 }
 
 int yearArgument(const nlohmann::json& args) {
@@ -292,6 +366,14 @@ std::pair<std::string, std::string> monthsBetween(int year, int first, int last)
   // Dates compare as text, so the 31st closes every month.
   std::snprintf(to, sizeof to, "%04d-%02d-31", year, last);
   return {from, to};
+}
+
+// Whose records a reading covers: this plant's unless it asks for "all".
+PlantScope plantsArgument(const nlohmann::json& args) {
+  const auto plants = args.find("plants");
+  if (plants == args.end()) return PlantScope::ThisPlant;
+  if (*plants != "all") throw std::invalid_argument("Tesisler (\"plants\") yalnızca \"all\" olabilir");
+  return PlantScope::AllPlants;
 }
 
 // The record's values checked before anything is kept; throws the refusal naming the record.
@@ -328,7 +410,7 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const auto from = dateArgument(args, "from");
     const auto to = dateArgument(args, "to");
     if (to < from) return CommandReply::reject("Bitiş tarihi (\"to\") başlangıçtan (\"from\") önce olamaz");
-    auto records = s.recordsBetween(from, to);
+    auto records = s.recordsBetween(from, to, plantsArgument(args));
     // A list that is handed on (an export) must be whole.
     if (const auto shortfall = s.listingShortfall()) return CommandReply::reject(*shortfall);
     return CommandReply::resolveJsonText(listedRecordsText(records));
@@ -337,7 +419,7 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const int year = yearArgument(args);
     const auto month = optionalMonthArgument(args);
     const auto [from, to] = monthsBetween(year, month.value_or(1), month.value_or(12));
-    auto totals = totalsByMonthJson(s.summariesBetween(from, to));
+    auto totals = totalsByMonthJson(s.summariesBetween(from, to, plantsArgument(args)));
     if (const auto shortfall = s.listingShortfall()) return CommandReply::reject(*shortfall);
     return CommandReply::resolve(month ? std::move(totals[static_cast<std::size_t>(*month) - 1]) : std::move(totals));
   });
@@ -348,7 +430,7 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     const auto month = optionalMonthArgument(args);
     if (!month) return CommandReply::reject("Ay (\"month\") eksik");
     const auto [from, to] = monthsBetween(year, *month, *month);
-    const auto records = s.recordsBetween(from, to);
+    const auto records = s.recordsBetween(from, to, plantsArgument(args));
     const auto shortfall = s.listingShortfall();
     std::map<std::string, std::string> payloads;
     for (const auto& record : records) {
@@ -365,8 +447,22 @@ void addRecordCommands(HostCommandTable& table, RecordStorage* storage) {
     }
     return CommandReply::resolveJsonText(std::move(text += '}'));
   });
-  addRecordCommand(table, "records_years", storage,
-                   [](RecordStorage& s, const nlohmann::json&) { return CommandReply::resolve(s.recordYears()); });
+  addRecordCommand(table, "records_years", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    return CommandReply::resolve(s.recordYears(plantsArgument(args)));
+  });
+  addRecordCommand(table, "records_plants", storage, [](RecordStorage& s, const nlohmann::json&) {
+    auto plants = s.recordPlants();
+    sortTurkish(plants);
+    return CommandReply::resolve(plants);
+  });
+  // The year report of every plant in one reading: its months and each plant's.
+  addRecordCommand(table, "records_year_plants", storage, [](RecordStorage& s, const nlohmann::json& args) {
+    const auto [from, to] = monthsBetween(yearArgument(args), 1, 12);
+    const auto records = s.summariesBetween(from, to, PlantScope::AllPlants);
+    // Only this computer's waiting shifts while the server is away: no plant's year to show.
+    if (const auto shortfall = s.listingShortfall()) return CommandReply::reject(*shortfall);
+    return CommandReply::resolve(totalsByPlantJson(records));
+  });
   addRecordCommand(table, "record_correct_purchase", storage, [](RecordStorage& s, const nlohmann::json& args) {
     const auto id = idArgument(args);
     const auto& correction = objectArgument(args, "correction", "Düzeltme");

@@ -26,6 +26,8 @@ bool isShift(std::string_view text);
 // kept: a fault is refused as "Kayıt saklanamadı (2026-07-04 Akşam): özetteki ...".
 //   records_save             {id, date, shift, summary, payload} -> the saved record in full
 //   record_get               {id}                                -> the record in full, or null
+// The reading commands take "plants": "all" to read every plant's records on a shared server
+// (without it, this plant's); a listing names each record's plant as "plant" where storage knows it.
 //   records_list             {from, to}                          -> [{id, date, shift, createdAt, summary}]
 //                                                                   dated from..to inclusive, by date then
 //                                                                   saving order; no payloads. A kept
@@ -47,6 +49,11 @@ bool isShift(std::string_view text);
 //                                                                   and named in unreadable as
 //                                                                   {id, date, shift, reason}
 //   records_years            {}                                  -> ascending years that hold a record
+//   records_plants           {}                                  -> the plants storage holds records for,
+//                                                                   in Turkish order (none on one computer)
+//   records_year_plants      {year}                              -> {months, plants: [{plant, months}]}:
+//                                                                   the twelve months of every plant and
+//                                                                   of each plant, as records_month_totals
 //   record_correct_purchase  {id, correction, summary}           -> the record in full, with `correction`
 //                                                                   appended to payload.corrections and
 //                                                                   its summary replaced; refused when the

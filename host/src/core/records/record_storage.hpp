@@ -16,6 +16,10 @@
 
 namespace verimora {
 
+// Whose records a reading covers: this plant's, or those of every plant the storage holds. A storage
+// of one computer (the file) holds no plants and reads the same either way.
+enum class PlantScope { ThisPlant, AllPlants };
+
 // A saved production record as a listing shows it: the columns it is found by
 // and the page's short description of the shift, without the full payload.
 struct ListedRecord {
@@ -25,6 +29,8 @@ struct ListedRecord {
   std::string createdAt;  // UTC, ISO 8601 with milliseconds
   // The summary as the JSON text it is kept in: a listing hands it on without building values.
   std::string summaryJson;
+  // The plant the record belongs to, where the storage knows it (the shared server); empty otherwise.
+  std::string plant;
   // Saved on this computer while the shared server was out of reach, and not sent to it yet.
   bool waiting = false;
 
@@ -70,18 +76,23 @@ class RecordStorage {
   // The record with `id` in full, or nothing.
   virtual std::optional<StoredRecord> findRecord(std::string_view id) const = 0;
 
-  // Records dated `from` to `to` inclusive (yyyy-mm-dd), by date, then in the order they were saved.
-  // Payloads stay unread, so a year of records lists cheaply.
-  virtual std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to) const = 0;
+  // Records of `plants` dated `from` to `to` inclusive (yyyy-mm-dd), by date, then in the order they
+  // were saved. Payloads stay unread, so a year of records lists cheaply.
+  virtual std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to,
+                                                   PlantScope plants = PlantScope::ThisPlant) const = 0;
 
   // The records of a range as sums read them: as recordsBetween, but `createdAt` may be left empty,
   // so a storage can spare writing out a year's saving times.
-  virtual std::vector<ListedRecord> summariesBetween(std::string_view from, std::string_view to) const {
-    return recordsBetween(from, to);
+  virtual std::vector<ListedRecord> summariesBetween(std::string_view from, std::string_view to,
+                                                     PlantScope plants = PlantScope::ThisPlant) const {
+    return recordsBetween(from, to, plants);
   }
 
-  // The years that hold at least one record, ascending.
-  virtual std::vector<int> recordYears() const = 0;
+  // The years that hold at least one record of `plants`, ascending.
+  virtual std::vector<int> recordYears(PlantScope plants = PlantScope::ThisPlant) const = 0;
+
+  // The plants the storage holds records for, in no particular order; none where it keeps no plants.
+  virtual std::vector<std::string> recordPlants() const { return {}; }
 
   // A saved shift is never edited; only its purchase price is corrected. Appends
   // `correction` to the payload's "corrections" array (made when missing) and

@@ -147,8 +147,10 @@ class Database final : public RecordStorage,
   StoredRecord addRecord(std::string_view id, std::string_view date, std::string_view shift,
                          const nlohmann::json& summary, const nlohmann::json& payload) override;
   std::optional<StoredRecord> findRecord(std::string_view id) const override;
-  std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to) const override;
-  std::vector<int> recordYears() const override;
+  // One computer's records belong to no plant: every scope reads them all.
+  std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to,
+                                           PlantScope plants = PlantScope::ThisPlant) const override;
+  std::vector<int> recordYears(PlantScope plants = PlantScope::ThisPlant) const override;
   std::optional<StoredRecord> correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
                                                     const nlohmann::json& summary,
                                                     std::optional<std::int64_t> expectedVersion = {}) override;

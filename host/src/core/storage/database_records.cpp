@@ -23,7 +23,7 @@ nlohmann::json parseColumn(const Statement& row, int column, const ListedRecord&
 // one that is not even JSON (another tool wrote it) is named by the readers, never fails its month.
 ListedRecord listedFromRow(const Statement& row) {
   return ListedRecord{std::string(row.columnText(0)), std::string(row.columnText(1)), std::string(row.columnText(2)),
-                      std::string(row.columnText(3)), std::string(row.columnText(4))};
+                      std::string(row.columnText(3)), std::string(row.columnText(4)), std::string()};
 }
 
 // Reads the columns of kStoredColumns, in that order.
@@ -71,7 +71,7 @@ std::optional<StoredRecord> Database::findRecord(std::string_view id) const {
   return selectRecord(connection(), id, "Kayıt okunamadı");
 }
 
-std::vector<ListedRecord> Database::recordsBetween(std::string_view from, std::string_view to) const {
+std::vector<ListedRecord> Database::recordsBetween(std::string_view from, std::string_view to, PlantScope) const {
   constexpr std::string_view action = "Kayıtlar okunamadı";
   // rowid follows the order of saving; created_at alone can tie within a millisecond.
   Statement select(connection(),
@@ -85,7 +85,7 @@ std::vector<ListedRecord> Database::recordsBetween(std::string_view from, std::s
   return found;
 }
 
-std::vector<int> Database::recordYears() const {
+std::vector<int> Database::recordYears(PlantScope) const {
   // Only the date index is read, never the rows.
   Statement select(connection(),
                    "SELECT DISTINCT CAST(substr(date, 1, 4) AS INTEGER) AS year FROM records ORDER BY year",

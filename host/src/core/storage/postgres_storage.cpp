@@ -52,20 +52,20 @@ CREATE TABLE verimora_values (
 
 constexpr const char* kListedColumns =
     "id, to_char(date, 'YYYY-MM-DD'), shift, "
-    "to_char(created_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), summary";
+    "to_char(created_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), summary, plant";
 constexpr const char* kStoredColumns =
     "id, to_char(date, 'YYYY-MM-DD'), shift, "
-    "to_char(created_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), summary, payload";
+    "to_char(created_at AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.MS\"Z\"'), summary, plant, payload";
 
 ListedRecord listedFromRow(const PgRows& rows, int row) {
   return ListedRecord{std::string(rows.text(row, 0)), std::string(rows.text(row, 1)), std::string(rows.text(row, 2)),
-                      std::string(rows.text(row, 3)), std::string(rows.text(row, 4))};
+                      std::string(rows.text(row, 3)), std::string(rows.text(row, 4)), std::string(rows.text(row, 5))};
 }
 
 StoredRecord storedFromRow(const PgRows& rows, int row, std::string_view action) {
   StoredRecord record{listedFromRow(rows, row), nullptr};
   try {
-    record.payload = readStoredJson(rows.text(row, 5));
+    record.payload = readStoredJson(rows.text(row, 6));
   } catch (const DocumentError&) {
     throw DatabaseError(std::string(action) + ": " + record.date + " tarihli kayıt bozuk");
   }
@@ -152,8 +152,8 @@ void PostgresStorage::ensureSchema(const PostgresConnection& fresh) const {
   });
 }
 
-PgParam PostgresStorage::plantScope() const {
-  if (allPlants_) return std::nullopt;
+PgParam PostgresStorage::plantParameter(PlantScope plants) const {
+  if (plants == PlantScope::AllPlants) return std::nullopt;
   return identity_.plant;
 }
 
@@ -182,36 +182,53 @@ std::optional<StoredRecord> PostgresStorage::findRecord(std::string_view id) con
 }
 
 std::vector<ListedRecord> PostgresStorage::listedBetween(const char* columns, const char* order, std::string_view from,
-                                                         std::string_view to) const {
-  const auto rows = connection().exec(std::string("SELECT ") + columns +
-                                          " FROM verimora_records WHERE date BETWEEN $1::date AND $2::date "
-                                          "AND ($3::text IS NULL OR plant = $3) ORDER BY " +
-                                          order,
-                                      {std::string(from), dayWithinItsMonth(to), plantScope()}, "Kayıtlar okunamadı");
+                                                         std::string_view to, PlantScope plants) const {
+  const auto rows =
+      connection().exec(std::string("SELECT ") + columns +
+                            " FROM verimora_records WHERE date BETWEEN $1::date AND $2::date "
+                            "AND ($3::text IS NULL OR plant = $3) ORDER BY " +
+                            order,
+                        {std::string(from), dayWithinItsMonth(to), plantParameter(plants)}, "Kayıtlar okunamadı");
   std::vector<ListedRecord> found;
   found.reserve(static_cast<std::size_t>(rows.count()));
   for (int row = 0; row < rows.count(); ++row) found.push_back(listedFromRow(rows, row));
   return found;
 }
 
-std::vector<ListedRecord> PostgresStorage::recordsBetween(std::string_view from, std::string_view to) const {
-  return listedBetween(kListedColumns, "date, created_at, saved_order", from, to);
+std::vector<ListedRecord> PostgresStorage::recordsBetween(std::string_view from, std::string_view to,
+                                                          PlantScope plants) const {
+  return listedBetween(kListedColumns, "date, created_at, saved_order", from, to, plants);
 }
 
-std::vector<ListedRecord> PostgresStorage::summariesBetween(std::string_view from, std::string_view to) const {
+std::vector<ListedRecord> PostgresStorage::summariesBetween(std::string_view from, std::string_view to,
+                                                            PlantScope plants) const {
   // The dates as the server writes them (ISO, set for every session) and no saving times: a year of
   // a group's plants is ten thousand rows.
-  return listedBetween("id, date::text, shift, '', summary", "date, saved_order", from, to);
+  return listedBetween("id, date::text, shift, '', summary, plant", "date, saved_order", from, to, plants);
 }
 
-std::vector<int> PostgresStorage::recordYears() const {
+std::vector<int> PostgresStorage::recordYears(PlantScope plants) const {
   const auto rows = connection().exec(
       "SELECT DISTINCT extract(year FROM date)::integer AS year FROM verimora_records "
       "WHERE ($1::text IS NULL OR plant = $1) ORDER BY year",
-      {plantScope()}, "Kayıt yılları okunamadı");
+      {plantParameter(plants)}, "Kayıt yılları okunamadı");
   std::vector<int> years;
   for (int row = 0; row < rows.count(); ++row) years.push_back(static_cast<int>(rows.integer(row, 0)));
   return years;
+}
+
+std::vector<std::string> PostgresStorage::recordPlants() const {
+  // Hops from one plant to the next along the plant index instead of reading every record.
+  const auto rows = connection().exec(
+      "WITH RECURSIVE held(plant) AS ("
+      "(SELECT plant FROM verimora_records ORDER BY plant LIMIT 1) UNION ALL "
+      "SELECT (SELECT r.plant FROM verimora_records r WHERE r.plant > held.plant ORDER BY r.plant LIMIT 1) "
+      "FROM held WHERE held.plant IS NOT NULL) "
+      "SELECT plant FROM held WHERE plant IS NOT NULL",
+      {}, "Tesisler okunamadı");
+  std::vector<std::string> plants;
+  for (int row = 0; row < rows.count(); ++row) plants.emplace_back(rows.text(row, 0));
+  return plants;
 }
 
 std::optional<StoredRecord> PostgresStorage::correctRecordPurchase(std::string_view id,

@@ -3,7 +3,7 @@
 // Saved shifts and saved calculations on a shared PostgreSQL server, behind the same interfaces as
 // the SQLite file, so that the commands, the page and the backups work on either unchanged. Every
 // record names the plant it belongs to and the computer that saved it; listings read this plant's
-// records, or every plant's. The program creates and upgrades its tables itself, in one
+// records unless a reading asks for every plant's. The program creates and upgrades its tables itself, in one
 // transaction under an advisory lock, so two programs starting at once never collide.
 
 #include "backup/backup_file.hpp"
@@ -43,15 +43,18 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage, publ
   // Where it connects, with the password.
   const PostgresSettings& settings() const { return settings_; }
 
-  // Listings read every plant's records instead of this plant's.
-  void showAllPlants(bool all) { allPlants_ = all; }
+  // The plant this computer saves for.
+  const std::string& plant() const { return identity_.plant; }
 
   StoredRecord addRecord(std::string_view id, std::string_view date, std::string_view shift,
                          const nlohmann::json& summary, const nlohmann::json& payload) override;
   std::optional<StoredRecord> findRecord(std::string_view id) const override;
-  std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to) const override;
-  std::vector<ListedRecord> summariesBetween(std::string_view from, std::string_view to) const override;
-  std::vector<int> recordYears() const override;
+  std::vector<ListedRecord> recordsBetween(std::string_view from, std::string_view to,
+                                           PlantScope plants = PlantScope::ThisPlant) const override;
+  std::vector<ListedRecord> summariesBetween(std::string_view from, std::string_view to,
+                                             PlantScope plants = PlantScope::ThisPlant) const override;
+  std::vector<int> recordYears(PlantScope plants = PlantScope::ThisPlant) const override;
+  std::vector<std::string> recordPlants() const override;
   std::optional<StoredRecord> correctRecordPurchase(std::string_view id, const nlohmann::json& correction,
                                                     const nlohmann::json& summary,
                                                     std::optional<std::int64_t> expectedVersion = {}) override;
@@ -108,14 +111,13 @@ class PostgresStorage final : public RecordStorage, public ScenarioStorage, publ
                        const std::string& payloadText);
   // The records of a range with `columns` (those of a listing, in its order), sorted by `order`.
   std::vector<ListedRecord> listedBetween(const char* columns, const char* order, std::string_view from,
-                                          std::string_view to) const;
+                                          std::string_view to, PlantScope plants) const;
   // The plant a listing is limited to; nothing when it reads every plant.
-  PgParam plantScope() const;
+  PgParam plantParameter(PlantScope plants) const;
 
   PostgresSettings settings_;
   mutable std::unique_ptr<PostgresConnection> connection_;
   PostgresIdentity identity_;
-  bool allPlants_ = false;
 };
 
 }  // namespace verimora
