@@ -30,7 +30,7 @@ struct ListedRecord {
   // The summary as the JSON text it is kept in: a listing hands it on without building values.
   std::string summaryJson;
   // The plant the record belongs to, where the storage knows it (the shared server); empty otherwise.
-  std::string plant;
+  std::string plant = {};
   // Saved on this computer while the shared server was out of reach, and not sent to it yet.
   bool waiting = false;
 
