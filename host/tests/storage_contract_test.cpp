@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -435,6 +436,75 @@ TEST(SharedServer, AConnectionThatCannotBeMadeSaysPreciselyWhy) {
   for (const auto& settings : {wrongPassword, noDatabase, plain, otherAuthority, closedPort}) {
     EXPECT_EQ(problem(settings).find(good.password), std::string::npos);
   }
+}
+
+TEST(SharedServer, TheCertificateRoleSignsInWithItsClientCertificateOnly) {
+  const auto& server = testServer();
+  const auto problem = [](PostgresSettings settings) -> std::string {
+    settings.connectTimeout = std::chrono::seconds(3);
+    try {
+      PostgresConnection connection(settings);
+      return "connected as " + std::string(connection.exec("SELECT current_user", {}, "who").text(0, 0));
+    } catch (const DatabaseError& error) {
+      return error.what();
+    }
+  };
+  auto certified = programSettings("verimora");
+  certified.user = server.value("certUser", "verimora_cert");
+  certified.password.clear();
+  certified.clientCertFile = server.value("clientCert", "");
+  certified.clientKeyFile = server.value("clientKey", "");
+  EXPECT_EQ(problem(certified), "connected as verimora_cert");
+  // The password role is not asked for a certificate now that the server can check one.
+  EXPECT_EQ(problem(programSettings("verimora")), "connected as verimora");
+
+  const auto scratch = fs::temp_directory_path() / ("verimora-client-files-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  const auto openKey = scratch / "open.key";
+  fs::copy_file(certified.clientKeyFile, openKey, fs::copy_options::overwrite_existing);
+  fs::permissions(openKey,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  const auto notACertificate = scratch / "not-a-certificate.crt";
+  std::ofstream(notACertificate) << "Bu bir sertifika değil\n";
+  const std::string missing = (scratch / "yok.crt").string();
+
+  struct Case {
+    const char* name;
+    std::string cert;
+    std::string key;
+    std::string problem;
+  };
+  const std::string cert = certified.clientCertFile;
+  const std::string key = certified.clientKeyFile;
+  const std::vector<Case> cases = {
+      {"no certificate", "", "",
+       "Sunucu bu kullanıcı için istemci sertifikası istiyor: Veri Konumu'nda sertifika ve anahtar dosyasını girin"},
+      {"the other authority's certificate", server.value("strangerCert", ""), server.value("strangerKey", ""),
+       "Sunucu istemci sertifikasını kabul etmedi: sertifikayı sunucunun güvendiği bir CA imzalamamış"},
+      {"another role's certificate", server.value("otherUserCert", ""), server.value("otherUserKey", ""),
+       "Sunucu istemci sertifikasını kabul etmedi: sertifika \"verimora_cert\" kullanıcısına ait değil"},
+      {"a missing certificate file", missing, key, "İstemci sertifikası dosyası bulunamadı: " + missing},
+      {"a missing key file", cert, missing, "İstemci sertifikasının anahtar dosyası bulunamadı: " + missing},
+      {"a key without its certificate", "", key,
+       "İstemci sertifikasıyla girişte sertifika dosyası ile anahtar dosyası birlikte gerekli"},
+      {"a folder for the certificate", scratch.string(), key,
+       "İstemci sertifikası dosyası okunamadı: " + scratch.string()},
+      {"a file holding no certificate", notACertificate.string(), key,
+       "İstemci sertifikası dosyası okunamadı: " + notACertificate.string()},
+      {"a key others can read", cert, openKey.string(),
+       "İstemci sertifikasının anahtar dosyasını başkaları da okuyabiliyor; yalnızca sahibi okuyabilmeli (chmod "
+       "600): " +
+           openKey.string()},
+      {"a key of another certificate", cert, server.value("strangerKey", ""),
+       "İstemci sertifikası ile anahtar dosyası birbirine ait değil"},
+  };
+  for (const auto& each : cases) {
+    auto settings = certified;
+    settings.clientCertFile = each.cert;
+    settings.clientKeyFile = each.key;
+    EXPECT_EQ(problem(settings), each.problem) << each.name;
+  }
+  fs::remove_all(scratch);
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ using PgParam = std::optional<std::string>;
 
 class PostgresConnection {
  public:
-  // Connects; throws DatabaseError naming why not (unreachable, refused, password, database, TLS).
+  // Connects; throws DatabaseError naming why not (unreachable, refused, password, database, TLS,
+  // a client certificate or key file missing, unreadable or refused).
   explicit PostgresConnection(const PostgresSettings& settings);
 
   // Runs `sql` with `params` as $1, $2 …; throws DatabaseError starting with `action` on failure.
