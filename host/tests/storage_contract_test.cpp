@@ -507,6 +507,87 @@ TEST(SharedServer, TheCertificateRoleSignsInWithItsClientCertificateOnly) {
   fs::remove_all(scratch);
 }
 
+// The server process of `database` that waits for the test's advisory lock, other than `besides`;
+// 0 when none comes within a minute. `watcher` must be outside a transaction, which would see the
+// server's activity as it was at the transaction's start.
+int lockWaiter(const PostgresConnection& watcher, const std::string& database, int besides) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < until) {
+    const auto rows = watcher.exec(
+        "SELECT pid FROM pg_stat_activity WHERE datname = $1 AND wait_event_type = 'Lock' "
+        "AND wait_event = 'advisory' AND pid <> $2::integer AND pid <> pg_backend_pid()",
+        {database, std::to_string(besides)}, "waiting saves");
+    if (rows.count() > 0) return static_cast<int>(rows.integer(0, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 0;
+}
+
+TEST(SharedServer, ASaveWhoseServerProcessEndsHalfWayIsMadeAgainOnceOrRefusedWithNothingWritten) {
+  ScratchDatabase scratch;
+  const auto settings = programSettings(scratch.name());
+  PostgresStorage saver(settings, {"Merkez Tesis", "ofis"});
+  const auto& shift = savedShift();
+  saver.addRecord(idOf(1), "2026-11-02", "Gündüz", shift["summary"], shift["payload"]);
+  PostgresConnection test(settings);
+  PostgresConnection watcher(settings);
+  // A save's row is written, then the save waits for a lock the test holds: half-way, its
+  // transaction open, until the test ends its server process.
+  test.exec(
+      "CREATE FUNCTION wait_for_the_test() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$ BEGIN PERFORM pg_advisory_xact_lock(4242); RETURN NEW; END $$",
+      {}, "trigger");
+  test.exec(
+      "CREATE TRIGGER wait_for_the_test AFTER INSERT ON verimora_records FOR EACH ROW "
+      "EXECUTE FUNCTION wait_for_the_test()",
+      {}, "trigger");
+  const auto count = [&](int n) {
+    return test.exec("SELECT count(*) FROM verimora_records WHERE id = $1", {idOf(n)}, "count").integer(0, 0);
+  };
+  const auto endProcess = [&](int pid) {
+    const auto ended = watcher.exec("SELECT pg_terminate_backend($1::integer)", {std::to_string(pid)}, "terminate");
+    EXPECT_EQ(ended.text(0, 0), "t") << "the server did not end process " << pid;
+  };
+  // Ends the save's server process `times` times, then lets it go on; what the save answered.
+  const auto saveEndedHalfWay = [&](int n, int times) {
+    test.exec("BEGIN", {}, "lock");
+    test.exec("SELECT pg_advisory_xact_lock(4242)", {}, "lock");
+    std::string answer;
+    std::thread saving([&] {
+      try {
+        saver.addRecord(idOf(n), "2026-11-03", "Akşam", shift["summary"], shift["payload"]);
+        answer = "saved";
+      } catch (const DatabaseError& error) {
+        answer = error.what();
+      }
+    });
+    int ended = 0;
+    for (int time = 0; time < times; ++time) {
+      const int waiting = lockWaiter(watcher, scratch.name(), ended);
+      EXPECT_NE(waiting, 0) << "the save never waited for the lock (round " << time + 1 << ")";
+      if (waiting == 0) break;
+      endProcess(waiting);
+      ended = waiting;
+    }
+    if (times == 1) {
+      // Made again on a new connection, it waits once more; nothing of the ended try is there.
+      EXPECT_NE(lockWaiter(watcher, scratch.name(), ended), 0) << "the save was not made again";
+    }
+    test.exec("COMMIT", {}, "lock");
+    saving.join();
+    return answer;
+  };
+
+  EXPECT_EQ(saveEndedHalfWay(2, 2), "Kayıt saklanamadı: sunucuyla bağlantı iki kez koptu; hiçbir şey yazılmadı");
+  EXPECT_EQ(count(2), 0);
+  EXPECT_FALSE(saver.findRecord(idOf(2)));
+
+  EXPECT_EQ(saveEndedHalfWay(3, 1), "saved");
+  EXPECT_EQ(count(3), 1);
+  EXPECT_EQ(saver.findRecord(idOf(3))->shift, "Akşam");
+  EXPECT_EQ(saver.recordsBetween("2026-11-01", "2026-11-30").size(), 2u);
+}
+
 }  // namespace
 }  // namespace verimora
 

@@ -224,17 +224,32 @@ std::optional<PgRows> PostgresConnection::run(std::string_view sql, const std::v
 }
 
 void PostgresConnection::transaction(std::string_view action, const std::function<void()>& work) const {
-  exec("BEGIN", {}, action);
-  inTransaction_ = true;
-  try {
-    work();
-    exec("COMMIT", {}, action);
-    inTransaction_ = false;
-  } catch (...) {
-    inTransaction_ = false;
-    // A lost connection has no transaction left to roll back.
-    if (PQstatus(connection_.get()) == CONNECTION_OK) PgResultHandle(PQexec(connection_.get(), "ROLLBACK"));
-    throw;
+  // A connection lost before COMMIT left nothing on the server, so the work runs once more on a new
+  // one; lost during COMMIT, whether the server kept it cannot be told from here.
+  for (int attempt = 1;; ++attempt) {
+    exec("BEGIN", {}, action);
+    inTransaction_ = true;
+    bool committing = false;
+    try {
+      work();
+      committing = true;
+      exec("COMMIT", {}, action);
+      inTransaction_ = false;
+      return;
+    } catch (...) {
+      inTransaction_ = false;
+      if (PQstatus(connection_.get()) == CONNECTION_OK) {
+        PgResultHandle(PQexec(connection_.get(), "ROLLBACK"));
+        throw;
+      }
+      if (committing) {
+        throw DatabaseError(std::string(action) +
+                            ": sunucuyla bağlantı işlem onaylanırken koptu; sunucunun yazıp yazmadığı bilinmiyor");
+      }
+      if (attempt == 2) {
+        throw DatabaseError(std::string(action) + ": sunucuyla bağlantı iki kez koptu; hiçbir şey yazılmadı");
+      }
+    }
   }
 }
 
