@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -527,6 +528,156 @@ TEST(SharedServer, AConnectionThatCannotBeMadeSaysPreciselyWhy) {
   for (const auto& settings : {wrongPassword, noDatabase, plain, otherAuthority, closedPort}) {
     EXPECT_EQ(problem(settings).find(good.password), std::string::npos);
   }
+}
+
+TEST(SharedServer, TheCertificateRoleSignsInWithItsClientCertificateOnly) {
+  const auto& server = testServer();
+  const auto problem = [](PostgresSettings settings) -> std::string {
+    settings.connectTimeout = std::chrono::seconds(3);
+    try {
+      PostgresConnection connection(settings);
+      return "connected as " + std::string(connection.exec("SELECT current_user", {}, "who").text(0, 0));
+    } catch (const DatabaseError& error) {
+      return error.what();
+    }
+  };
+  auto certified = programSettings("verimora");
+  certified.user = server.value("certUser", "verimora_cert");
+  certified.password.clear();
+  certified.clientCertFile = server.value("clientCert", "");
+  certified.clientKeyFile = server.value("clientKey", "");
+  EXPECT_EQ(problem(certified), "connected as verimora_cert");
+  // The password role is not asked for a certificate now that the server can check one.
+  EXPECT_EQ(problem(programSettings("verimora")), "connected as verimora");
+
+  const auto scratch = fs::temp_directory_path() / ("verimora-client-files-" + std::to_string(::getpid()));
+  fs::create_directories(scratch);
+  const auto openKey = scratch / "open.key";
+  fs::copy_file(certified.clientKeyFile, openKey, fs::copy_options::overwrite_existing);
+  fs::permissions(openKey,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  const auto notACertificate = scratch / "not-a-certificate.crt";
+  std::ofstream(notACertificate) << "Bu bir sertifika değil\n";
+  const std::string missing = (scratch / "yok.crt").string();
+
+  struct Case {
+    const char* name;
+    std::string cert;
+    std::string key;
+    std::string problem;
+  };
+  const std::string cert = certified.clientCertFile;
+  const std::string key = certified.clientKeyFile;
+  const std::vector<Case> cases = {
+      {"no certificate", "", "",
+       "Sunucu bu kullanıcı için istemci sertifikası istiyor: Veri Konumu'nda sertifika ve anahtar dosyasını girin"},
+      {"the other authority's certificate", server.value("strangerCert", ""), server.value("strangerKey", ""),
+       "Sunucu istemci sertifikasını kabul etmedi: sertifikayı sunucunun güvendiği bir CA imzalamamış"},
+      {"another role's certificate", server.value("otherUserCert", ""), server.value("otherUserKey", ""),
+       "Sunucu istemci sertifikasını kabul etmedi: sertifika \"verimora_cert\" kullanıcısına ait değil"},
+      {"a missing certificate file", missing, key, "İstemci sertifikası dosyası bulunamadı: " + missing},
+      {"a missing key file", cert, missing, "İstemci sertifikasının anahtar dosyası bulunamadı: " + missing},
+      {"a key without its certificate", "", key,
+       "İstemci sertifikasıyla girişte sertifika dosyası ile anahtar dosyası birlikte gerekli"},
+      {"a folder for the certificate", scratch.string(), key,
+       "İstemci sertifikası dosyası okunamadı: " + scratch.string()},
+      {"a file holding no certificate", notACertificate.string(), key,
+       "İstemci sertifikası dosyası okunamadı: " + notACertificate.string()},
+      {"a key others can read", cert, openKey.string(),
+       "İstemci sertifikasının anahtar dosyasını başkaları da okuyabiliyor; yalnızca sahibi okuyabilmeli (chmod "
+       "600): " +
+           openKey.string()},
+      {"a key of another certificate", cert, server.value("strangerKey", ""),
+       "İstemci sertifikası ile anahtar dosyası birbirine ait değil"},
+  };
+  for (const auto& each : cases) {
+    auto settings = certified;
+    settings.clientCertFile = each.cert;
+    settings.clientKeyFile = each.key;
+    EXPECT_EQ(problem(settings), each.problem) << each.name;
+  }
+  fs::remove_all(scratch);
+}
+
+// The server process of `database` that waits for the test's advisory lock, other than `besides`;
+// 0 when none comes within a minute. `watcher` must be outside a transaction, which would see the
+// server's activity as it was at the transaction's start.
+int lockWaiter(const PostgresConnection& watcher, const std::string& database, int besides) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < until) {
+    const auto rows = watcher.exec(
+        "SELECT pid FROM pg_stat_activity WHERE datname = $1 AND wait_event_type = 'Lock' "
+        "AND wait_event = 'advisory' AND pid <> $2::integer AND pid <> pg_backend_pid()",
+        {database, std::to_string(besides)}, "waiting saves");
+    if (rows.count() > 0) return static_cast<int>(rows.integer(0, 0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 0;
+}
+
+TEST(SharedServer, ASaveWhoseServerProcessEndsHalfWayIsMadeAgainOnceOrRefusedWithNothingWritten) {
+  ScratchDatabase scratch;
+  const auto settings = programSettings(scratch.name());
+  PostgresStorage saver(settings, {"Merkez Tesis", "ofis"});
+  const auto& shift = savedShift();
+  saver.addRecord(idOf(1), "2026-11-02", "Gündüz", shift["summary"], shift["payload"]);
+  PostgresConnection test(settings);
+  PostgresConnection watcher(settings);
+  // A save's row is written, then the save waits for a lock the test holds: half-way, its
+  // transaction open, until the test ends its server process.
+  test.exec(
+      "CREATE FUNCTION wait_for_the_test() RETURNS trigger LANGUAGE plpgsql AS "
+      "$$ BEGIN PERFORM pg_advisory_xact_lock(4242); RETURN NEW; END $$",
+      {}, "trigger");
+  test.exec(
+      "CREATE TRIGGER wait_for_the_test AFTER INSERT ON verimora_records FOR EACH ROW "
+      "EXECUTE FUNCTION wait_for_the_test()",
+      {}, "trigger");
+  const auto count = [&](int n) {
+    return test.exec("SELECT count(*) FROM verimora_records WHERE id = $1", {idOf(n)}, "count").integer(0, 0);
+  };
+  const auto endProcess = [&](int pid) {
+    const auto ended = watcher.exec("SELECT pg_terminate_backend($1::integer)", {std::to_string(pid)}, "terminate");
+    EXPECT_EQ(ended.text(0, 0), "t") << "the server did not end process " << pid;
+  };
+  // Ends the save's server process `times` times, then lets it go on; what the save answered.
+  const auto saveEndedHalfWay = [&](int n, int times) {
+    test.exec("BEGIN", {}, "lock");
+    test.exec("SELECT pg_advisory_xact_lock(4242)", {}, "lock");
+    std::string answer;
+    std::thread saving([&] {
+      try {
+        saver.addRecord(idOf(n), "2026-11-03", "Akşam", shift["summary"], shift["payload"]);
+        answer = "saved";
+      } catch (const DatabaseError& error) {
+        answer = error.what();
+      }
+    });
+    int ended = 0;
+    for (int time = 0; time < times; ++time) {
+      const int waiting = lockWaiter(watcher, scratch.name(), ended);
+      EXPECT_NE(waiting, 0) << "the save never waited for the lock (round " << time + 1 << ")";
+      if (waiting == 0) break;
+      endProcess(waiting);
+      ended = waiting;
+    }
+    if (times == 1) {
+      // Made again on a new connection, it waits once more; nothing of the ended try is there.
+      EXPECT_NE(lockWaiter(watcher, scratch.name(), ended), 0) << "the save was not made again";
+    }
+    test.exec("COMMIT", {}, "lock");
+    saving.join();
+    return answer;
+  };
+
+  EXPECT_EQ(saveEndedHalfWay(2, 2), "Kayıt saklanamadı: sunucuyla bağlantı iki kez koptu; hiçbir şey yazılmadı");
+  EXPECT_EQ(count(2), 0);
+  EXPECT_FALSE(saver.findRecord(idOf(2)));
+
+  EXPECT_EQ(saveEndedHalfWay(3, 1), "saved");
+  EXPECT_EQ(count(3), 1);
+  EXPECT_EQ(saver.findRecord(idOf(3))->shift, "Akşam");
+  EXPECT_EQ(saver.recordsBetween("2026-11-01", "2026-11-30").size(), 2u);
 }
 
 }  // namespace

@@ -28,7 +28,17 @@ export interface KeptValues {
    * Returns the function that stops the calls.
    */
   onChangedElsewhere?(key: string, listener: (change: ChangedElsewhere) => void): () => void;
+  /**
+   * Writes `value` only over what this page last read or wrote of `key`, merging nothing: when
+   * another writer changed the key since, nothing is written and the answer holds what is stored
+   * now (null for nothing), which this page has read from then on. Stores no other writer
+   * reaches leave it out.
+   */
+  putUnlessChanged?(key: string, value: unknown): Promise<UnlessChanged>;
 }
+
+/** A write made only over what its writer last saw: done, or refused with what is stored now. */
+export type UnlessChanged = { written: true } | { written: false; theirs: unknown };
 
 /** What a write of this page took in from another writer. */
 export interface ChangedElsewhere {
@@ -237,6 +247,23 @@ function hostKeptValues(host: VerimoraHost): KeptValues {
     },
     remove(key) {
       return queued(key, () => write(key, undefined));
+    },
+    putUnlessChanged(key, value) {
+      const mine = asKept(value);
+      return queued(key, async (): Promise<UnlessChanged> => {
+        const state = stateOf(key);
+        const answer = storeAnswer(
+          'store_put',
+          await command(host, 'store_put', { key, value: mine, expectedVersion: state.version }),
+        );
+        // Another writer that stored the very same value asks nothing of this one.
+        if (!answer.conflict || sameKept(answer.value, mine)) {
+          known.set(key, { version: answer.version, stored: mine, base: mine });
+          return { written: true };
+        }
+        known.set(key, { version: answer.version, stored: answer.value, base: answer.value });
+        return { written: false, theirs: answer.value === undefined ? null : asKept(answer.value) };
+      });
     },
     assumeBase(key, value) {
       const base = asKept(value);

@@ -16,6 +16,10 @@ export interface TestServer {
   readonly user: string;
   readonly password: string;
   readonly caFile: string;
+  /** The role that signs in with a client certificate only, and its certificate and key files. */
+  readonly certUser: string;
+  readonly clientCert: string;
+  readonly clientKey: string;
   readonly folder: string;
   /** The address verimora-serve takes with --database. */
   readonly address: string;

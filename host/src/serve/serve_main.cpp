@@ -1,11 +1,12 @@
 // verimora-serve --port N --data-dir DIR [--database postgresql://USER@HOST:PORT/DB --plant NAME
-//                                          [--password-file FILE]]
+//                                          [--password-file FILE] [--client-cert FILE --client-key FILE]]
 //
 // Serves the embedded page on 127.0.0.1 for browsers and tests, keeping its data
 // in DIR/verimora.db. With --database, saved shifts and calculations are kept on that shared
 // PostgreSQL server instead, under the plant NAME; the password comes from PGPASSWORD or from
-// FILE (mode 0600), never from the command line. The first line on standard output is the page
-// address.
+// FILE (mode 0600), never from the command line; a client certificate and its key, from the
+// options or the address (sslcert, sslkey), sign in where the server asks for one. The first
+// line on standard output is the page address.
 
 #include "app/app_config.hpp"
 #include "app/product_identity.hpp"
@@ -40,11 +41,14 @@ struct ServeOptions {
   std::string database;  // the shared server's address; empty: everything in dataDir
   std::string plant;
   std::filesystem::path passwordFile;
+  std::string clientCertFile;  // over the address's sslcert when given
+  std::string clientKeyFile;
 };
 
 constexpr const char* kUsage =
     "kullanım: verimora-serve --port N --data-dir KLASÖR "
-    "[--database postgresql://KULLANICI@SUNUCU:PORT/VERİTABANI --plant TESİS [--password-file DOSYA]]";
+    "[--database postgresql://KULLANICI@SUNUCU:PORT/VERİTABANI --plant TESİS [--password-file DOSYA] "
+    "[--client-cert DOSYA --client-key DOSYA]]";
 
 // This computer's name, as the records it saves on the shared server carry it.
 std::string computerName() {
@@ -78,6 +82,10 @@ std::optional<ServeOptions> parseOptions(int argc, char** argv, std::string& err
       options.plant = value;
     } else if (option == "--password-file") {
       options.passwordFile = value;
+    } else if (option == "--client-cert") {
+      options.clientCertFile = value;
+    } else if (option == "--client-key") {
+      options.clientKeyFile = value;
     } else {
       error = "bilinmeyen seçenek: " + option;
       return std::nullopt;
@@ -147,6 +155,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<verimora::SharedServer> shared;
     if (!options->database.empty()) {
       auto settings = verimora::parsePostgresAddress(options->database);
+      if (!options->clientCertFile.empty()) settings.clientCertFile = options->clientCertFile;
+      if (!options->clientKeyFile.empty()) settings.clientKeyFile = options->clientKeyFile;
       if (!options->passwordFile.empty()) {
         settings.password = verimora::readPasswordFile(options->passwordFile);
       } else if (const char* password = std::getenv("PGPASSWORD"); password != nullptr) {

@@ -1,5 +1,6 @@
 import { byId, requireById } from '../dom';
 import type { StandardsState } from '../plant/standards';
+import { wireStandardsConflict } from './standardsConflict';
 
 const savedText = 'Standartlar kayıtlı';
 const pendingText = 'Kaydedilmemiş değişiklik var';
@@ -39,6 +40,8 @@ export function wireStandardsActions(state: StandardsState): { refresh: () => vo
   resetButton.addEventListener('click', () => {
     void run(resetButton, () => state.reset());
   });
+  const askAboutConflict = wireStandardsConflict();
+  state.onSavedConflict((conflict) => askAboutConflict(conflict, saveButton));
   state.subscribe(refresh);
   state.onWriteFailure(() => {
     failed = true;

@@ -133,6 +133,9 @@ export interface DataLocation {
   /** "Şifreli bağlantı": required, or verified against `caFile`, or none. */
   readonly tls: 'required' | 'verifyFull' | 'disabled';
   readonly caFile: string;
+  /** Client-certificate login: the paths of the certificate and its key, both or neither. */
+  readonly clientCertFile: string;
+  readonly clientKeyFile: string;
   /** "Tesis adı" */
   readonly plant: string;
 }

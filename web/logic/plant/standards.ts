@@ -227,6 +227,15 @@ type Listener = (
   part: StandardsPart | null,
 ) => void;
 
+/** What a save does about saved standards another computer changed since this one read them. */
+export type SavedConflictChoice = 'overwrite' | 'takeTheirs' | 'keepMine';
+
+/** This computer's set as it would be saved, and the set the other computer saved meanwhile. */
+export interface SavedConflict {
+  readonly mine: CostingStandards;
+  readonly theirs: CostingStandards;
+}
+
 /**
  * The three layers with their persistence. Pages change the working values
  * through `update`; each set is kept as soon as the store takes it, and a set
@@ -243,6 +252,7 @@ export class StandardsState {
   private reportedFailing = false;
   // Which shares differ from the reference; null until asked after a change of the whole set.
   private differing: Set<StandardsPart> | null = null;
+  private askOnConflict: ((conflict: SavedConflict) => Promise<SavedConflictChoice>) | null = null;
 
   constructor(
     private readonly initial: CostingStandards,
@@ -258,14 +268,7 @@ export class StandardsState {
         }),
       { retryDelayMs },
     );
-    this.savedKeeper = new Keeper(
-      () =>
-        this.keptValues.put(storageKeys.saved, {
-          version: storageVersion,
-          values: this.saved === null ? null : cloneStandards(this.saved),
-        }),
-      { retryDelayMs },
-    );
+    this.savedKeeper = new Keeper(() => this.writeSaved(), { retryDelayMs });
     for (const keeper of [this.workingKeeper, this.savedKeeper]) {
       keeper.onFailure((error) => {
         this.reportKeeping(error);
@@ -325,6 +328,14 @@ export class StandardsState {
     );
   }
 
+  /**
+   * Asks how a save goes on when the saved standards were changed elsewhere since this page read
+   * them. Without it, or on a store no one else writes, a save merges with theirs like any value.
+   */
+  onSavedConflict(ask: (conflict: SavedConflict) => Promise<SavedConflictChoice>): void {
+    this.askOnConflict = ask;
+  }
+
   /** Called when keeping the standards in the store starts failing; nothing else reports it. */
   onWriteFailure(listener: (error: unknown) => void): void {
     this.failureListeners.add(listener);
@@ -382,6 +393,37 @@ export class StandardsState {
     this.working = cloneStandards(this.initial);
     this.notify('reset');
     await this.flush();
+  }
+
+  private async writeSaved(): Promise<void> {
+    const ask = this.askOnConflict;
+    const store = this.keptValues;
+    for (;;) {
+      const stored = {
+        version: storageVersion,
+        values: this.saved === null ? null : cloneStandards(this.saved),
+      };
+      if (ask === null || store.putUnlessChanged === undefined) {
+        await store.put(storageKeys.saved, stored);
+        return;
+      }
+      const outcome = await store.putUnlessChanged(storageKeys.saved, stored);
+      if (outcome.written) return;
+      const theirs = isRecord(outcome.theirs)
+        ? mergeStandards(outcome.theirs.values, this.initial)
+        : null;
+      const choice = await ask({ mine: this.reference, theirs: theirs ?? this.initial });
+      // The answer counted as reading theirs, so the next round writes over them unless changed again.
+      if (choice === 'overwrite') continue;
+      // Nothing of this page's is written: what the server holds is the saved set from now on.
+      this.saved = theirs;
+      if (choice === 'takeTheirs') {
+        this.working = cloneStandards(this.reference);
+        this.workingKeeper.changed();
+      }
+      this.notify('load');
+      return;
+    }
   }
 
   /** Resolves once the working values as they are now are kept. */

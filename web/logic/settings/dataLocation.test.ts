@@ -45,6 +45,22 @@ describe('the kept data location', () => {
       'Port 1 ile 65535 arasında bir tam sayı olmalı.',
     ],
     [
+      'a client certificate without its key',
+      { ...server, clientCertFile: '/etc/verimora/istemci.crt' },
+      '5432',
+      'İstemci sertifikasıyla giriş için sertifika dosyasını ve anahtar dosyasını birlikte yazın.',
+    ],
+    [
+      'a client certificate with its key',
+      {
+        ...server,
+        clientCertFile: '/etc/verimora/istemci.crt',
+        clientKeyFile: '/etc/verimora/istemci.key',
+      },
+      '5432',
+      null,
+    ],
+    [
       'a full check without its CA',
       { ...server, tls: 'verifyFull' as const },
       '5432',

@@ -21,6 +21,8 @@ export const localDataLocation: DataLocation = {
   user: '',
   tls: 'required',
   caFile: '',
+  clientCertFile: '',
+  clientKeyFile: '',
   plant: '',
 };
 
@@ -42,6 +44,8 @@ export function readDataLocation(kept: unknown): DataLocation {
     user: text('user', ''),
     tls: tlsChoices.find((choice) => choice === tls) ?? 'required',
     caFile: text('caFile', ''),
+    clientCertFile: text('clientCertFile', ''),
+    clientKeyFile: text('clientKeyFile', ''),
     plant: text('plant', ''),
   };
 }
@@ -62,6 +66,9 @@ export function dataLocationProblem(location: DataLocation, portText: string): s
   if (location.tls === 'verifyFull' && location.caFile === '') {
     return 'Sertifika doğrulaması için CA dosyasının yolunu yazın.';
   }
+  if ((location.clientCertFile === '') !== (location.clientKeyFile === '')) {
+    return 'İstemci sertifikasıyla giriş için sertifika dosyasını ve anahtar dosyasını birlikte yazın.';
+  }
   return null;
 }
 
@@ -76,6 +83,8 @@ export class DataLocationSettings {
   private readonly password = requireById('dataLocationPassword', HTMLInputElement);
   private readonly tls = requireById('dataLocationTls', HTMLSelectElement);
   private readonly caFile = requireById('dataLocationCaFile', HTMLInputElement);
+  private readonly clientCertFile = requireById('dataLocationClientCertFile', HTMLInputElement);
+  private readonly clientKeyFile = requireById('dataLocationClientKeyFile', HTMLInputElement);
   private readonly plant = requireById('dataLocationPlant', HTMLInputElement);
   private readonly testButton = requireById('dataLocationTestBtn', HTMLButtonElement);
   private readonly saveButton = requireById('dataLocationSaveBtn', HTMLButtonElement);
@@ -121,6 +130,8 @@ export class DataLocationSettings {
     this.password.value = '';
     this.tls.value = location.tls;
     this.caFile.value = location.caFile;
+    this.clientCertFile.value = location.clientCertFile;
+    this.clientKeyFile.value = location.clientKeyFile;
     this.plant.value = location.plant;
     this.followMode();
     // Moving is offered once this program runs on the shared server.
@@ -183,6 +194,8 @@ export class DataLocationSettings {
       user: this.user.value.trim(),
       tls: readDataLocation({ tls: this.tls.value }).tls,
       caFile: this.caFile.value.trim(),
+      clientCertFile: this.clientCertFile.value.trim(),
+      clientKeyFile: this.clientKeyFile.value.trim(),
       plant: this.plant.value.trim().replace(/\s+/g, ' '),
     };
   }

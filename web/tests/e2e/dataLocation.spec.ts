@@ -81,7 +81,55 @@ test('the connection test names the server or the reason, and the kept choice ha
     user: postgres.user,
     tls: 'verifyFull',
     caFile: postgres.caFile,
+    clientCertFile: '',
+    clientKeyFile: '',
     plant: 'Merkez Tesis',
   });
   expect(JSON.stringify(kept)).not.toContain(postgres.password);
+});
+
+test('a client certificate signs in without a password, and a missing key file is named', async ({
+  page,
+}) => {
+  await openApp(page, serve.url);
+  await page.click('#headerSettingsBtn');
+  await page.check('#dataLocationShared');
+  await page.fill('#dataLocationHost', postgres.host);
+  await page.fill('#dataLocationPort', String(postgres.port));
+  await page.fill('#dataLocationDatabase', postgres.database);
+  await page.fill('#dataLocationUser', postgres.certUser);
+  await page.fill('#dataLocationPassword', '');
+  await page.fill('#dataLocationPlant', 'Merkez Tesis');
+  await page.selectOption('#dataLocationTls', 'verifyFull');
+  await page.fill('#dataLocationCaFile', postgres.caFile);
+  const status = page.locator('#dataLocationStatus');
+
+  await page.fill('#dataLocationClientCertFile', '');
+  await page.fill('#dataLocationClientKeyFile', '');
+  await page.click('#dataLocationTestBtn');
+  await expect(status).toHaveText(
+    "Bağlantı kurulamadı: Sunucu bu kullanıcı için istemci sertifikası istiyor: Veri Konumu'nda sertifika ve anahtar dosyasını girin",
+  );
+  await page.fill('#dataLocationClientCertFile', postgres.clientCert);
+  await page.click('#dataLocationTestBtn');
+  await expect(status).toHaveText(
+    'İstemci sertifikasıyla giriş için sertifika dosyasını ve anahtar dosyasını birlikte yazın.',
+  );
+  const missingKey = `${postgres.clientKey}.yok`;
+  await page.fill('#dataLocationClientKeyFile', missingKey);
+  await page.click('#dataLocationTestBtn');
+  await expect(status).toHaveText(
+    `Bağlantı kurulamadı: İstemci sertifikasının anahtar dosyası bulunamadı: ${missingKey}`,
+  );
+  await page.fill('#dataLocationClientKeyFile', postgres.clientKey);
+  await page.click('#dataLocationTestBtn');
+  await expect(status).toHaveText(/^Bağlantı kuruldu: PostgreSQL \d+\.\d+/);
+
+  await page.click('#dataLocationSaveBtn');
+  await expect(status).toContainText('Veri konumu kaydedildi:');
+  expect(await storedValue(page, 'storage.location')).toMatchObject({
+    user: postgres.certUser,
+    clientCertFile: postgres.clientCert,
+    clientKeyFile: postgres.clientKey,
+  });
 });

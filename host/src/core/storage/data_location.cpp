@@ -30,6 +30,8 @@ std::optional<SharedLocation> sharedLocationOf(const nlohmann::json& kept) {
   settings.database = textOf(kept, "database");
   settings.user = textOf(kept, "user");
   settings.caFile = textOf(kept, "caFile");
+  settings.clientCertFile = textOf(kept, "clientCertFile");
+  settings.clientKeyFile = textOf(kept, "clientKeyFile");
   location.plant = textOf(kept, "plant");
   const auto port = kept.find("port");
   if (port != kept.end()) {

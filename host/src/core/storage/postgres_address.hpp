@@ -1,7 +1,8 @@
 #pragma once
 
-// The shared server named as an address, postgresql://USER@HOST:PORT/DATABASE?sslmode=…&sslrootcert=…,
-// read into connection settings. A password is never part of an address: it would show in the
+// The shared server named as an address,
+// postgresql://USER@HOST:PORT/DATABASE?sslmode=…&sslrootcert=…&sslcert=…&sslkey=…, read into
+// connection settings. A password is never part of an address: it would show in the
 // process list and in the shell's history.
 
 #include "storage/postgres_connection.hpp"

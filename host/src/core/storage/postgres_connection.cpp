@@ -1,6 +1,8 @@
 #include "storage/postgres_connection.hpp"
 
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 
 namespace verimora {
 
@@ -25,6 +27,26 @@ std::string trimmed(const char* message) {
   std::string text = message == nullptr ? "" : message;
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   return text;
+}
+
+// libpq goes on without a client certificate it cannot find, and the server's refusal would then
+// hide the reason; so both files are looked at first.
+void checkClientFiles(const PostgresSettings& settings) {
+  if (settings.clientCertFile.empty() && settings.clientKeyFile.empty()) return;
+  if (settings.clientCertFile.empty() || settings.clientKeyFile.empty()) {
+    throw DatabaseError("İstemci sertifikasıyla girişte sertifika dosyası ile anahtar dosyası birlikte gerekli");
+  }
+  const auto readable = [](const std::string& path, const std::string& what) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (!std::filesystem::exists(status)) throw DatabaseError(what + " bulunamadı: " + path);
+    std::ifstream in(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(status) || !in || in.peek() == std::ifstream::traits_type::eof()) {
+      throw DatabaseError(what + " okunamadı: " + path);
+    }
+  };
+  readable(settings.clientCertFile, "İstemci sertifikası dosyası");
+  readable(settings.clientKeyFile, "İstemci sertifikasının anahtar dosyası");
 }
 
 }  // namespace
@@ -58,6 +80,31 @@ std::string postgresConnectionProblem(std::string_view message, const PostgresSe
   if (mentions(message, "role") && mentions(message, "does not exist")) {
     return "Sunucuda \"" + settings.user + "\" adlı kullanıcı yok";
   }
+  // The client certificate: this side's files first, then the server's refusal of what it was shown.
+  if (mentions(message, "has group or world access")) {
+    return "İstemci sertifikasının anahtar dosyasını başkaları da okuyabiliyor; yalnızca sahibi okuyabilmeli "
+           "(chmod 600): " +
+           settings.clientKeyFile;
+  }
+  if (mentions(message, "certificate does not match private key") || mentions(message, "key values mismatch")) {
+    return "İstemci sertifikası ile anahtar dosyası birbirine ait değil";
+  }
+  if (mentions(message, "private key file")) {
+    return "İstemci sertifikasının anahtar dosyası okunamadı: " + settings.clientKeyFile;
+  }
+  if (mentions(message, "could not open certificate file") || mentions(message, "could not read certificate file")) {
+    return "İstemci sertifikası dosyası okunamadı: " + settings.clientCertFile;
+  }
+  if (mentions(message, "certificate authentication failed")) {
+    return "Sunucu istemci sertifikasını kabul etmedi: sertifika \"" + settings.user + "\" kullanıcısına ait değil";
+  }
+  if (mentions(message, "requires a valid client certificate") || mentions(message, "certificate required")) {
+    return "Sunucu bu kullanıcı için istemci sertifikası istiyor: Veri Konumu'nda sertifika ve anahtar dosyasını girin";
+  }
+  if (mentions(message, "alert unknown ca") || mentions(message, "alert bad certificate") ||
+      mentions(message, "alert certificate unknown")) {
+    return "Sunucu istemci sertifikasını kabul etmedi: sertifikayı sunucunun güvendiği bir CA imzalamamış";
+  }
   if (mentions(message, "certificate verify failed") || mentions(message, "does not match host name") ||
       mentions(message, "server certificate for")) {
     return "Sunucunun sertifikası doğrulanamadı: sertifika verilen CA dosyasıyla veya sunucu adıyla eşleşmiyor";
@@ -84,6 +131,7 @@ std::string postgresConnectionProblem(std::string_view message, const PostgresSe
 }
 
 PostgresConnection::PostgresConnection(const PostgresSettings& settings) : settings_(settings) {
+  checkClientFiles(settings);
   const std::string port = std::to_string(settings.port);
   const std::string timeout = std::to_string(settings.connectTimeout.count());
   std::vector<const char*> keys;
@@ -176,17 +224,34 @@ std::optional<PgRows> PostgresConnection::run(std::string_view sql, const std::v
 }
 
 void PostgresConnection::transaction(std::string_view action, const std::function<void()>& work) const {
-  exec("BEGIN", {}, action);
-  inTransaction_ = true;
-  try {
-    work();
-    exec("COMMIT", {}, action);
-    inTransaction_ = false;
-  } catch (...) {
-    inTransaction_ = false;
-    // A lost connection has no transaction left to roll back.
-    if (PQstatus(connection_.get()) == CONNECTION_OK) PgResultHandle(PQexec(connection_.get(), "ROLLBACK"));
-    throw;
+  // A connection lost before COMMIT left nothing on the server, so the work runs once more on a new
+  // one; lost during COMMIT, whether the server kept it cannot be told from here.
+  for (int attempt = 1;; ++attempt) {
+    exec("BEGIN", {}, action);
+    inTransaction_ = true;
+    bool committing = false;
+    try {
+      work();
+      committing = true;
+      exec("COMMIT", {}, action);
+      inTransaction_ = false;
+      return;
+    } catch (...) {
+      inTransaction_ = false;
+      if (PQstatus(connection_.get()) == CONNECTION_OK) {
+        PgResultHandle(PQexec(connection_.get(), "ROLLBACK"));
+        throw;
+      }
+      // Either way the connection is gone: the caller may keep the work to send again, which the
+      // writes' identities make harmless if the server kept it after all.
+      if (committing) {
+        throw ServerUnreachable(std::string(action) +
+                                ": sunucuyla bağlantı işlem onaylanırken koptu; sunucunun yazıp yazmadığı bilinmiyor");
+      }
+      if (attempt == 2) {
+        throw ServerUnreachable(std::string(action) + ": sunucuyla bağlantı iki kez koptu; hiçbir şey yazılmadı");
+      }
+    }
   }
 }
 

@@ -75,14 +75,17 @@ using PgParam = std::optional<std::string>;
 
 class PostgresConnection {
  public:
-  // Connects; throws DatabaseError naming why not (unreachable, refused, password, database, TLS).
+  // Connects; throws DatabaseError naming why not (unreachable, refused, password, database, TLS,
+  // a client certificate or key file missing, unreadable or refused).
   explicit PostgresConnection(const PostgresSettings& settings);
 
   // Runs `sql` with `params` as $1, $2 …; throws DatabaseError starting with `action` on failure.
   // A connection lost between transactions is made again first.
   PgRows exec(std::string_view sql, const std::vector<PgParam>& params, std::string_view action) const;
 
-  // Runs `work` in one transaction, committed when it returns and rolled back when it throws.
+  // Runs `work` in one transaction, committed when it returns and rolled back when it throws. A
+  // connection lost before the commit runs `work` once more on a new one, so it must only assign
+  // what it reports; lost again, or lost during the commit, it throws saying so.
   void transaction(std::string_view action, const std::function<void()>& work) const;
 
   // The SQLSTATE of the last failed statement ("" when none), to tell a conflict from a fault.
