@@ -66,6 +66,15 @@ export class Keeper {
     this.queueStart();
   }
 
+  /** Gives up the change not yet kept: no more retries, and the store keeps what it has. */
+  abandon(): void {
+    this.cancelRetry();
+    this.kept = this.changes;
+    const recovered = this.failures > 0;
+    this.failures = 0;
+    if (recovered) for (const listener of this.recoveryListeners) listener();
+  }
+
   /** Writes the value as it is now and resolves once it is kept; rejects when that write fails. */
   flush(): Promise<void> {
     this.changed();

@@ -109,6 +109,12 @@ export interface PlantYearTotals {
   readonly plants: readonly { readonly plant: string; readonly months: readonly MonthTotals[] }[];
 }
 
+/**
+ * How the host refuses a change of the saved standards while the shared server cannot be reached:
+ * nothing is kept to send later (host/src/core/storage/kept_keys.hpp).
+ */
+export const standardsRefusedAway = 'Sunucuya ulaşılamıyor; standartlar kaydedilmedi';
+
 /** Whether the records live on a shared server, whether it can be reached, and how often it changed. */
 export interface StorageChanges {
   readonly shared: boolean;

@@ -1,3 +1,4 @@
+import { standardsRefusedAway } from '../host/commands';
 import { Keeper } from '../keeper';
 import { keptKeys, keptVersions } from '../keptKeys';
 import type { KeptValues } from '../keptValues';
@@ -374,9 +375,20 @@ export class StandardsState {
 
   /** "Standartları Kaydet": the working values become the saved standards. */
   async save(): Promise<void> {
+    const before = this.saved;
     this.saved = cloneStandards(this.working);
     this.differing = null;
-    await this.savedKeeper.flush();
+    try {
+      await this.savedKeeper.flush();
+    } catch (error) {
+      // A shared server out of reach takes nothing to send later: the saved set stays as it has it.
+      if (error instanceof Error && error.message.startsWith(standardsRefusedAway)) {
+        this.saved = before;
+        this.savedKeeper.abandon();
+        this.notify('load');
+      }
+      throw error;
+    }
     await this.flush();
     this.notify('load');
   }

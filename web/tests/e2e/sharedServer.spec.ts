@@ -1,7 +1,7 @@
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { expect, openApp, seedStore, startServe, stopServe, test } from './serve.fixture';
+import { expect, openApp, seedStore, startServe, stopServe, test, typeInto } from './serve.fixture';
 import { pausePostgres, startPostgres, stopPostgres, type TestServer } from '../postgres';
 import { servedHost, type RunningServe } from '../serve';
 import { publishedDay, saveShift, showMonth } from './shifts';
@@ -220,6 +220,41 @@ test('the saved standards are the server’s, the working values stay on each co
   })) as { conflict?: boolean; value?: unknown };
   expect(stale).toMatchObject({ conflict: true, value: saved });
   expect(await servedHost(floor.url).invoke('store_get', { key: 'standards.working' })).toBeNull();
+});
+
+test('saving standards while the server is away is refused and said, and nothing is kept to send later', async ({
+  page,
+}) => {
+  const office = await computer('Merkez Tesis');
+  const host = servedHost(office.url);
+  const savedVersion = async (): Promise<number> =>
+    ((await host.invoke('store_read', { key: 'standards.saved' })) as { version: number }).version;
+  await openApp(page, office.url);
+  const before = await savedVersion();
+  await typeInto(
+    page,
+    '#partsBody tr[data-product="Kalçalı But"] input[data-field="price"]',
+    '99,00',
+  );
+  const restart = await pausePostgres(postgres);
+  await expect(page.locator('#sharedServerStatus')).toContainText('Sunucuya ulaşılamıyor', {
+    timeout: 15_000,
+  });
+  await page.click('#saveDefaultsBtn');
+  const status = page.locator('#standardsStatus');
+  await expect(status).toHaveText('Kaydedilmedi: sunucuya ulaşılamıyor');
+  await expect(status).toHaveAttribute(
+    'title',
+    /^Sunucuya ulaşılamıyor; standartlar kaydedilmedi: .*Sunucuya yeniden ulaşıldığında tekrar kaydedin\.$/u,
+  );
+  await restart();
+  await expect(page.locator('#sharedServerStatus')).toBeHidden({ timeout: 15_000 });
+  expect(await savedVersion(), 'the refused standards were not sent once the server was back').toBe(
+    before,
+  );
+  await page.click('#saveDefaultsBtn');
+  await expect(status).toHaveText('Standartlar kayıtlı');
+  expect(await savedVersion()).toBeGreaterThan(before);
 });
 
 test('a computer’s own records move to the server as a merge, counted first and reported after', async ({

@@ -169,6 +169,18 @@ nlohmann::json storeStatus(const Database& database, const OpenReport& report) {
   };
 }
 
+// A write of the shared values while the server is away is refused, not kept to send later: the
+// standards another computer may change meanwhile are never overwritten from a stale copy.
+template <typename Write>
+CommandReply refusedWhileAway(Write write) {
+  try {
+    return write();
+  } catch (const ServerUnreachable& e) {
+    return CommandReply::reject(std::string(kStandardsRefusedAway) + ": " + e.what() +
+                                ". Sunucuya yeniden ulaşıldığında tekrar kaydedin.");
+  }
+}
+
 void addStoreCommands(HostCommandTable& table, Database* database, VersionedValueStorage* shared) {
   // The values several computers share live on the shared server when there is one; every other
   // value (working values, screen settings) stays in this computer's file.
@@ -203,24 +215,28 @@ void addStoreCommands(HostCommandTable& table, Database* database, VersionedValu
                              const auto& key = keyArgument(args);
                              const auto value = args.find("value");
                              if (value == args.end()) return CommandReply::reject("Değer (\"value\") eksik");
-                             auto& store = storeOf(db, key);
-                             if (const auto expected = expectedVersionArgument(args)) {
-                               return versionedWriteReply(store.putIfVersion(key, *value, *expected));
-                             }
-                             store.put(key, *value);
-                             return CommandReply::resolve();
+                             return refusedWhileAway([&] {
+                               auto& store = storeOf(db, key);
+                               if (const auto expected = expectedVersionArgument(args)) {
+                                 return versionedWriteReply(store.putIfVersion(key, *value, *expected));
+                               }
+                               store.put(key, *value);
+                               return CommandReply::resolve();
+                             });
                            }),
             CommandWork::Background);
   table.add("store_delete",
             guardedCommand(database,
                            [storeOf](Database& db, const nlohmann::json& args) {
                              const auto& key = keyArgument(args);
-                             auto& store = storeOf(db, key);
-                             if (const auto expected = expectedVersionArgument(args)) {
-                               return versionedWriteReply(store.removeIfVersion(key, *expected));
-                             }
-                             store.remove(key);
-                             return CommandReply::resolve();
+                             return refusedWhileAway([&] {
+                               auto& store = storeOf(db, key);
+                               if (const auto expected = expectedVersionArgument(args)) {
+                                 return versionedWriteReply(store.removeIfVersion(key, *expected));
+                               }
+                               store.remove(key);
+                               return CommandReply::resolve();
+                             });
                            }),
             CommandWork::Background);
   table.add("store_status",

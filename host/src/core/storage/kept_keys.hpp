@@ -10,6 +10,9 @@ namespace verimora {
 
 inline constexpr std::string_view kStandardsWorkingKey = "standards.working";
 inline constexpr std::string_view kStandardsSavedKey = "standards.saved";
+// How a change of the saved standards is refused while the shared server cannot be reached: it is
+// not kept to send later, and the page tells it apart from a store that failed (web/logic/host/commands.ts).
+inline constexpr std::string_view kStandardsRefusedAway = "Sunucuya ulaşılamıyor; standartlar kaydedilmedi";
 // Where this computer keeps its records: its own file, or a shared server (never with the password).
 inline constexpr std::string_view kDataLocationKey = "storage.location";
 
