@@ -95,3 +95,30 @@ export function afterPaint(task: () => void): () => void {
     fallback = window.setTimeout(run, 100);
   };
 }
+
+/** The box that scrolls `element` into view: its nearest scrolling ancestor, else the page. */
+function scrollerOf(element: Element): Element | null {
+  for (let box = element.parentElement; box !== null; box = box.parentElement) {
+    const overflow = getComputedStyle(box).overflowY;
+    if ((overflow === 'auto' || overflow === 'scroll') && box.scrollHeight > box.clientHeight) {
+      return box;
+    }
+  }
+  return document.scrollingElement;
+}
+
+/**
+ * Runs `change` so that the field being typed in stays where it was on screen: a line that appears
+ * or goes above it scrolls the page by as much, instead of moving the field under the user's eyes.
+ */
+export function keepingFocusInPlace(change: () => void): void {
+  const focused = document.activeElement;
+  if (!(focused instanceof HTMLElement) || focused === document.body) {
+    change();
+    return;
+  }
+  const before = focused.getBoundingClientRect().top;
+  change();
+  const moved = focused.getBoundingClientRect().top - before;
+  if (moved !== 0) scrollerOf(focused)?.scrollBy(0, moved);
+}

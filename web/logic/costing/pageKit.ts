@@ -1,7 +1,7 @@
 import Big from 'big.js';
 import type { ProfitFigures } from '../plant/profit';
 import { toneOf, type FigureView } from '../figureView';
-import { byId, requireById, setTextById, writeText } from '../dom';
+import { byId, keepingFocusInPlace, requireById, setTextById, writeText } from '../dom';
 import {
   formatInputDecimal,
   formatMoney,
@@ -209,11 +209,19 @@ export function markInvalid(ids: readonly string[], invalid: ReadonlySet<string>
   for (const id of ids) byId(id)?.setAttribute('aria-invalid', String(invalid.has(id)));
 }
 
-/** Fills a page's error line, or hides it when there is nothing to say. */
+/**
+ * Fills a page's error line, or hides it when there is nothing to say. The line stands above the
+ * fields: the one being typed in keeps its place on screen when the line comes, goes or grows.
+ */
 export function showErrorLine(id: string, messages: readonly string[]): void {
   const line = requireById(id);
-  line.textContent = messages.join(' ');
-  line.classList.toggle('show', messages.length > 0);
+  const text = messages.join(' ');
+  const shown = messages.length > 0;
+  if (line.textContent === text && line.classList.contains('show') === shown) return;
+  keepingFocusInPlace(() => {
+    line.textContent = text;
+    line.classList.toggle('show', shown);
+  });
 }
 
 export function unreadableMessage(names: readonly string[]): string {

@@ -298,3 +298,32 @@ test('working values survive a restart of the server with the same data folder',
     await rm(dataDir, { recursive: true, force: true });
   }
 });
+
+test('the amount being typed keeps its place on screen when the error line appears above it', async ({
+  page,
+}) => {
+  await openApp(page);
+  await page.locator('#editModeBtn').click();
+  const quantity = page.locator('#partsBody tr[data-product="Kalçalı But"] .recipe-input');
+  await quantity.click();
+  await page.keyboard.type('1');
+  await page.locator('#standardEditWarningConfirmBtn').click();
+  await quantity.press('ControlOrMeta+a');
+  await page.keyboard.type('12');
+  const before = (await quantity.boundingBox())?.y;
+  // The parts grow heavier than the bird: the line comes, then grows with each digit.
+  await page.keyboard.type('345');
+  await expect(page.locator('#error')).toContainText('piliç ağırlığından (1.845 g) fazla');
+  await expect(quantity).toBeFocused();
+  await expect
+    .poll(async () => Math.abs(((await quantity.boundingBox())?.y ?? 0) - (before ?? 0)), {
+      message: 'the field stays where it was on screen',
+    })
+    .toBeLessThanOrEqual(2);
+  await page.keyboard.press('ControlOrMeta+a');
+  await page.keyboard.type('750');
+  await expect(page.locator('#error')).toBeHidden();
+  await expect
+    .poll(async () => Math.abs(((await quantity.boundingBox())?.y ?? 0) - (before ?? 0)))
+    .toBeLessThanOrEqual(2);
+});
