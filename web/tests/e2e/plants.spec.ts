@@ -1,10 +1,9 @@
-import { mkdtemp, readFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { readFile } from 'node:fs/promises';
+import { resolve } from 'node:path';
 import type { Download, Page } from '@playwright/test';
-import { expect, openApp, seedStore, startServe, stopServe, test } from './serve.fixture';
-import { startPostgres, stopPostgres, type TestServer } from '../postgres';
+import { expect, openApp, test } from './serve.fixture';
 import { servedHost, type RunningServe } from '../serve';
+import { onSharedServer } from './sharedComputers';
 
 // Two plants on one shared PostgreSQL server, each a verimora-serve with its own --plant: the
 // reports show this plant or "Tüm tesisler", the yearly one each plant beside the others, and the
@@ -12,19 +11,8 @@ import { servedHost, type RunningServe } from '../serve';
 
 test.describe.configure({ mode: 'serial', timeout: 120_000 });
 
-let postgres: TestServer;
-const computers: { serve: RunningServe; folder: string }[] = [];
-
-async function computer(plant: string): Promise<RunningServe> {
-  const folder = await mkdtemp(join(tmpdir(), 'verimora-plant-'));
-  const serve = await startServe(folder, {
-    args: ['--database', postgres.address, '--plant', plant],
-    env: { PGPASSWORD: postgres.password },
-  });
-  computers.push({ serve, folder });
-  await seedStore(serve.url, 'preferences.onboardingHidden', true);
-  return serve;
-}
+const shared = onSharedServer();
+const computer = shared.computer;
 
 async function saveShifts(serve: RunningServe, shifts: readonly [string, string, string][]) {
   const file = resolve(import.meta.dirname, '../../../host/tests/data/saved_shift.json');
@@ -53,18 +41,6 @@ async function downloadedCsv(page: Page, button: string): Promise<string[][]> {
     .filter((line) => line !== '')
     .map((line) => line.split(';'));
 }
-
-test.beforeAll(async () => {
-  postgres = await startPostgres();
-});
-
-test.afterAll(async () => {
-  for (const { serve, folder } of computers) {
-    await stopServe(serve);
-    await rm(folder, { recursive: true, force: true });
-  }
-  await stopPostgres(postgres);
-});
 
 test('the yearly report shows this plant or every plant with each one’s row and the total, and its export names the plant', async ({
   page,

@@ -2,8 +2,9 @@ import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { expect, openApp, seedStore, startServe, stopServe, test, typeInto } from './serve.fixture';
-import { pausePostgres, startPostgres, stopPostgres, type TestServer } from '../postgres';
+import { pausePostgres } from '../postgres';
 import { servedHost, type RunningServe } from '../serve';
+import { onSharedServer } from './sharedComputers';
 import { publishedDay, saveShift, showMonth } from './shifts';
 
 // Two computers on one shared PostgreSQL server, each a verimora-serve with its own data folder:
@@ -11,8 +12,8 @@ import { publishedDay, saveShift, showMonth } from './shifts';
 
 test.describe.configure({ mode: 'serial', timeout: 120_000 });
 
-let postgres: TestServer;
-const computers: { serve: RunningServe; folder: string }[] = [];
+const shared = onSharedServer();
+const computer = shared.computer;
 
 async function savedShift(): Promise<{ summary: object; payload: object }> {
   const file = resolve(import.meta.dirname, '../../../host/tests/data/saved_shift.json');
@@ -30,29 +31,6 @@ async function fixtureCorrection(): Promise<{ correction: object; summary: objec
   };
   return { correction: record.payload.corrections[0] ?? {}, summary: record.summary };
 }
-
-async function computer(plant: string): Promise<RunningServe> {
-  const folder = await mkdtemp(join(tmpdir(), 'verimora-shared-'));
-  const serve = await startServe(folder, {
-    args: ['--database', postgres.address, '--plant', plant],
-    env: { PGPASSWORD: postgres.password },
-  });
-  computers.push({ serve, folder });
-  await seedStore(serve.url, 'preferences.onboardingHidden', true);
-  return serve;
-}
-
-test.beforeAll(async () => {
-  postgres = await startPostgres();
-});
-
-test.afterAll(async () => {
-  for (const { serve, folder } of computers) {
-    await stopServe(serve);
-    await rm(folder, { recursive: true, force: true });
-  }
-  await stopPostgres(postgres);
-});
 
 test('a shift saved on one computer shows in the other’s open monthly report, and an outage is named', async ({
   page,
@@ -79,7 +57,7 @@ test('a shift saved on one computer shows in the other’s open monthly report, 
   await expect(page.locator('#trackedOperationShifts')).toHaveText('2');
   await expect(page.locator('#sharedServerStatus')).toBeHidden();
 
-  const restart = await pausePostgres(postgres);
+  const restart = await pausePostgres(shared.server());
   await expect(page.locator('#sharedServerStatus')).toBeVisible({ timeout: 15_000 });
   await expect(page.locator('#sharedServerStatus')).toContainText('Sunucuya ulaşılamıyor');
   await restart();
@@ -105,7 +83,7 @@ test('a shift saved while the server is away waits on this computer, marked, and
   const floor = await computer('Merkez Tesis');
   const office = await computer('Merkez Tesis');
   await openApp(page, floor.url);
-  const restart = await pausePostgres(postgres);
+  const restart = await pausePostgres(shared.server());
   await expect(page.locator('#sharedServerStatus')).toContainText('Sunucuya ulaşılamıyor', {
     timeout: 15_000,
   });
@@ -236,7 +214,7 @@ test('saving standards while the server is away is refused and said, and nothing
     '#partsBody tr[data-product="Kalçalı But"] input[data-field="price"]',
     '99,00',
   );
-  const restart = await pausePostgres(postgres);
+  const restart = await pausePostgres(shared.server());
   await expect(page.locator('#sharedServerStatus')).toContainText('Sunucuya ulaşılamıyor', {
     timeout: 15_000,
   });
@@ -277,11 +255,7 @@ test('a computer’s own records move to the server as a merge, counted first an
   });
   await seedStore(alone.url, 'preferences.onboardingHidden', true);
   await stopServe(alone);
-  const joined = await startServe(folder, {
-    args: ['--database', postgres.address, '--plant', 'Merkez Tesis'],
-    env: { PGPASSWORD: postgres.password },
-  });
-  computers.push({ serve: joined, folder });
+  const joined = await computer('Merkez Tesis', folder);
   // One of them reached the server before, from a backup carried by hand.
   await servedHost(joined.url).invoke('records_save', {
     id: 'd4e5f6a7-b8c9-4dae-8f01-2b3c4d5e6f7a',
@@ -354,9 +328,13 @@ test('a backup of this plant from the server brings a deleted shift back, after 
     source: { plant: string; allPlants: boolean; database: string };
     records: { id: string; plant: string }[];
   };
-  expect(backup.source).toMatchObject({ plant, allPlants: false, database: postgres.database });
+  expect(backup.source).toMatchObject({
+    plant,
+    allPlants: false,
+    database: shared.server().database,
+  });
   expect(backup.records.map((record) => record.id).sort()).toEqual([kept, deleted].sort());
-  expect(JSON.stringify(backup)).not.toContain(postgres.password);
+  expect(JSON.stringify(backup)).not.toContain(shared.server().password);
 
   await servedHost(office.url).invoke('record_delete', { id: deleted });
   const chooser = page.waitForEvent('filechooser');
@@ -364,12 +342,12 @@ test('a backup of this plant from the server brings a deleted shift back, after 
   await (await chooser).setFiles(file);
   await expect(page.locator('#restorePreviewOverlay')).toBeVisible();
   await expect(page.locator('#restorePreviewSource')).toHaveText(
-    `Kaynak: ${postgres.host}:${String(postgres.port)} sunucusu, "${postgres.database}" veritabanı · ${plant} tesisi`,
+    `Kaynak: ${shared.server().host}:${String(shared.server().port)} sunucusu, "${shared.server().database}" veritabanı · ${plant} tesisi`,
   );
   await page.click('#restorePreviewConfirmBtn');
   await expect(page.locator('#restoreServerOverlay')).toBeVisible();
   await expect(page.locator('#restoreServerDescription')).toHaveText(
-    `Yedek, ${postgres.host}:${String(postgres.port)} sunucusundaki "${postgres.database}" veritabanına geri yüklenecek.`,
+    `Yedek, ${shared.server().host}:${String(shared.server().port)} sunucusundaki "${shared.server().database}" veritabanına geri yüklenecek.`,
   );
   await expect(page.locator('#restoreServerScope')).toHaveText(
     `"${plant}" tesisinin üretim kayıtları yedekteki yeni kayıtlarla birleştirilecek; sunucuda zaten olan kayıtlar atlanır.`,

@@ -1,38 +1,15 @@
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import type { Page } from '@playwright/test';
-import {
-  expect,
-  openApp,
-  removeSplashOnLoad,
-  seedStore,
-  startServe,
-  stopServe,
-  test,
-  typeInto,
-} from './serve.fixture';
-import { startPostgres, stopPostgres, type TestServer } from '../postgres';
+import { expect, openApp, removeSplashOnLoad, test, typeInto } from './serve.fixture';
 import { servedHost, type RunningServe } from '../serve';
+import { onSharedServer } from './sharedComputers';
 
 // Two computers on one shared server, both showing the standards they read at start: the one
 // that saves second is asked before it writes over what the first saved meanwhile.
 
 test.describe.configure({ mode: 'serial', timeout: 120_000 });
 
-let postgres: TestServer;
-const computers: { serve: RunningServe; folder: string }[] = [];
-
-async function computer(): Promise<RunningServe> {
-  const folder = await mkdtemp(join(tmpdir(), 'verimora-standards-'));
-  const serve = await startServe(folder, {
-    args: ['--database', postgres.address, '--plant', 'Merkez Tesis'],
-    env: { PGPASSWORD: postgres.password },
-  });
-  computers.push({ serve, folder });
-  await seedStore(serve.url, 'preferences.onboardingHidden', true);
-  return serve;
-}
+const shared = onSharedServer();
+const computer = shared.computer;
 
 async function serverStandards(serve: RunningServe): Promise<{ price: unknown; version: number }> {
   const read = (await servedHost(serve.url).invoke('store_read', { key: 'standards.saved' })) as {
@@ -47,18 +24,6 @@ async function saveStandards(page: Page, price: string): Promise<void> {
   await typeInto(page, '#buyPrice', price);
   await page.click('#saveDefaultsBtn');
 }
-
-test.beforeAll(async () => {
-  postgres = await startPostgres();
-});
-
-test.afterAll(async () => {
-  for (const { serve, folder } of computers) {
-    await stopServe(serve);
-    await rm(folder, { recursive: true, force: true });
-  }
-  await stopPostgres(postgres);
-});
 
 const answers = [
   {
