@@ -137,6 +137,8 @@ class DailyEntryPage {
   private readonly amounts = new Map<string, string>();
   private saving = false;
   private lastSaved: { date: string; id: string } | null = null;
+  // The last saved shift while it waits on this computer for the shared server, and what it says of it.
+  private waitingSaved: { id: string; described: string } | null = null;
   private list: ExpectedProduct[] | null = null;
   private totalInput: number | null = null;
   private readonly keeper = new Keeper(() => this.keptValues.put(storeKey, this.snapshot()));
@@ -194,6 +196,9 @@ class DailyEntryPage {
     const saveButton = requireById(dailyIds.saveRecord, HTMLButtonElement);
     saveButton.addEventListener('click', () => {
       void this.save(saveButton);
+    });
+    this.book.onChange(() => {
+      void this.followWaitingSaved();
     });
     requireById(dailyIds.savedOpenBtn).addEventListener('click', () => {
       if (this.lastSaved !== null) this.openRecord(this.lastSaved.date, this.lastSaved.id);
@@ -392,8 +397,19 @@ class DailyEntryPage {
   }
 
   private showSaved(text: string | null): void {
+    if (text === null) this.waitingSaved = null;
     requireById(dailyIds.savedNotice).hidden = text === null;
     setTextById(dailyIds.savedText, text ?? '');
+  }
+
+  /** Once the shift that waited on this computer has reached the server, the line says so. */
+  private async followWaitingSaved(): Promise<void> {
+    const waiting = this.waitingSaved;
+    if (waiting === null) return;
+    const record = await this.book.record(waiting.id).catch(() => null);
+    if (record === null || record.waiting === true || this.waitingSaved !== waiting) return;
+    this.waitingSaved = null;
+    setTextById(dailyIds.savedText, `Kayıt saklandı ve sunucuya gönderildi: ${waiting.described}.`);
   }
 
   /**
@@ -474,6 +490,7 @@ class DailyEntryPage {
       await this.keepNow();
       const score = built.payload.result.score;
       const described = `${longDate} · ${built.shift} · ${formatKilograms(new Big(built.payload.result.inputKg))} giriş · ${score === null ? 'puansız (eksik ürün kaydı)' : `puan ${score} / 100`}`;
+      this.waitingSaved = kept.waiting === true ? { id, described } : null;
       this.showSaved(
         kept.waiting === true
           ? `Kayıt bu bilgisayarda saklandı, gönderilmeyi bekliyor: ${described}. Sunucuya ulaşılamadı; ulaşılınca kendiliğinden gönderilecek.`

@@ -115,6 +115,9 @@ test('a shift saved while the server is away waits on this computer, marked, and
   await expect(waitingRow, 'the mark goes once the shift is sent').toHaveCount(0, {
     timeout: 15_000,
   });
+  await expect(page.locator('#dailySavedText')).toContainText(
+    'Kayıt saklandı ve sunucuya gönderildi: 12 Kasım 2026 · Gece',
+  );
   const month = (await officeHost.invoke('records_month', { year: 2026, month: 11 })) as {
     records: { date: string; shift: string; waiting?: boolean }[];
   };
