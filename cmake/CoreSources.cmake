@@ -1,5 +1,5 @@
 # The core's sources, named once for the Linux and the Windows builds. The portable part needs only
-# SQLite and nlohmann/json; the platform files are those of the target system.
+# SQLite and nlohmann/json; the platform files are chosen by the target system.
 set(VERIMORA_PORTABLE_CORE_SOURCES
   host/src/core/assets/icon_group.cpp
   host/src/core/backup/backup_file.cpp
@@ -29,3 +29,7 @@ set(VERIMORA_POSIX_PLATFORM_SOURCES
   host/src/core/platform/file_system_posix.cpp
   host/src/core/platform/process_launcher_posix.cpp
   host/src/core/platform/worker_thread_posix.cpp)
+set(VERIMORA_WINDOWS_PLATFORM_SOURCES
+  host/src/core/platform/file_system_windows.cpp
+  host/src/core/platform/process_launcher_windows.cpp
+  host/src/core/platform/worker_thread_windows.cpp)
