@@ -39,6 +39,8 @@ target_include_directories(verimora_core PUBLIC host/src/core ${GENERATED_DIR}/c
 target_link_libraries(verimora_core PUBLIC verimora_json verimora_sqlite shell32 ole32)
 
 if(VERIMORA_BUILD_TESTS)
+  string(SHA1 VERIMORA_PREFIX_KEY "${CMAKE_BINARY_DIR}")
+  string(SUBSTRING "${VERIMORA_PREFIX_KEY}" 0 12 VERIMORA_PREFIX_KEY)
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
@@ -54,4 +56,10 @@ if(VERIMORA_BUILD_TESTS)
   target_link_libraries(verimora_core_tests PRIVATE verimora_core gtest)
   target_compile_definitions(verimora_core_tests PRIVATE VERIMORA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/host/tests/data")
   set_target_properties(verimora_core_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
+  # ctest runs the suite through the toolchain's emulator (Wine), in a Wine prefix of its own.
+  enable_testing()
+  add_test(NAME windows.core_unit_tests COMMAND verimora_core_tests)
+  set_tests_properties(windows.core_unit_tests PROPERTIES TIMEOUT 600 LABELS windows
+                       ENVIRONMENT "WINEPREFIX=/tmp/verimora-wine-${VERIMORA_PREFIX_KEY};WINEDEBUG=-all")
 endif()

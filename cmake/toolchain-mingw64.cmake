@@ -17,7 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Test programs are run through Wine when CMake or ctest must run one.
-find_program(VERIMORA_WINE NAMES wine64 wine)
+# Debian keeps wine64 out of PATH, under /usr/lib/wine.
+find_program(VERIMORA_WINE NAMES wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(VERIMORA_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${VERIMORA_WINE})
 endif()

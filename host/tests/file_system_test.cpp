@@ -116,6 +116,8 @@ TEST_F(FileSystemTest, ADatabaseAndItsSafetyCopiesLiveUnderATurkishFolder) {
     copy = opened.database->writeSafetyCopy();
   }
   EXPECT_EQ(copy.parent_path(), file.parent_path());
+  EXPECT_TRUE(fs::is_regular_file(file)) << "the database went elsewhere than " << platform::utf8Path(file);
+  EXPECT_EQ(namesIn(file.parent_path()).count("verimora.db"), 1u);
   auto reopened = Database::open(copy);
   EXPECT_FALSE(reopened.report.recovered) << reopened.report.reason;
   EXPECT_EQ(reopened.database->get("standards.saved"), nlohmann::json({{"price", "105.50"}}));
