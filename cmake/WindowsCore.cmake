@@ -51,6 +51,7 @@ if(VERIMORA_BUILD_TESTS)
     host/tests/file_system_test.cpp
     host/tests/icon_group_test.cpp
     host/tests/record_values_test.cpp
+    host/tests/safety_copy_test.cpp
     host/tests/turkish_order_test.cpp
     host/tests/test_main.cpp)
   target_link_libraries(verimora_core_tests PRIVATE verimora_core gtest)
