@@ -5,7 +5,14 @@ import tseslint from 'typescript-eslint';
 
 export default defineConfig(
   {
-    ignores: ['build/', 'node_modules/', 'test-results/', 'playwright-report/', 'host/'],
+    ignores: [
+      'build/',
+      'build-windows/',
+      'node_modules/',
+      'test-results/',
+      'playwright-report/',
+      'host/',
+    ],
   },
   js.configs.recommended,
   tseslint.configs.strictTypeChecked,

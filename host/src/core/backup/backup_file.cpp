@@ -1,14 +1,11 @@
 #include "backup/backup_file.hpp"
 
+#include "platform/file_system.hpp"
 #include "records/record_commands.hpp"
 #include "records/record_values.hpp"
 #include "scenarios/scenario_commands.hpp"
 #include "text/json_document.hpp"
 #include "text/utf8_text.hpp"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -475,15 +472,6 @@ class WholeContents final : public BackupParts {
 };
 void appendQuoted(std::string& out, std::string_view text) { out += json(text).dump(); }
 
-void flushFolder(const fs::path& folder) {
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
-}
-
-std::string systemReason(int error) { return std::strerror(error); }
-
 }  // namespace
 
 bool isUtcTimestamp(std::string_view text) {
@@ -663,34 +651,25 @@ std::vector<std::string> mergedScenarioNames(const std::vector<std::string>& tak
 }
 
 void writeFileAtomically(const fs::path& path, std::string_view text, std::string_view what) {
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) refuse(std::string(what) + " yazılamadı: " + systemReason(errno) + " (" + folder.string() + ")");
-  ::fchmod(descriptor, 0644);
-  auto fail = [&](const std::string& step, int error) {
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
-    refuse(std::string(what) + " " + step + ": " + systemReason(error));
-  };
-  for (std::size_t written = 0; written < text.size();) {
-    const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) fail("yazılamadı", count < 0 ? errno : ENOSPC);
-    written += static_cast<std::size_t>(count);
+  using Step = platform::AtomicWriteFailure::Step;
+  platform::AtomicWriteFailure failure;
+  if (platform::writeFileAtomically(path, text, failure)) return;
+  const std::string reason = platform::systemErrorText(failure.error);
+  switch (failure.step) {
+    case Step::Create: {
+      const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+      refuse(std::string(what) + " yazılamadı: " + reason + " (" + folder.string() + ")");
+    }
+    case Step::Write:
+      refuse(std::string(what) + " yazılamadı: " + reason);
+    case Step::Flush:
+      refuse(std::string(what) + " diske yazılamadı: " + reason);
+    case Step::Close:
+      refuse(std::string(what) + " kapatılamadı: " + reason);
+    case Step::Replace:
+      refuse(std::string(what) + " yerine konamadı: " + reason);
   }
-  if (::fsync(descriptor) != 0) fail("diske yazılamadı", errno);
-  if (::close(descriptor) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    refuse(std::string(what) + " kapatılamadı: " + systemReason(error));
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    refuse(std::string(what) + " yerine konamadı: " + systemReason(error));
-  }
-  flushFolder(folder);
+  refuse(std::string(what) + " yazılamadı: " + reason);
 }
 
 std::string readBackupFile(const fs::path& path) {

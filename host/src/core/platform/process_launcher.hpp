@@ -18,7 +18,12 @@ struct LaunchResult {
 
 // Starts argv[0] (searched in PATH unless it holds a "/") with the given
 // arguments, no shell in between, and returns once the process has started.
-// The child is reaped in the background so it never lingers as a zombie.
+// The child is reaped in the background so it never lingers as a zombie. On Windows the arguments
+// are UTF-8, quoted for CommandLineToArgvW, and no handle is inherited.
 LaunchResult launchDetached(const std::vector<std::string>& argv);
+
+// Opens an address or a folder (UTF-8) with the system's own opener: xdg-open on Linux,
+// ShellExecuteExW's "open" on Windows.
+LaunchResult openWithSystem(const std::string& target);
 
 }  // namespace verimora

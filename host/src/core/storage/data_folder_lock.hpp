@@ -4,6 +4,8 @@
 // folder's lock before they open its database, and a second start can tell who holds it. The lock
 // ends with its holder, however that ends.
 
+#include "platform/file_system.hpp"
+
 #include <sys/types.h>
 
 #include <filesystem>
@@ -26,7 +28,7 @@ struct DataFolderHolder {
   pid_t pid = 0;
 };
 
-// One program per data folder: an exclusive lock (flock) on a file in the folder, held for the
+// One program per data folder: an exclusive lock (flock, LockFileEx on Windows) on a file in the folder, held for the
 // life of this object. The kernel releases it on any end of the process, kill -9 included, so a
 // lock never outlives its holder; nothing is left to clean up by hand.
 class DataFolderLock {
@@ -53,9 +55,9 @@ class DataFolderLock {
   const std::filesystem::path& folder() const { return folder_; }
 
  private:
-  DataFolderLock(int fd, std::filesystem::path folder);
+  DataFolderLock(platform::LockFile lock, std::filesystem::path folder);
 
-  int fd_ = -1;
+  platform::LockFile lock_ = platform::kNoLockFile;
   std::filesystem::path folder_;
 };
 

@@ -6,8 +6,6 @@
 #include "storage/private_folder.hpp"
 #include "storage/safety_copy.hpp"
 
-#include <sys/stat.h>
-
 #include <iostream>
 #include <utility>
 
@@ -34,10 +32,14 @@ Database::Opened Database::open(const std::filesystem::path& path, DatabaseOptio
   const bool exists = entryExists(path);
   // Only a file can be a database: reading a pipe or a device would wait forever, and neither is ours
   // to set aside.
-  if (struct stat info{}; exists && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-    throw DatabaseError("Veritabanı açılamadı: " + path.string() +
-                        (S_ISDIR(info.st_mode) ? " bir klasör, veritabanı dosyası değil"
-                                               : " sıradan bir dosya değil (örneğin bir boru ya da aygıt)"));
+  if (std::error_code error; exists) {
+    const auto status = std::filesystem::status(path, error);
+    if (!error && !std::filesystem::is_regular_file(status)) {
+      throw DatabaseError("Veritabanı açılamadı: " + path.string() +
+                          (std::filesystem::is_directory(status)
+                               ? " bir klasör, veritabanı dosyası değil"
+                               : " sıradan bir dosya değil (örneğin bir boru ya da aygıt)"));
+    }
   }
   try {
     database = openForWriting(path, report);

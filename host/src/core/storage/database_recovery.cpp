@@ -3,11 +3,8 @@
 // Opening a file that may be damaged, foreign, half written or beside a log that is not its own: what is
 // unusable is set aside, never deleted, and a full disk opens the data for reading as it is.
 
+#include "platform/file_system.hpp"
 #include "storage/safety_copy.hpp"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,8 +32,7 @@ fs::path withSuffix(const fs::path& path, std::string_view suffix) {
 
 std::string localTimestamp() {
   const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = platform::localTime(now);
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
   return text;
@@ -44,10 +40,17 @@ std::string localTimestamp() {
 
 // Whether anything, even a dangling link, sits at `path`.
 bool entryExists(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) == 0) return true;
-  if (errno == ENOENT) return false;
-  throw DatabaseError("Veritabanı açılamadı: " + path.string() + ": " + systemErrorText(errno));
+  std::error_code error;
+  const auto status = fs::symlink_status(path, error);
+  if (status.type() == fs::file_type::not_found) return false;
+  if (error) throw DatabaseError("Veritabanı açılamadı: " + path.string() + ": " + error.message());
+  return true;
+}
+
+// Removes a file our own look made; one that cannot be removed is left for the next start.
+void removeQuietly(const fs::path& path) {
+  std::error_code ignored;
+  fs::remove(path, ignored);
 }
 
 bool anyExists(const fs::path& path) {
@@ -56,18 +59,6 @@ bool anyExists(const fs::path& path) {
     if (entryExists(withSuffix(path, suffix))) return true;
   }
   return false;
-}
-
-// Renames without ever replacing an existing file.
-bool renameWithoutReplacing(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-  // The file system cannot refuse to replace; the names were checked just before.
-  if (entryExists(to)) {
-    errno = EEXIST;
-    return false;
-  }
-  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 // The companions lying beside `path` right now.
@@ -86,7 +77,7 @@ fs::path setAside(const fs::path& path, const std::vector<std::string_view>& com
   for (int attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
     const fs::path target = path.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
     if (anyExists(target)) continue;
-    if (!renameWithoutReplacing(path, target)) {
+    if (!platform::renameWithoutReplacing(path, target)) {
       if (errno == EEXIST) continue;
       throw DatabaseError("Bozuk veritabanı kenara alınamadı: " + path.string() + ": " + systemErrorText(errno));
     }
@@ -94,11 +85,11 @@ fs::path setAside(const fs::path& path, const std::vector<std::string_view>& com
       const fs::path companion = withSuffix(path, suffix);
       if (std::find(companions.begin(), companions.end(), suffix) == companions.end()) {
         // Made by our own look at the file just now: empty of user data.
-        ::unlink(companion.c_str());
+        removeQuietly(companion);
         continue;
       }
       // A stale journal left beside the fresh database would be replayed into it.
-      if (!renameWithoutReplacing(companion, withSuffix(target, suffix))) {
+      if (!platform::renameWithoutReplacing(companion, withSuffix(target, suffix))) {
         throw DatabaseError("Bozuk veritabanının yan dosyası kenara alınamadı: " + companion.string() + ": " +
                             systemErrorText(errno));
       }
@@ -113,7 +104,7 @@ fs::path setAsideLeftover(const fs::path& file, std::string_view kind) {
   const std::string base = file.filename().string() + "." + std::string(kind) + "-" + localTimestamp();
   for (int attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
     const fs::path target = file.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
-    if (renameWithoutReplacing(file, target)) {
+    if (platform::renameWithoutReplacing(file, target)) {
       std::cerr << "verimora: " << file.string() << " kenara alındı: " << target.string() << '\n';
       return target;
     }
@@ -131,7 +122,7 @@ fs::path setAsideCompanions(const fs::path& path, std::span<const std::string_vi
   for (const auto suffix : suffixes) {
     const fs::path companion = withSuffix(path, suffix);
     if (std::find(before.begin(), before.end(), suffix) == before.end()) {
-      ::unlink(companion.c_str());
+      removeQuietly(companion);
       continue;
     }
     const fs::path target = setAsideLeftover(companion, kind);
@@ -273,7 +264,7 @@ class FileCopy {
 
   // Puts the file back exactly as it was before opening.
   void restore() {
-    if (::rename(copy_.c_str(), path_.c_str()) != 0) {
+    if (!platform::replaceFile(copy_, path_)) {
       throw DatabaseError("Veritabanı açılmadan önceki haline döndürülemedi: " + path_.string() + ": " +
                           systemErrorText(errno));
     }
@@ -368,7 +359,7 @@ Probe probeExisting(const fs::path& path) {
 // Our own look at a file may leave companions SQLite made for it; they hold nothing.
 void removeCompanionsMadeSince(const fs::path& path, const std::vector<std::string_view>& before) {
   for (const auto suffix : kCompanionSuffixes) {
-    if (std::find(before.begin(), before.end(), suffix) == before.end()) ::unlink(withSuffix(path, suffix).c_str());
+    if (std::find(before.begin(), before.end(), suffix) == before.end()) removeQuietly(withSuffix(path, suffix));
   }
 }
 
@@ -376,19 +367,7 @@ constexpr std::string_view kLogFiles[] = {"-wal", "-shm"};
 
 // Whether another process has the database open: SQLite's connections hold a read lock on the
 // "DMS" byte of the -shm file while they use it. Their log is live and theirs, never a leftover.
-bool inUseElsewhere(const fs::path& path) {
-  constexpr off_t kDmsByte = 128;
-  const int fd = ::open(withSuffix(path, "-shm").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kDmsByte;
-  lock.l_len = 1;
-  const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-  ::close(fd);
-  return held;
-}
+bool inUseElsewhere(const fs::path& path) { return platform::sqliteSharedMemoryInUse(withSuffix(path, "-shm")); }
 
 // Opens the existing database at `path` when it is this program's and usable; otherwise sets it aside
 // and returns no connection. A log beside it is replayed only when it can belong to it. `report` tells

@@ -2,6 +2,7 @@
 
 // SQLite calls with Turkish failures: statements, transactions and the JSON texts values are kept as.
 
+#include "platform/file_system.hpp"
 #include "text/json_document.hpp"
 
 #include <cerrno>
@@ -16,11 +17,7 @@ constexpr int kBusyTimeoutMilliseconds = 5000;
 
 }  // namespace
 
-std::string systemErrorText(int code) {
-  char buffer[256];
-  // GNU strerror_r may return a static string instead of filling the buffer.
-  return ::strerror_r(code, buffer, sizeof buffer);
-}
+std::string systemErrorText(int code) { return platform::systemErrorText(code); }
 
 std::string describeResult(int code) {
   switch (code & 0xff) {
@@ -51,7 +48,7 @@ std::string describeResult(int code) {
   }
 }
 
-bool isNoRoom(int osError) { return osError == ENOSPC || osError == EDQUOT; }
+bool isNoRoom(int osError) { return platform::isNoRoomError(osError); }
 
 bool failedForFullDisk(const DatabaseError& error) {
   if (const auto* sqlite = dynamic_cast<const SqliteFailure*>(&error)) return sqlite->diskFull();
@@ -87,7 +84,7 @@ int userVersion(sqlite3* database) {
 
 SqliteHandle openConnection(const std::filesystem::path& path, int flags, std::string_view action) {
   sqlite3* raw = nullptr;
-  const int status = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+  const int status = sqlite3_open_v2(platform::utf8Path(path).c_str(), &raw, flags, nullptr);
   SqliteHandle database(raw);  // SQLite hands out a connection to close even when opening failed
   if (status != SQLITE_OK) fail(database.get(), status, std::string(action) + ": " + path.string());
   sqlite3_extended_result_codes(database.get(), 1);

@@ -1,6 +1,6 @@
 #include "storage/private_folder.hpp"
 
-#include <sys/stat.h>
+#include "platform/file_system.hpp"
 
 #include <cerrno>
 #include <system_error>
@@ -12,7 +12,7 @@ std::string createPrivateFolder(const std::filesystem::path& folder) {
   std::filesystem::path prefix;
   for (const auto& part : folder) {
     prefix /= part;
-    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (!platform::createUserFolder(prefix) && errno != EEXIST) {
       return "Veri klasörü oluşturulamadı: " + prefix.string() + ": " + std::system_category().message(errno);
     }
   }

@@ -1,11 +1,10 @@
 #include "storage/safety_copy.hpp"
 
+#include "platform/file_system.hpp"
 #include "storage/database.hpp"
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -39,15 +38,6 @@ bool isSafetyCopyName(std::string_view name) {
   return true;
 }
 
-// Flushes a file or a folder's entries to the disk.
-bool flushToDisk(const std::filesystem::path& path, int flags) {
-  const int descriptor = ::open(path.c_str(), flags | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  const bool flushed = ::fsync(descriptor) == 0;
-  ::close(descriptor);
-  return flushed;
-}
-
 bool isUnfinishedName(std::string_view name) {
   return name.size() > kUnfinishedPrefix.size() + kUnfinishedSuffix.size() &&
          name.substr(0, kUnfinishedPrefix.size()) == kUnfinishedPrefix &&
@@ -59,7 +49,7 @@ bool isUnfinishedName(std::string_view name) {
 std::string safetyCopyDamage(const std::filesystem::path& path) {
   sqlite3* copy = nullptr;
   std::string damage;
-  if (sqlite3_open_v2(path.c_str(), &copy, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(platform::utf8Path(path).c_str(), &copy, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
     damage = copy != nullptr ? sqlite3_errmsg(copy) : "açılamadı";
   } else {
     sqlite3_stmt* check = nullptr;
@@ -89,8 +79,7 @@ std::string safetyCopyName(std::chrono::system_clock::time_point when) {
   const auto milliseconds =
       std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() % 1000;
   const std::time_t seconds = std::chrono::system_clock::to_time_t(when);
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  const std::tm utc = platform::utcTime(seconds);
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
                 utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(milliseconds));
@@ -132,17 +121,17 @@ std::filesystem::path writeSafetyCopy(sqlite3* database, const std::filesystem::
   sqlite3_stmt* statement = nullptr;
   int code = sqlite3_prepare_v2(database, "VACUUM INTO ?1", -1, &statement, nullptr);
   if (code == SQLITE_OK) {
-    sqlite3_bind_text(statement, 1, unfinished.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(statement, 1, platform::utf8Path(unfinished).c_str(), -1, SQLITE_TRANSIENT);
     code = sqlite3_step(statement);
   }
   const std::string reason = sqlite3_errmsg(database);
   sqlite3_finalize(statement);
   if (code != SQLITE_DONE) fail(reason);
-  if (!flushToDisk(unfinished, O_RDONLY)) fail(std::string("diske yazılamadı: ") + std::strerror(errno));
+  if (!platform::flushFile(unfinished)) fail("diske yazılamadı: " + platform::systemErrorText(errno));
   if (const auto damage = safetyCopyDamage(unfinished); !damage.empty()) fail("yazılan kopya açılamadı: " + damage);
-  if (::rename(unfinished.c_str(), target.c_str()) != 0) fail(std::string("yerine konamadı: ") + std::strerror(errno));
-  if (!flushToDisk(folder, O_RDONLY | O_DIRECTORY)) {
-    const std::string why = std::strerror(errno);
+  if (!platform::replaceFile(unfinished, target)) fail("yerine konamadı: " + platform::systemErrorText(errno));
+  if (!platform::flushFolder(folder)) {
+    const std::string why = platform::systemErrorText(errno);
     std::error_code ignored;
     std::filesystem::remove(target, ignored);
     throw DatabaseError("Güvenlik kopyası diske yazılamadı: " + target.string() + ": " + why);

@@ -66,4 +66,6 @@ LaunchResult launchDetached(const std::vector<std::string>& argv) {
   return {pid, {}};
 }
 
+LaunchResult openWithSystem(const std::string& target) { return launchDetached({"xdg-open", target}); }
+
 }  // namespace verimora

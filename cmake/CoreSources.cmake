@@ -1,0 +1,35 @@
+# The core's sources, named once for the Linux and the Windows builds. The portable part needs only
+# SQLite and nlohmann/json; the platform files are chosen by the target system.
+set(VERIMORA_PORTABLE_CORE_SOURCES
+  host/src/core/assets/icon_group.cpp
+  host/src/core/backup/backup_file.cpp
+  host/src/core/bridge/bridge_script.cpp
+  host/src/core/bridge/command_queue.cpp
+  host/src/core/bridge/command_table.cpp
+  host/src/core/records/record_commands.cpp
+  host/src/core/records/record_values.cpp
+  host/src/core/scenarios/scenario_commands.cpp
+  host/src/core/storage/data_folder_lock.cpp
+  host/src/core/storage/database.cpp
+  host/src/core/storage/database_backup.cpp
+  host/src/core/storage/database_records.cpp
+  host/src/core/storage/database_recovery.cpp
+  host/src/core/storage/database_scenarios.cpp
+  host/src/core/storage/database_schema.cpp
+  host/src/core/storage/database_sqlite.cpp
+  host/src/core/storage/database_values.cpp
+  host/src/core/storage/private_folder.cpp
+  host/src/core/storage/safety_copy.cpp
+  host/src/core/storage/stored_json.cpp
+  host/src/core/text/decimal_sum.cpp
+  host/src/core/text/json_document.cpp
+  host/src/core/text/turkish_order.cpp
+  host/src/core/text/utf8_text.cpp)
+set(VERIMORA_POSIX_PLATFORM_SOURCES
+  host/src/core/platform/file_system_posix.cpp
+  host/src/core/platform/process_launcher_posix.cpp
+  host/src/core/platform/worker_thread_posix.cpp)
+set(VERIMORA_WINDOWS_PLATFORM_SOURCES
+  host/src/core/platform/file_system_windows.cpp
+  host/src/core/platform/process_launcher_windows.cpp
+  host/src/core/platform/worker_thread_windows.cpp)
