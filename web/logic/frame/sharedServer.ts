@@ -16,19 +16,13 @@ function waitingText(waiting: number): string {
   return waiting === 0 ? '' : ` · ${waiting} vardiya gönderilmeyi bekliyor`;
 }
 
-// Most reasons begin by naming the server ("Sunucuya ulaşılamadı: …"); said once is enough.
-function reachProblem(problem: string | undefined): string {
-  const reason = (problem ?? '').replace(/^Sunucuya ulaşılamadı: /u, '');
-  return reason === '' ? 'Sunucuya ulaşılamıyor' : `Sunucuya ulaşılamıyor: ${reason}`;
-}
-
 function showReach(changes: StorageChanges): void {
   const status = byId('sharedServerStatus');
   if (status === null) return;
   const waiting = changes.waiting ?? 0;
   status.hidden = changes.online && waiting === 0;
   if (!changes.online) {
-    status.textContent = `${reachProblem(changes.problem)}${waitingText(waiting)}`;
+    status.textContent = `Sunucuya ulaşılamıyor${changes.problem === undefined || changes.problem === '' ? '' : `: ${changes.problem}`}${waitingText(waiting)}`;
   } else if (waiting > 0) {
     status.textContent = `Sunucuya gönderiliyor${waitingText(waiting)}`;
   }

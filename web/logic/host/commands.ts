@@ -123,7 +123,7 @@ export interface StorageChanges {
   readonly changes: number;
   /** This computer's plant on the shared server. */
   readonly plant?: string;
-  /** Why the server cannot be reached, while it cannot. */
+  /** Why the server cannot be reached, while it cannot; it follows "Sunucuya ulaşılamıyor: ". */
   readonly problem?: string;
   /** Shifts saved on this computer while the server was out of reach, not sent yet. */
   readonly waiting?: number;

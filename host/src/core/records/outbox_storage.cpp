@@ -31,11 +31,8 @@ void OutboxRecordStorage::countWaiting() { waiting_.store(outbox_.recordsBetween
 std::optional<std::string> OutboxRecordStorage::knownAway() const {
   if (watcher_ == nullptr || watcher_->online()) return std::nullopt;
   // Before its first attempt the watcher knows nothing; the call itself finds out.
-  auto problem = watcher_->problem();
+  const auto problem = watcher_->problem();
   if (problem.empty()) return std::nullopt;
-  // Most reasons begin by naming the server; said once is enough.
-  constexpr std::string_view named = "Sunucuya ulaşılamadı: ";
-  if (problem.starts_with(named)) problem.erase(0, named.size());
   return "Sunucuya ulaşılamıyor: " + problem;
 }
 

@@ -78,7 +78,11 @@ void PostgresWatcher::run() {
       online_ = false;
       {
         std::lock_guard lock(problemLock_);
+        // Said after "Sunucuya ulaşılamıyor: " wherever it shows, so the lead a connection failure
+        // starts with is not said twice.
+        constexpr std::string_view named = "Sunucuya ulaşılamadı: ";
         problem_ = error.what();
+        if (problem_.starts_with(named)) problem_.erase(0, named.size());
       }
       pause(wait);
       wait = std::min(wait * 2, std::chrono::milliseconds(5000));

@@ -29,7 +29,7 @@ class PostgresWatcher {
   std::uint64_t changes() const { return changes_.load(); }
   // Whether the listening connection stands.
   bool online() const { return online_.load(); }
-  // Why the server cannot be reached, while it cannot.
+  // Why the server cannot be reached, while it cannot, as it follows "Sunucuya ulaşılamıyor: ".
   std::string problem() const;
   // The password from now on; the next attempt to connect uses it.
   void setPassword(std::string password);
