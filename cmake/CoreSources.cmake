@@ -1,5 +1,6 @@
 # The core's sources, named once for the Linux and the Windows builds. The portable part needs only
-# SQLite and nlohmann/json; the platform files are chosen by the target system.
+# SQLite and nlohmann/json; the host part adds the shared server's client (libpq), Brotli and
+# libxlsxwriter; the platform files are chosen by the target system.
 set(VERIMORA_PORTABLE_CORE_SOURCES
   host/src/core/assets/icon_group.cpp
   host/src/core/backup/backup_file.cpp
@@ -25,11 +26,41 @@ set(VERIMORA_PORTABLE_CORE_SOURCES
   host/src/core/text/json_document.cpp
   host/src/core/text/turkish_order.cpp
   host/src/core/text/utf8_text.cpp)
+set(VERIMORA_HOST_CORE_SOURCES
+  host/src/core/app/app_config.cpp
+  host/src/core/app/shared_server.cpp
+  host/src/core/assets/page_assets.cpp
+  host/src/core/backup/backup_commands.cpp
+  host/src/core/backup/server_backup.cpp
+  host/src/core/bridge/host_commands.cpp
+  host/src/core/export/table_export.cpp
+  host/src/core/records/outbox_storage.cpp
+  host/src/core/storage/data_location.cpp
+  host/src/core/storage/location_commands.cpp
+  host/src/core/storage/postgres_address.cpp
+  host/src/core/storage/postgres_connection.cpp
+  host/src/core/storage/postgres_backup.cpp
+  host/src/core/storage/postgres_storage.cpp
+  host/src/core/storage/postgres_watcher.cpp)
 set(VERIMORA_POSIX_PLATFORM_SOURCES
   host/src/core/platform/file_system_posix.cpp
   host/src/core/platform/process_launcher_posix.cpp
   host/src/core/platform/worker_thread_posix.cpp)
+# What the host part adds to them: the keyring, the C number locale, the page server's socket and a
+# command-line program's start.
+set(VERIMORA_POSIX_HOST_PLATFORM_SOURCES
+  host/src/core/platform/loopback_socket_posix.cpp
+  host/src/core/platform/numeric_locale_posix.cpp
+  host/src/core/platform/program_start_posix.cpp
+  host/src/core/platform/secret_store_posix.cpp
+  host/src/core/platform/socket_wait_posix.cpp)
 set(VERIMORA_WINDOWS_PLATFORM_SOURCES
   host/src/core/platform/file_system_windows.cpp
   host/src/core/platform/process_launcher_windows.cpp
   host/src/core/platform/worker_thread_windows.cpp)
+set(VERIMORA_WINDOWS_HOST_PLATFORM_SOURCES
+  host/src/core/platform/loopback_socket_windows.cpp
+  host/src/core/platform/numeric_locale_windows.cpp
+  host/src/core/platform/program_start_windows.cpp
+  host/src/core/platform/secret_store_windows.cpp
+  host/src/core/platform/socket_wait_windows.cpp)

@@ -1,7 +1,7 @@
 #include "export/table_export.hpp"
 
 #include "bridge/host_commands.hpp"
-#include "text/numeric_locale.hpp"
+#include "platform/numeric_locale.hpp"
 
 #include <gtest/gtest.h>
 #include <langinfo.h>

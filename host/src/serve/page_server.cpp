@@ -1,16 +1,12 @@
 #include "serve/page_server.hpp"
 
 #include "bridge/bridge_script.hpp"
+#include "platform/loopback_socket.hpp"
 
-#include <arpa/inet.h>
 #include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -40,32 +36,9 @@ void refuseCommand(httplib::Response& response, int status, const std::string& t
   replyJson(response, status, {{"ok", false}, {"error", text}});
 }
 
-// Without SO_REUSEPORT, which the server library sets by default and which lets a second server
-// listen on the same port and take part of the requests: a port in use is refused at bind.
-void listeningSocketOptions(socket_t socket) {
-  int yes = 1;
-  // Only so that a restart can bind while the last run's connections linger in TIME_WAIT.
-  ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-}
-
-// The server library keeps to itself why a bind failed; a bind of our own with the same options
-// tells it.
-std::string bindFailureReason(int port) {
-  const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (probe < 0) return std::system_category().message(errno);
-  listeningSocketOptions(probe);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int bound = ::bind(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  const int error = errno;
-  ::close(probe);
-  if (bound == 0) return "port şimdi boş görünüyor; yeniden deneyin";
-  if (error == EADDRINUSE) return "bu port başka bir programda kullanımda";
-  if (error == EACCES) return "bu portu kullanma izni yok";
-  return std::system_category().message(error);
-}
+// Without SO_REUSEPORT, which the server library sets by default on Linux and which lets a second
+// server listen on the same port and take part of the requests: a port in use is refused at bind.
+void listeningSocketOptions(socket_t socket) { platform::prepareListeningSocket(socket); }
 
 // The body a route takes, judged from its headers alone.
 std::size_t routeBodyLimit(const std::string& path) {
@@ -182,7 +155,7 @@ int PageServer::bind(int port) {
     origin_ = "http://" + hostHeader_;
     bindFailure_.clear();
   } else {
-    bindFailure_ = bindFailureReason(port);
+    bindFailure_ = platform::loopbackBindFailure(port);
   }
   return bound;
 }

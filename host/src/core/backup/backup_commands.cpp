@@ -1,5 +1,6 @@
 #include "backup/backup_commands.hpp"
 
+#include "platform/file_system.hpp"
 #include "platform/process_launcher.hpp"
 #include "storage/database.hpp"
 #include "storage/kept_keys.hpp"
@@ -59,8 +60,7 @@ std::string utcTimestampNow() {
   const auto now = std::chrono::system_clock::now();
   const auto seconds = std::chrono::system_clock::to_time_t(now);
   const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm utc{};
-  gmtime_r(&seconds, &utc);
+  const std::tm utc = platform::utcTime(seconds);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
   char full[40];
@@ -249,7 +249,8 @@ void addBackupCommands(HostCommandTable& table, BackupDesk* desk, std::string op
               } else {
                 return CommandReply::reject("Açılacak klasör (\"of\") backup veya safetyCopy olmalı");
               }
-              const auto launched = launchDetached({opener, folder->string()});
+              const auto target = platform::utf8Path(*folder);
+              const auto launched = opener.empty() ? openWithSystem(target) : launchDetached({opener, target});
               if (!launched.ok()) return CommandReply::reject("Klasör açılamadı: " + launched.error);
               return CommandReply::resolve();
             }));

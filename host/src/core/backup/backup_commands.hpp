@@ -116,7 +116,8 @@ std::string utcTimestampNow();
 //   backup_progress     {}               -> {running, recordsDone, recordCount} of the restore under way,
 //                                          answered beside it
 //   backup_discard      {}               -> forgets the backup being previewed
-//   backup_open_folder  {of?}            -> opens, with `opener`, the folder of the last backup written, or
+//   backup_open_folder  {of?}            -> opens, with `opener` (empty: the system's own), the folder of the last
+//   backup written, or
 //                                          with {of: "safetyCopy"} the folder of the last restore's safety copy
 void addBackupCommands(HostCommandTable& table, BackupDesk* desk, std::string opener);
 

@@ -165,7 +165,7 @@ HostCommandTable makeHostCommands(HostCommandOptions options) {
     return CommandReply::resolve();
   });
   table.add("open_product_page", [url = options.productPageUrl, opener = options.openerProgram](const nlohmann::json&) {
-    const auto launched = launchDetached({opener, url});
+    const auto launched = opener.empty() ? openWithSystem(url) : launchDetached({opener, url});
     if (!launched.ok()) return CommandReply::reject(launched.error);
     return CommandReply::resolve();
   });

@@ -166,8 +166,9 @@ CommandHandler guardedCommand(Target* target, Command command) {
 
 // What the standard commands need from the program that hosts them.
 struct HostCommandOptions {
-  std::string productPageUrl;              // opened by open_product_page
-  std::string openerProgram = "xdg-open";  // the system's address opener
+  std::string productPageUrl;  // opened by open_product_page
+  // A program to open addresses and folders with; empty: the system's own opener (openWithSystem).
+  std::string openerProgram = {};
   std::function<void()> onPageReady = {};  // called for every page_ready
   Database* database = nullptr;            // serves store_*; without it those commands reject
   BackupDesk* backups = nullptr;           // serves backup_*; without it those commands reject

@@ -2,8 +2,9 @@
 
 #include "backup/backup_file.hpp"
 #include "bridge/host_commands.hpp"
+#include "platform/file_system.hpp"
+#include "platform/numeric_locale.hpp"
 #include "text/decimal_sum.hpp"
-#include "text/numeric_locale.hpp"
 
 #include <xlsxwriter.h>
 
@@ -336,8 +337,8 @@ void writeXlsx(const ExportTable& table, const fs::path& path) {
   // libxlsxwriter writes every number (cells, widths, margins) with printf, which under a Turkish
   // LC_NUMERIC gives "16,7": spreadsheet programs then refuse the file.
   const ScopedCNumericLocale numbersAsInC;
-  lxw_workbook* workbook = workbook_new(path.c_str());
-  if (workbook == nullptr) throw std::runtime_error("Excel dosyası oluşturulamadı: " + path.string());
+  lxw_workbook* workbook = workbook_new(platform::utf8Path(path).c_str());
+  if (workbook == nullptr) throw std::runtime_error("Excel dosyası oluşturulamadı: " + platform::utf8Path(path));
   try {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, table.sheetName.c_str());
     if (sheet == nullptr) throw std::runtime_error("Excel sayfası oluşturulamadı");

@@ -87,6 +87,11 @@ std::optional<std::string> readFileStart(const std::filesystem::path& file, std:
 // This process's id.
 long currentProcessId();
 
+// Whether only its owner may read `file`: on POSIX, owned by this user and closed to group and others;
+// on Windows the profile's own permissions apply, as for createUserFolder, so it only has to exist.
+enum class PrivateFile { Private, OpenToOthers, Unreadable };
+PrivateFile checkPrivateFile(const std::filesystem::path& file);
+
 // The folder that holds programs' per-user data: $XDG_DATA_HOME (default ~/.local/share) on Linux,
 // %LOCALAPPDATA% on Windows. Empty when the system names none.
 std::filesystem::path userDataFolder();

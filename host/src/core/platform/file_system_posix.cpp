@@ -176,6 +176,13 @@ std::optional<std::string> readFileStart(const fs::path& file, std::size_t limit
 
 long currentProcessId() { return static_cast<long>(::getpid()); }
 
+PrivateFile checkPrivateFile(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) return PrivateFile::Unreadable;
+  if (status.st_uid != ::getuid() || (status.st_mode & 077) != 0) return PrivateFile::OpenToOthers;
+  return PrivateFile::Private;
+}
+
 fs::path userDataFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') return data;
   const fs::path home = homeFolder();

@@ -260,6 +260,14 @@ std::optional<std::string> readFileStart(const fs::path& file, std::size_t limit
 
 long currentProcessId() { return static_cast<long>(::GetCurrentProcessId()); }
 
+PrivateFile checkPrivateFile(const fs::path& file) {
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return PrivateFile::Unreadable;
+  }
+  return PrivateFile::Private;
+}
+
 fs::path userDataFolder() { return folderFromEnvironment(L"LOCALAPPDATA"); }
 
 fs::path documentsFolder() {

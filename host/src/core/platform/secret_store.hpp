@@ -1,8 +1,8 @@
 #pragma once
 
-// The shared server's password in the desktop's keyring, through the Secret Service (GNOME Keyring,
-// KWallet). Where there is none (a server without a session, a locked-down desktop) nothing is
-// kept and the program asks again at its next start.
+// The shared server's password in the user's keyring: the Secret Service (GNOME Keyring, KWallet) on
+// Linux, the Credential Manager on Windows. Where there is none (a server without a session, a
+// locked-down desktop) nothing is kept and the program asks again at its next start.
 
 #include <optional>
 #include <string>

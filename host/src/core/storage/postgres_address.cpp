@@ -1,7 +1,6 @@
 #include "storage/postgres_address.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/file_system.hpp"
 
 #include <charconv>
 #include <fstream>
@@ -121,16 +120,18 @@ PostgresSettings parsePostgresAddress(std::string_view address) {
 }
 
 std::string readPasswordFile(const std::filesystem::path& file) {
-  struct stat status {};
-  if (::stat(file.c_str(), &status) != 0) {
-    throw std::invalid_argument("Parola dosyası okunamadı: " + file.string());
-  }
-  if (status.st_uid != ::getuid() || (status.st_mode & 077) != 0) {
-    throw std::invalid_argument("Parola dosyası yalnızca sahibince okunabilmeli (chmod 600): " + file.string());
+  const auto shown = platform::utf8Path(file);
+  switch (platform::checkPrivateFile(file)) {
+    case platform::PrivateFile::Unreadable:
+      throw std::invalid_argument("Parola dosyası okunamadı: " + shown);
+    case platform::PrivateFile::OpenToOthers:
+      throw std::invalid_argument("Parola dosyası yalnızca sahibince okunabilmeli (chmod 600): " + shown);
+    case platform::PrivateFile::Private:
+      break;
   }
   std::ifstream in(file);
   std::string password;
-  if (!in || !std::getline(in, password)) throw std::invalid_argument("Parola dosyası boş: " + file.string());
+  if (!in || !std::getline(in, password)) throw std::invalid_argument("Parola dosyası boş: " + shown);
   if (!password.empty() && password.back() == '\r') password.pop_back();
   return password;
 }

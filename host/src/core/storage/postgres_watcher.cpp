@@ -1,8 +1,5 @@
 #include "storage/postgres_watcher.hpp"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -18,23 +15,13 @@ struct NotifyFree {
 }  // namespace
 
 PostgresWatcher::PostgresWatcher(PostgresSettings settings) : settings_(std::move(settings)) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) == 0) {
-    wakeRead_ = pipeEnds[0];
-    wakeWrite_ = pipeEnds[1];
-  }
   thread_ = std::thread([this] { run(); });
 }
 
 PostgresWatcher::~PostgresWatcher() {
   stopping_ = true;
-  if (wakeWrite_ >= 0) {
-    const char stop = 's';
-    [[maybe_unused]] const auto written = ::write(wakeWrite_, &stop, 1);
-  }
+  wake_.wake();
   if (thread_.joinable()) thread_.join();
-  if (wakeRead_ >= 0) ::close(wakeRead_);
-  if (wakeWrite_ >= 0) ::close(wakeWrite_);
 }
 
 void PostgresWatcher::setPassword(std::string password) {
@@ -43,10 +30,7 @@ void PostgresWatcher::setPassword(std::string password) {
     settings_.password = std::move(password);
   }
   // Tried at once rather than after the wait that follows a failed attempt.
-  if (wakeWrite_ >= 0 && !online_) {
-    const char again = 'p';
-    [[maybe_unused]] const auto written = ::write(wakeWrite_, &again, 1);
-  }
+  if (!online_) wake_.wake();
 }
 
 std::string PostgresWatcher::problem() const {
@@ -56,14 +40,6 @@ std::string PostgresWatcher::problem() const {
 
 void PostgresWatcher::run() {
   auto wait = std::chrono::milliseconds(250);
-  // Sleeps `span` unless the watcher is stopped first.
-  const auto pause = [this](std::chrono::milliseconds span) {
-    pollfd wake{wakeRead_, POLLIN, 0};
-    if (::poll(&wake, wakeRead_ >= 0 ? 1 : 0, static_cast<int>(span.count())) > 0 && !stopping_) {
-      char woken = 0;
-      [[maybe_unused]] const auto read = ::read(wakeRead_, &woken, 1);
-    }
-  };
   while (!stopping_) {
     std::unique_ptr<PostgresConnection> connection;
     try {
@@ -84,7 +60,8 @@ void PostgresWatcher::run() {
         problem_ = error.what();
         if (problem_.starts_with(named)) problem_.erase(0, named.size());
       }
-      pause(wait);
+      // Cut short by a stop or a new password.
+      wake_.waitForWake(wait);
       wait = std::min(wait * 2, std::chrono::milliseconds(5000));
       continue;
     }
@@ -98,15 +75,12 @@ void PostgresWatcher::run() {
     ++changes_;
     PGconn* raw = connection->raw();
     while (!stopping_) {
-      pollfd watched[2] = {{PQsocket(raw), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
       // A quiet connection is checked now and then, so a server that went away is noticed.
-      const int ready = ::poll(watched, wakeRead_ >= 0 ? 2 : 1, 2000);
+      const auto ready =
+          wake_.waitForSocket(static_cast<platform::NativeSocket>(PQsocket(raw)), std::chrono::milliseconds(2000));
       if (stopping_) break;
-      if (ready > 0 && (watched[1].revents & POLLIN) != 0) {
-        char woken = 0;
-        [[maybe_unused]] const auto read = ::read(wakeRead_, &woken, 1);
-      }
-      if (ready == 0) {
+      if (ready == platform::WakeableWait::Outcome::Woken) continue;
+      if (ready == platform::WakeableWait::Outcome::TimedOut) {
         if (PQstatus(raw) != CONNECTION_OK) break;
         try {
           connection->exec("SELECT 1", {}, "Sunucu yanıt vermiyor");

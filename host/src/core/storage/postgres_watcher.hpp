@@ -5,6 +5,7 @@
 // often knows when to read its records again. It also tells whether the server can be reached,
 // and connects again, waiting longer each time, when the connection drops.
 
+#include "platform/socket_wait.hpp"
 #include "storage/postgres_connection.hpp"
 
 #include <atomic>
@@ -44,8 +45,7 @@ class PostgresWatcher {
   std::atomic<bool> stopping_{false};
   mutable std::mutex problemLock_;
   std::string problem_;
-  int wakeRead_ = -1;
-  int wakeWrite_ = -1;
+  platform::WakeableWait wake_;
   std::thread thread_;
 };
 

@@ -2,8 +2,9 @@
 
 // Numbers in their C form ("16.7") for libraries that write them through printf, whatever the user's
 // locale: under tr_TR they would write "16,7", which spreadsheet programs refuse in a workbook.
+// One implementation file per system (numeric_locale_posix.cpp, numeric_locale_windows.cpp).
 
-#include <locale.h>
+#include <memory>
 
 namespace verimora {
 
@@ -18,8 +19,8 @@ class ScopedCNumericLocale {
   ScopedCNumericLocale& operator=(const ScopedCNumericLocale&) = delete;
 
  private:
-  locale_t numeric_;
-  locale_t previous_;
+  struct Previous;
+  std::unique_ptr<Previous> previous_;
 };
 
 }  // namespace verimora
