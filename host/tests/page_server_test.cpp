@@ -1,4 +1,5 @@
 #include "serve/page_server.hpp"
+#include "bridge/bridge_script.hpp"
 
 #include "backup/backup_commands.hpp"
 
@@ -125,6 +126,54 @@ TEST_F(PageServerTest, CommandsAreTakenOnlyFromTheServersOwnOrigin) {
   const auto unknown = nlohmann::json::parse(invoke(R"({"name":"yok"})", {{"Origin", origin}})->body);
   EXPECT_EQ(unknown["ok"], false);
   EXPECT_EQ(unknown["error"], "Bilinmeyen komut: \"yok\"");
+}
+
+// With a token, as the Windows program starts it: the start page only at the address that carries
+// it, and commands and backup files only with it, even from the right origin.
+TEST_F(PageServerTest, WithATokenOnlyThePageOpenedWithItReachesTheHost) {
+  const std::string token = "a1B2c3D4e5F6a7B8c9D0e1F2a3B4c5D6";
+  server_->requireToken(token);
+  const std::string origin = server_->origin();
+
+  const struct {
+    const char* path;
+    int status;
+  } pages[] = {{"/", 403},
+               {"/index.html", 403},
+               {"/?token=", 403},
+               {"/?token=a1B2c3D4e5F6a7B8c9D0e1F2a3B4c5D7", 403},
+               {"/?token=a1B2c3D4e5F6a7B8c9D0e1F2a3B4c5D6", 200}};
+  for (const auto& page : pages) {
+    const auto reply = client_->Get(page.path);
+    ASSERT_TRUE(reply) << page.path;
+    EXPECT_EQ(reply->status, page.status) << page.path;
+  }
+  const auto opened = client_->Get("/?token=" + token);
+  // The bridge the page gets sends the token back with every command.
+  EXPECT_NE(opened->body.find("const accessToken = '" + token + "';"), std::string::npos);
+  EXPECT_NE(client_->Get("/")->body.find("Verimora PRO oturumuna ait değil"), std::string::npos);
+
+  const struct {
+    httplib::Headers headers;
+    int status;
+  } commands[] = {
+      {{{"Origin", origin}, {kAccessTokenHeader, token}}, 200},
+      {{{"Origin", origin}}, 403},
+      {{{"Origin", origin}, {kAccessTokenHeader, token.substr(1)}}, 403},
+      {{{"Origin", origin}, {kAccessTokenHeader, "b" + token.substr(1)}}, 403},
+      {{{"Origin", "http://evil.example"}, {kAccessTokenHeader, token}}, 403},
+  };
+  for (const auto& c : commands) {
+    const auto reply = invoke(R"({"name":"app_info"})", c.headers);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, c.status);
+  }
+  const auto backup = client_->Post("/__host/backup-file?name=y.json", {{"Origin", origin}}, "{}", "application/json");
+  ASSERT_TRUE(backup);
+  EXPECT_EQ(backup->status, 403);
+
+  EXPECT_THROW(server_->requireToken("kısa anahtar"), std::invalid_argument);
+  EXPECT_THROW(server_->requireToken(""), std::invalid_argument);
 }
 
 // A backup is larger than any command: its bytes come on their own path, from this page only,

@@ -13,6 +13,8 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -143,8 +145,31 @@ PageServer::PageServer(const PageAssets& pages, const HostCommandTable& commands
 
 PageServer::~PageServer() = default;
 
+namespace {
+
+// Compared in a time that does not depend on where the texts first differ.
+bool sameToken(std::string_view given, std::string_view token) {
+  if (given.size() != token.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    difference |= static_cast<unsigned char>(given[i] ^ token[i]);
+  }
+  return difference == 0;
+}
+
+}  // namespace
+
 bool PageServer::fromThePage(const httplib::Request& request) const {
-  return request.get_header_value("Origin") == origin_ && request.get_header_value("Host") == hostHeader_;
+  return request.get_header_value("Origin") == origin_ && request.get_header_value("Host") == hostHeader_ &&
+         (token_.empty() || sameToken(request.get_header_value(kAccessTokenHeader), token_));
+}
+
+void PageServer::requireToken(std::string token) {
+  const bool plain =
+      !token.empty() && std::all_of(token.begin(), token.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+  if (!plain) throw std::invalid_argument("Erişim anahtarı yalnızca harf ve rakamlardan oluşmalı");
+  token_ = std::move(token);
+  bridge_ = bridgeScript(BridgeTransport::HttpPost, token_);
 }
 
 int PageServer::bind(int port) {
@@ -241,6 +266,16 @@ void PageServer::installRoutes() {
     if (asset == nullptr) {
       response.status = 404;
       response.set_content("Bulunamadı", "text/plain; charset=utf-8");
+      return;
+    }
+    if (asset->path() == "/index.html" && !token_.empty() &&
+        !sameToken(request.has_param("token") ? request.get_param_value("token") : "", token_)) {
+      // The start page would hand out the token; only the address the program opened carries it.
+      response.status = 403;
+      response.set_content(
+          "Bu adres bu bilgisayardaki Verimora PRO oturumuna ait değil. Programı Başlat menüsünden ya da masaüstündeki "
+          "simgesinden açın.",
+          "text/plain; charset=utf-8");
       return;
     }
     auto bytes = asset->decode();

@@ -49,6 +49,12 @@ class PageServer {
   // The page origin once bound, e.g. "http://127.0.0.1:8123".
   const std::string& origin() const { return origin_; }
 
+  // From now on the start page is sent only to an address that carries `?token=` followed by
+  // `token`, and commands are taken only from that page, which sends the token with each: another
+  // program or user on this computer that finds the port cannot reach the data. `token` must be
+  // letters and digits; throws std::invalid_argument otherwise. Called before run().
+  void requireToken(std::string token);
+
   // Serves until stop() is called from another thread.
   bool run();
   void stop();
@@ -67,6 +73,7 @@ class PageServer {
   std::string bindFailure_;
   std::string hostHeader_;
   std::string bridge_;
+  std::string token_;        // empty: none asked for
   std::mutex commandMutex_;  // commands run one at a time, as on the desktop's main thread
 };
 

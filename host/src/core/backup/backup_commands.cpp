@@ -104,7 +104,7 @@ nlohmann::json BackupDesk::exportTo(const fs::path& path, std::string_view creat
     const std::lock_guard lock(mutex_);
     lastFolder_ = folder;
   }
-  return {{"path", path.string()}, {"folder", folder.string()}, {"fileBytes", text.size()}};
+  return {{"path", platform::utf8Path(path)}, {"folder", platform::utf8Path(folder)}, {"fileBytes", text.size()}};
 }
 
 nlohmann::json BackupDesk::inspect(std::string text, std::string_view fileName) {
@@ -126,7 +126,7 @@ nlohmann::json BackupDesk::inspect(std::string text, std::string_view fileName) 
 
 nlohmann::json BackupDesk::inspectFile(const fs::path& path) {
   discard();  // also when the file cannot be read
-  return inspect(readBackupFile(path), path.filename().string());
+  return inspect(readBackupFile(path), platform::utf8Path(path.filename()));
 }
 
 nlohmann::json BackupDesk::restore(std::string_view token, RestoreMode mode) {
@@ -156,7 +156,7 @@ nlohmann::json BackupDesk::restore(std::string_view token, RestoreMode mode) {
       server_ ? server_->restore(*backup, mode, programVersion_, heard) : storage_->restoreBackup(*backup, mode, heard);
   if (!outcome.safetyCopy.empty()) {
     const std::lock_guard lock(mutex_);
-    lastSafetyCopy_ = fs::path(outcome.safetyCopy);
+    lastSafetyCopy_ = platform::pathFromUtf8(outcome.safetyCopy);
   }
   return {{"mode", mode == RestoreMode::Merge ? "merge" : "replace"},
           {"recordsAdded", outcome.recordsAdded},

@@ -658,7 +658,7 @@ void writeFileAtomically(const fs::path& path, std::string_view text, std::strin
   switch (failure.step) {
     case Step::Create: {
       const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-      refuse(std::string(what) + " yazılamadı: " + reason + " (" + folder.string() + ")");
+      refuse(std::string(what) + " yazılamadı: " + reason + " (" + platform::utf8Path(folder) + ")");
     }
     case Step::Write:
       refuse(std::string(what) + " yazılamadı: " + reason);
@@ -678,7 +678,7 @@ std::string readBackupFile(const fs::path& path) {
   if (error) refuse("Yedek dosyası okunamadı: " + error.message());
   if (size > kMaxBackupBytes) refuse("Yedek dosyası çok büyük (en çok 200 MB)");
   std::ifstream in(path, std::ios::binary);
-  if (!in) refuse("Yedek dosyası açılamadı: " + path.string());
+  if (!in) refuse("Yedek dosyası açılamadı: " + platform::utf8Path(path));
   std::string text(static_cast<std::size_t>(size), '\0');
   in.read(text.data(), static_cast<std::streamsize>(size));
   if (static_cast<std::uintmax_t>(in.gcount()) != size) refuse("Yedek dosyası okunamadı: dosya okunurken değişti");

@@ -1,6 +1,7 @@
 #include "backup/server_backup.hpp"
 
 #include "backup/backup_commands.hpp"
+#include "platform/file_system.hpp"
 #include "storage/database.hpp"
 #include "storage/kept_keys.hpp"
 #include "storage/postgres_storage.hpp"
@@ -27,7 +28,7 @@ void removeOldSafetyBackups(const fs::path& folder) {
   std::error_code error;
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
-    const auto name = entry.path().filename().string();
+    const auto name = platform::utf8Path(entry.path().filename());
     if (name.size() == serverSafetyBackupName({}).size() && name.starts_with(kServerPrefix) &&
         name.ends_with(kServerSuffix)) {
       names.push_back(name);

@@ -21,7 +21,8 @@ constexpr const char* kHttpTransport = R"JS(
     try {
       response = await fetch(path, {
         method: 'POST',
-        headers: { 'Content-Type': contentType },
+        headers: accessToken === '' ? { 'Content-Type': contentType }
+          : { 'Content-Type': contentType, 'X-Verimora-Token': accessToken },
         body,
         cache: 'no-store',
         credentials: 'same-origin',
@@ -85,8 +86,12 @@ constexpr const char* kBridgeTail = R"JS(
 
 }  // namespace
 
-std::string bridgeScript(BridgeTransport transport) {
+std::string bridgeScript(BridgeTransport transport, std::string_view accessToken) {
   std::string script = kBridgeHead;
+  if (transport == BridgeTransport::HttpPost) {
+    // The token is letters and digits alone (PageServer::requireToken), so it is safe inside quotes.
+    script += "  const accessToken = '" + std::string(accessToken) + "';\n";
+  }
   script += transport == BridgeTransport::WebKitMessageHandler ? kWebKitTransport : kHttpTransport;
   script += kBridgeTail;
   return script;

@@ -5,6 +5,7 @@
 // page sees the same promise-returning invoke either way.
 
 #include <string>
+#include <string_view>
 
 namespace verimora {
 
@@ -20,13 +21,17 @@ inline constexpr const char* kBridgeHandlerName = "verimora";
 // Path the page server answers commands on.
 inline constexpr const char* kBridgeInvokePath = "/__host/invoke";
 
+// The header that carries a page server's access token with every command (PageServer::requireToken).
+inline constexpr const char* kAccessTokenHeader = "X-Verimora-Token";
+
 // Path the page server takes a backup file's bytes on, for a restore.
 inline constexpr const char* kBackupFilePath = "/__host/backup-file";
 
 // Script run before any page script: defines the frozen `window.verimoraHost`
 // with `invoke(name, args)`, which returns a promise that resolves with the
 // command's JSON result or rejects with an Error carrying the host's text. Over HTTP it also has
-// `inspectBackupFile(file)`, which posts a chosen backup file to kBackupFilePath.
-std::string bridgeScript(BridgeTransport transport);
+// `inspectBackupFile(file)`, which posts a chosen backup file to kBackupFilePath, and every request
+// it sends carries `accessToken` (when not empty) in kAccessTokenHeader.
+std::string bridgeScript(BridgeTransport transport, std::string_view accessToken = {});
 
 }  // namespace verimora

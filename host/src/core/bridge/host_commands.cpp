@@ -3,6 +3,7 @@
 #include "app/product_identity.hpp"
 #include "backup/backup_commands.hpp"
 #include "export/table_export.hpp"
+#include "platform/file_system.hpp"
 #include "platform/process_launcher.hpp"
 #include "records/outbox_storage.hpp"
 #include "records/record_commands.hpp"
@@ -59,8 +60,12 @@ CommandReply versionedWriteReply(const VersionedWrite& outcome) {
 
 nlohmann::json storeStatus(const Database& database, const OpenReport& report) {
   return {
-      {"path", database.path().string()}, {"recovered", report.recovered},   {"setAsidePath", report.setAsidePath},
-      {"reason", report.reason},          {"keptValues", report.keptValues}, {"keptDatabase", report.keptDatabase},
+      {"path", platform::utf8Path(database.path())},
+      {"recovered", report.recovered},
+      {"setAsidePath", report.setAsidePath},
+      {"reason", report.reason},
+      {"keptValues", report.keptValues},
+      {"keptDatabase", report.keptDatabase},
       {"diskFull", report.diskFull},
   };
 }

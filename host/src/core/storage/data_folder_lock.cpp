@@ -25,14 +25,14 @@ std::optional<DataFolderLock> DataFolderLock::tryAcquire(const fs::path& folder,
     case platform::LockOutcome::HeldElsewhere:
       return std::nullopt;
     case platform::LockOutcome::NotARegularFile:
-      throw DataFolderLockError("Veri klasörünün kilit dosyası sıradan bir dosya değil: " + file.string());
+      throw DataFolderLockError("Veri klasörünün kilit dosyası sıradan bir dosya değil: " + platform::utf8Path(file));
     case platform::LockOutcome::OpenFailed:
       break;
     case platform::LockOutcome::LockFailed:
-      throw DataFolderLockError("Veri klasörü kilitlenemedi: " + file.string() + ": " +
+      throw DataFolderLockError("Veri klasörü kilitlenemedi: " + platform::utf8Path(file) + ": " +
                                 platform::systemErrorText(errno));
   }
-  throw DataFolderLockError("Veri klasörünün kilit dosyası açılamadı: " + file.string() + ": " +
+  throw DataFolderLockError("Veri klasörünün kilit dosyası açılamadı: " + platform::utf8Path(file) + ": " +
                             platform::systemErrorText(errno));
 }
 

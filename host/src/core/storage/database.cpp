@@ -1,3 +1,4 @@
+#include "platform/file_system.hpp"
 #include "storage/database_parts.hpp"
 
 // The database as one object: opening (with recovery from a damaged or full disk), the whole-file
@@ -35,7 +36,7 @@ Database::Opened Database::open(const std::filesystem::path& path, DatabaseOptio
   if (std::error_code error; exists) {
     const auto status = std::filesystem::status(path, error);
     if (!error && !std::filesystem::is_regular_file(status)) {
-      throw DatabaseError("Veritabanı açılamadı: " + path.string() +
+      throw DatabaseError("Veritabanı açılamadı: " + platform::utf8Path(path) +
                           (std::filesystem::is_directory(status)
                                ? " bir klasör, veritabanı dosyası değil"
                                : " sıradan bir dosya değil (örneğin bir boru ya da aygıt)"));
@@ -107,7 +108,8 @@ OpenReport Database::checkWholeFile() {
     database_ = openConnection(path_, SQLITE_OPEN_READWRITE, "Veritabanı açılamadı");
     throw;
   }
-  report_ = {.recovered = true, .setAsidePath = aside.string(), .reason = std::move(damage), .keptValues = false};
+  report_ = {
+      .recovered = true, .setAsidePath = platform::utf8Path(aside), .reason = std::move(damage), .keptValues = false};
   auto fresh = openConnection(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, "Veritabanı oluşturulamadı");
   configure(fresh.get());
   migrate(fresh.get());

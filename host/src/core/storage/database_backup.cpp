@@ -1,3 +1,4 @@
+#include "platform/file_system.hpp"
 #include "storage/database_parts.hpp"
 
 // The backup document read from one moment of the database, and a restore written in one transaction
@@ -126,7 +127,7 @@ void restoreRecords(sqlite3* database, const CheckedBackup& backup, RestoreOutco
 RestoreOutcome Database::restoreBackup(const CheckedBackup& backup, RestoreMode mode, RestoreProgress progress) {
   RestoreOutcome outcome;
   try {
-    outcome.safetyCopy = writeSafetyCopy().string();
+    outcome.safetyCopy = platform::utf8Path(writeSafetyCopy());
   } catch (const DatabaseError& error) {
     throw BackupError(std::string(kRestoreAction) + ": güvenlik kopyası alınamadı, hiçbir şey değişmedi (" +
                       error.what() + ")");

@@ -43,7 +43,7 @@ bool entryExists(const fs::path& path) {
   std::error_code error;
   const auto status = fs::symlink_status(path, error);
   if (status.type() == fs::file_type::not_found) return false;
-  if (error) throw DatabaseError("Veritabanı açılamadı: " + path.string() + ": " + error.message());
+  if (error) throw DatabaseError("Veritabanı açılamadı: " + platform::utf8Path(path) + ": " + error.message());
   return true;
 }
 
@@ -73,13 +73,14 @@ std::vector<std::string_view> existingCompanions(const fs::path& path) {
 // Moves a damaged database and the companions it had before we looked at it to
 // a free "<name>.damaged-<time>[-N]"; never deletes or overwrites the user's files.
 fs::path setAside(const fs::path& path, const std::vector<std::string_view>& companions) {
-  const std::string base = path.filename().string() + ".damaged-" + localTimestamp();
+  const std::string base = platform::utf8Path(path.filename()) + ".damaged-" + localTimestamp();
   for (int attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
     const fs::path target = path.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
     if (anyExists(target)) continue;
     if (!platform::renameWithoutReplacing(path, target)) {
       if (errno == EEXIST) continue;
-      throw DatabaseError("Bozuk veritabanı kenara alınamadı: " + path.string() + ": " + systemErrorText(errno));
+      throw DatabaseError("Bozuk veritabanı kenara alınamadı: " + platform::utf8Path(path) + ": " +
+                          systemErrorText(errno));
     }
     for (const auto suffix : kCompanionSuffixes) {
       const fs::path companion = withSuffix(path, suffix);
@@ -90,27 +91,27 @@ fs::path setAside(const fs::path& path, const std::vector<std::string_view>& com
       }
       // A stale journal left beside the fresh database would be replayed into it.
       if (!platform::renameWithoutReplacing(companion, withSuffix(target, suffix))) {
-        throw DatabaseError("Bozuk veritabanının yan dosyası kenara alınamadı: " + companion.string() + ": " +
-                            systemErrorText(errno));
+        throw DatabaseError("Bozuk veritabanının yan dosyası kenara alınamadı: " + platform::utf8Path(companion) +
+                            ": " + systemErrorText(errno));
       }
     }
     return target;
   }
-  throw DatabaseError("Bozuk veritabanı kenara alınamadı: " + path.string() + ": boş ad bulunamadı");
+  throw DatabaseError("Bozuk veritabanı kenara alınamadı: " + platform::utf8Path(path) + ": boş ad bulunamadı");
 }
 
 // A leftover log file moved to a free "<its name>.<kind>-<time>[-N]" beside it; never replaces anything.
 fs::path setAsideLeftover(const fs::path& file, std::string_view kind) {
-  const std::string base = file.filename().string() + "." + std::string(kind) + "-" + localTimestamp();
+  const std::string base = platform::utf8Path(file.filename()) + "." + std::string(kind) + "-" + localTimestamp();
   for (int attempt = 1; attempt <= kMaxSetAsideAttempts; ++attempt) {
     const fs::path target = file.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
     if (platform::renameWithoutReplacing(file, target)) {
-      std::cerr << "verimora: " << file.string() << " kenara alındı: " << target.string() << '\n';
+      std::cerr << "verimora: " << platform::utf8Path(file) << " kenara alındı: " << platform::utf8Path(target) << '\n';
       return target;
     }
     if (errno != EEXIST) break;
   }
-  throw DatabaseError("Veritabanının yanındaki dosya kenara alınamadı: " + file.string() + ": " +
+  throw DatabaseError("Veritabanının yanındaki dosya kenara alınamadı: " + platform::utf8Path(file) + ": " +
                       systemErrorText(errno));
 }
 
@@ -247,9 +248,9 @@ class FileCopy {
       // A copy cut short, by a full disk above all, would only take the room that is missing.
       std::error_code ignored;
       fs::remove(copy_, ignored);
-      throw FileFailure(
-          "Veritabanının açılmadan önceki kopyası alınamadı: " + copy_.string() + ": " + systemErrorText(error.value()),
-          error.value());
+      throw FileFailure("Veritabanının açılmadan önceki kopyası alınamadı: " + platform::utf8Path(copy_) + ": " +
+                            systemErrorText(error.value()),
+                        error.value());
     }
   }
   ~FileCopy() {
@@ -265,7 +266,7 @@ class FileCopy {
   // Puts the file back exactly as it was before opening.
   void restore() {
     if (!platform::replaceFile(copy_, path_)) {
-      throw DatabaseError("Veritabanı açılmadan önceki haline döndürülemedi: " + path_.string() + ": " +
+      throw DatabaseError("Veritabanı açılmadan önceki haline döndürülemedi: " + platform::utf8Path(path_) + ": " +
                           systemErrorText(errno));
     }
   }
@@ -331,7 +332,7 @@ Probe probeExisting(const fs::path& path) {
                            std::to_string(version) + ")."};
     }
     if (schemaOf(database.get()) != schemaAtVersion(version)) {
-      std::cerr << "verimora: " << path.string() << ": şema sürüm " << version << " ile uyuşmuyor\n";
+      std::cerr << "verimora: " << platform::utf8Path(path) << ": şema sürüm " << version << " ile uyuşmuyor\n";
       return {nullptr,
               "Veritabanındaki tablolar Verimora PRO'nunkilerle uyuşmuyor (dosya başka bir programa ait "
               "olabilir)."};
@@ -343,7 +344,7 @@ Probe probeExisting(const fs::path& path) {
       }
     }
     // Every later write would fail on a file SQLite opened read-only; a rolled-back write proves it.
-    const std::string action = "Veritabanına yazılamıyor: " + path.string();
+    const std::string action = "Veritabanına yazılamıyor: " + platform::utf8Path(path);
     if (sqlite3_db_readonly(database.get(), "main") == 1) throw DatabaseError(action + " (dosya salt okunur)");
     WriteTransaction proof(database.get(), action);
     execute(database.get(), "CREATE TABLE verimora_write_proof (x)", action);
@@ -377,7 +378,7 @@ SqliteHandle openExisting(const fs::path& path, OpenReport& report) {
   if (fit == LogFit::Unrelated) {
     const fs::path logAside = setAsideCompanions(path, kLogFiles, existingCompanions(path), "unrelated");
     report = {.recovered = true,
-              .setAsidePath = logAside.string(),
+              .setAsidePath = platform::utf8Path(logAside),
               .reason = std::string(kUnrelatedLog),
               .keptDatabase = true};
   }
@@ -393,7 +394,7 @@ SqliteHandle openExisting(const fs::path& path, OpenReport& report) {
     throw;
   }
   if (probe.database) return std::move(probe.database);
-  std::cerr << "verimora: " << path.string() << ": " << probe.damage << '\n';
+  std::cerr << "verimora: " << platform::utf8Path(path) << ": " << probe.damage << '\n';
 
   if (copy) {
     // Whether the file alone, without the log, is sound.
@@ -418,7 +419,7 @@ SqliteHandle openExisting(const fs::path& path, OpenReport& report) {
       probe = probeExisting(path);
       if (probe.database) {
         report = {.recovered = true,
-                  .setAsidePath = logAside.string(),
+                  .setAsidePath = platform::utf8Path(logAside),
                   .reason = std::string(kUnrelatedLog),
                   .keptDatabase = true};
         return std::move(probe.database);
@@ -485,7 +486,7 @@ SqliteHandle openAsItIs(const fs::path& path) {
   } catch (const DatabaseError& error) {
     refusal = error.what();
   }
-  std::cerr << "verimora: " << path.string() << " olduğu gibi de açılamadı: " << refusal << '\n';
+  std::cerr << "verimora: " << platform::utf8Path(path) << " olduğu gibi de açılamadı: " << refusal << '\n';
   removeCompanionsMadeSince(path, companions);
   return nullptr;
 }

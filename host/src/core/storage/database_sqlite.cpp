@@ -86,7 +86,7 @@ SqliteHandle openConnection(const std::filesystem::path& path, int flags, std::s
   sqlite3* raw = nullptr;
   const int status = sqlite3_open_v2(platform::utf8Path(path).c_str(), &raw, flags, nullptr);
   SqliteHandle database(raw);  // SQLite hands out a connection to close even when opening failed
-  if (status != SQLITE_OK) fail(database.get(), status, std::string(action) + ": " + path.string());
+  if (status != SQLITE_OK) fail(database.get(), status, std::string(action) + ": " + platform::utf8Path(path));
   sqlite3_extended_result_codes(database.get(), 1);
   sqlite3_busy_timeout(database.get(), kBusyTimeoutMilliseconds);
   return database;

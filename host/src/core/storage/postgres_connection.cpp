@@ -1,5 +1,7 @@
 #include "storage/postgres_connection.hpp"
 
+#include "platform/file_system.hpp"
+
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -37,10 +39,11 @@ void checkClientFiles(const PostgresSettings& settings) {
     throw DatabaseError("İstemci sertifikasıyla girişte sertifika dosyası ile anahtar dosyası birlikte gerekli");
   }
   const auto readable = [](const std::string& path, const std::string& what) {
+    const auto file = platform::pathFromUtf8(path);
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const auto status = std::filesystem::status(file, error);
     if (!std::filesystem::exists(status)) throw DatabaseError(what + " bulunamadı: " + path);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(file, std::ios::binary);
     if (!std::filesystem::is_regular_file(status) || !in || in.peek() == std::ifstream::traits_type::eof()) {
       throw DatabaseError(what + " okunamadı: " + path);
     }

@@ -13,12 +13,14 @@ std::string createPrivateFolder(const std::filesystem::path& folder) {
   for (const auto& part : folder) {
     prefix /= part;
     if (!platform::createUserFolder(prefix) && errno != EEXIST) {
-      return "Veri klasörü oluşturulamadı: " + prefix.string() + ": " + std::system_category().message(errno);
+      return "Veri klasörü oluşturulamadı: " + platform::utf8Path(prefix) + ": " +
+             std::system_category().message(errno);
     }
   }
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
-    return "Veri klasörü oluşturulamadı: " + folder.string() + ": " + std::system_category().message(ENOTDIR);
+    return "Veri klasörü oluşturulamadı: " + platform::utf8Path(folder) + ": " +
+           std::system_category().message(ENOTDIR);
   }
   return {};
 }

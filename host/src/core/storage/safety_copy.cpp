@@ -69,7 +69,7 @@ std::string safetyCopyDamage(const std::filesystem::path& path) {
 void removeUnfinishedSafetyCopies(const DataFolderLock& heldFolder) {
   std::error_code listing;
   for (const auto& entry : std::filesystem::directory_iterator(heldFolder.folder(), listing)) {
-    if (!isUnfinishedName(entry.path().filename().string())) continue;
+    if (!isUnfinishedName(platform::utf8Path(entry.path().filename()))) continue;
     std::error_code ignored;
     std::filesystem::remove(entry.path(), ignored);
   }
@@ -106,13 +106,13 @@ std::filesystem::path writeSafetyCopy(sqlite3* database, const std::filesystem::
     target = folder / safetyCopyName(when + std::chrono::milliseconds(step));
   }
   // Written and checked under a name of its own; only a whole copy takes the final name.
-  const auto unfinished =
-      folder / (std::string(kUnfinishedPrefix) + target.filename().string().substr(kPrefix.size(), kStampShape.size()) +
-                std::string(kUnfinishedSuffix));
+  const auto unfinished = folder / (std::string(kUnfinishedPrefix) +
+                                    platform::utf8Path(target.filename()).substr(kPrefix.size(), kStampShape.size()) +
+                                    std::string(kUnfinishedSuffix));
   auto fail = [&](const std::string& reason) {
     std::error_code ignored;
     std::filesystem::remove(unfinished, ignored);
-    throw DatabaseError("Güvenlik kopyası oluşturulamadı: " + target.string() + ": " + reason);
+    throw DatabaseError("Güvenlik kopyası oluşturulamadı: " + platform::utf8Path(target) + ": " + reason);
   };
   {
     std::error_code ignored;
@@ -134,13 +134,13 @@ std::filesystem::path writeSafetyCopy(sqlite3* database, const std::filesystem::
     const std::string why = platform::systemErrorText(errno);
     std::error_code ignored;
     std::filesystem::remove(target, ignored);
-    throw DatabaseError("Güvenlik kopyası diske yazılamadı: " + target.string() + ": " + why);
+    throw DatabaseError("Güvenlik kopyası diske yazılamadı: " + platform::utf8Path(target) + ": " + why);
   }
 
   std::vector<std::string> names;
   std::error_code listing;
   for (const auto& entry : std::filesystem::directory_iterator(folder, listing)) {
-    names.push_back(entry.path().filename().string());
+    names.push_back(platform::utf8Path(entry.path().filename()));
   }
   for (const auto& name : safetyCopiesToRemove(names, kSafetyCopiesKept)) {
     std::error_code ignored;
