@@ -74,7 +74,8 @@ export async function startFreshServe(options: {
   firstStart: boolean;
   extra?: Parameters<typeof startServe>[1];
 }): Promise<FreshServe> {
-  const dataDir = await mkdtemp(join(tmpdir(), 'verimora-e2e-'));
+  // The Windows lane keeps data folders in its Wine profile, under a path with Turkish letters.
+  const dataDir = await mkdtemp(join(process.env.VERIMORA_DATA_ROOT ?? tmpdir(), 'verimora-e2e-'));
   const removeData = () => rm(dataDir, { recursive: true, force: true });
   const server = await startServe(dataDir, options.extra).catch(async (error: unknown) => {
     await removeData();

@@ -449,8 +449,12 @@ std::string exportBytes(const ExportRequest& request) {
   const fs::path path = folder / "tablo.xlsx";
   try {
     writeXlsx(request.table, path);
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    {
+      // Closed before the folder goes: Windows removes no file that is still open.
+      std::ifstream in(path, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     fs::remove_all(folder);
     return bytes;
   } catch (...) {

@@ -1,4 +1,5 @@
 #include "platform/process_launcher.hpp"
+#include "platform/windows_process.hpp"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -64,10 +65,17 @@ void appendQuoted(std::wstring& line, const std::wstring& argument) {
 
 }  // namespace
 
-LaunchResult launchDetached(const std::vector<std::string>& argv) {
-  if (argv.empty() || argv.front().empty()) return {-1, std::strerror(ENOENT)};
+std::wstring windowsCommandLine(const std::vector<std::string>& argv) {
   std::wstring line;
   for (const auto& argument : argv) appendQuoted(line, wide(argument));
+  return line;
+}
+
+std::string windowsErrorText(unsigned long code) { return describe(code); }
+
+LaunchResult launchDetached(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv.front().empty()) return {-1, std::strerror(ENOENT)};
+  std::wstring line = windowsCommandLine(argv);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};

@@ -6,7 +6,11 @@
 
 #include <shellapi.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 
 namespace verimora::platform {
@@ -32,6 +36,9 @@ BOOL WINAPI keepStopRequest(DWORD) {
 
 std::vector<std::string> programArguments(int, char**) {
   SetConsoleOutputCP(CP_UTF8);
+  // Lines end in "\n" alone, as on Linux: whatever reads the output (a script, a test) reads it alike.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   int count = 0;
   LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
   std::vector<std::string> arguments;
