@@ -141,16 +141,26 @@ if(VERIMORA_BUILD_TESTS)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
   add_executable(verimora_core_tests
+    host/tests/app_config_test.cpp
+    host/tests/backup_preview_test.cpp
+    host/tests/backup_test.cpp
     host/tests/command_queue_test.cpp
     host/tests/decimal_sum_test.cpp
     host/tests/file_system_test.cpp
+    host/tests/host_commands_test.cpp
+    host/tests/hostile_backup_test.cpp
     host/tests/icon_group_test.cpp
+    host/tests/page_assets_test.cpp
+    host/tests/page_server_test.cpp
     host/tests/record_values_test.cpp
     host/tests/safety_copy_test.cpp
+    host/tests/scenario_commands_test.cpp
     host/tests/turkish_order_test.cpp
     host/tests/test_main.cpp)
-  target_link_libraries(verimora_core_tests PRIVATE verimora_core gtest)
-  target_compile_definitions(verimora_core_tests PRIVATE VERIMORA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/host/tests/data")
+  target_link_libraries(verimora_core_tests PRIVATE verimora_embedded verimora_serve_lib verimora_sqlite gtest)
+  target_compile_definitions(verimora_core_tests PRIVATE VERIMORA_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/host/tests/data"
+                                                         VERIMORA_SERVE_PROGRAM="$<TARGET_FILE:verimora-serve>"
+                                                         VERIMORA_PAGE_COMMANDS="${CMAKE_SOURCE_DIR}/web/logic/host/commands.ts")
   set_target_properties(verimora_core_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 
   # ctest runs the suite through the toolchain's emulator (Wine), in a Wine prefix of its own.

@@ -29,10 +29,13 @@ TEST(ConfigurationThreadTest, RunsOnItsOwnThreadWithTheReservedStack) {
 TEST(ConfigurationThreadTest, FailuresReachTheCaller) {
   EXPECT_THROW(runOnThreadWithStack(kConfigurationStackBytes, [] { throw std::runtime_error("bozuk"); }),
                std::runtime_error);
+#if !defined(_WIN32)
   bool ran = false;
-  // Below PTHREAD_STACK_MIN no thread can be made, and the body must not run.
+  // Below PTHREAD_STACK_MIN no thread can be made, and the body must not run. Windows rounds any
+  // size up to what a thread needs.
   EXPECT_FALSE(runOnThreadWithStack(16, [&ran] { ran = true; }));
   EXPECT_FALSE(ran);
+#endif
 }
 
 TEST(ConfigurationThreadTest, ProgramConfigurationIsBuiltOnTheLargeStack) {

@@ -126,6 +126,9 @@ TEST_F(BackupPreviewTest, ThePreviewSaysWhenAMergeKeepsTheFactoryValues) {
 }
 
 TEST_F(BackupPreviewTest, TheSafetyCopyFolderOpensFromWhatTheHostWroteAfterARestore) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the recording opener is a shell script";
+#endif
   // An opener that writes down its arguments, then moves the note into place in one step.
   const auto opener = dir_ / "opener";
   const auto note = dir_ / "opened";

@@ -1,6 +1,7 @@
 #include "backup/backup_commands.hpp"
 #include "backup/backup_file.hpp"
 #include "bridge/host_commands.hpp"
+#include "platform/file_system.hpp"
 #include "storage/database.hpp"
 
 #include <gtest/gtest.h>
@@ -359,8 +360,8 @@ TEST_F(BackupRestoreTest, AFailureInTheMiddleLeavesTheDatabaseAsItWasAndNamesThe
     } catch (const BackupError& error) {
       const std::string text = error.what();
       EXPECT_NE(text.find("disk dolu"), std::string::npos) << text;
-      EXPECT_NE(text.find("Hiçbir değişiklik uygulanmadı; güvenlik kopyası: " + (dir_ / "plant").string() +
-                          "/verimora-safety-"),
+      EXPECT_NE(text.find("Hiçbir değişiklik uygulanmadı; güvenlik kopyası: " +
+                          platform::utf8Path(dir_ / "plant" / "verimora-safety-")),
                 std::string::npos)
           << text;
     }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace verimora {
 namespace {
@@ -104,6 +106,35 @@ TEST_F(FileSystemTest, ReplacingTakesThePlaceOfAFileAndRenamingNeverDoes) {
   EXPECT_TRUE(platform::flushFolder(folder_)) << platform::systemErrorText(errno);
   EXPECT_FALSE(platform::flushFile(folder_ / "yok.db"));
   EXPECT_EQ(errno, ENOENT);
+}
+
+// A replace done as "remove, then rename" leaves a moment with no file at all, in which another
+// program (the other computer's backup, a reader of the kept values) finds nothing: a second thread
+// looks for the file through hundreds of replaces and must always find it.
+TEST_F(FileSystemTest, AReplacedFileIsNeverMissingForAnotherReader) {
+  const fs::path target = folder_ / "değerler.json";
+  const fs::path incoming = folder_ / "gelen.json";
+  std::ofstream(target) << "0";
+  std::atomic<bool> replacing{true};
+  std::atomic<int> missing{0};
+  std::atomic<int> looks{0};
+  std::thread reader([&] {
+    while (replacing) {
+      if (!fs::exists(target)) ++missing;
+      ++looks;
+    }
+  });
+  bool replaced = true;
+  for (int i = 0; i < 400 && replaced; ++i) {
+    std::ofstream(incoming) << i;
+    replaced = platform::replaceFile(incoming, target);
+  }
+  replacing = false;
+  reader.join();
+  ASSERT_TRUE(replaced) << platform::systemErrorText(errno);
+  EXPECT_GT(looks.load(), 0);
+  EXPECT_EQ(missing.load(), 0) << "of " << looks.load() << " looks";
+  EXPECT_EQ(readWhole(target), "399");
 }
 
 TEST_F(FileSystemTest, ADatabaseAndItsSafetyCopiesLiveUnderATurkishFolder) {

@@ -249,6 +249,9 @@ class OpenProductPageTest : public ::testing::Test {
 };
 
 TEST_F(OpenProductPageTest, StartsTheOpenerWithTheAddressAsItsOnlyArgument) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the recording opener is a shell script";
+#endif
   // Shell metacharacters prove that no shell sits between us and the opener.
   const std::string url = "https://verimora.example/pro page;touch pwned$(id)";
   const auto table = makeHostCommands({.productPageUrl = url, .openerProgram = recordingOpener().string()});
@@ -272,7 +275,12 @@ TEST_F(OpenProductPageTest, MissingOpenerRejectsWithTheSystemText) {
     const auto table = makeHostCommands({.productPageUrl = "https://verimora.example", .openerProgram = c.opener});
     const auto reply = table.dispatch("open_product_page", {});
     EXPECT_FALSE(reply.ok()) << c.opener;
+#if defined(_WIN32)
+    // Windows words its own reasons (FormatMessage), not errno's.
+    EXPECT_FALSE(reply.error().empty()) << c.opener;
+#else
     EXPECT_EQ(reply.error(), c.text) << c.opener;
+#endif
   }
 }
 

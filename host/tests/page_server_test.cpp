@@ -5,16 +5,20 @@
 
 #include "app/build_config.hpp"
 #include "bridge/host_commands.hpp"
-#include "serve_process.hpp"
 #include "storage/database.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <unistd.h>
+// The tests of hostile connections open raw POSIX sockets and run the server as a POSIX child.
+#if !defined(_WIN32)
+#include "serve_process.hpp"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
+#endif
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -258,6 +262,7 @@ TEST_F(PageServerTest, HostileCommandRequestsGetJsonRefusalsAndNeverStopTheServe
   EXPECT_EQ(nlohmann::json::parse(stored->body), (nlohmann::json{{"ok", true}, {"result", nullptr}}));
 }
 
+#if !defined(_WIN32)
 // A client socket opened straight to the server, closed with the test.
 class RawConnection {
  public:
@@ -358,6 +363,8 @@ TEST_F(PageServerTest, RefusalsThatNeedNoBodyComeBeforeTheBodyIsRead) {
   EXPECT_EQ(nlohmann::json::parse(reply->body)["ok"], true);
 }
 
+#endif
+
 // A second server on a port in use is refused, rather than sharing the port and its requests.
 TEST_F(PageServerTest, APortInUseIsRefused) {
   const HostCommandTable commands;
@@ -369,6 +376,7 @@ TEST_F(PageServerTest, APortInUseIsRefused) {
   EXPECT_EQ(nlohmann::json::parse(reply->body)["ok"], true);
 }
 
+#if !defined(_WIN32)
 // As `./scripts/serve` run twice meets it: the second server, on data of its own, ends at once and
 // says why, and the first goes on answering every request.
 TEST(PageServerProcessTest, ASecondServerOnAPortInUseEndsAndSaysWhy) {
@@ -432,6 +440,8 @@ TEST_F(PageServerUnderIdleConnectionsTest, IdleAndHalfSentConnectionsLeaveOtherC
   for (std::size_t i = 0; i < idle.size(); ++i) EXPECT_TRUE(idle[i]->openAndQuiet()) << "kept-alive " << i;
   for (std::size_t i = 0; i < halfSent.size(); ++i) EXPECT_TRUE(halfSent[i]->openAndQuiet()) << "half-sent " << i;
 }
+
+#endif
 
 }  // namespace
 }  // namespace verimora

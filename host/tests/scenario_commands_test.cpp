@@ -50,7 +50,11 @@ class ScenarioCommandsTest : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("verimora-scenarios-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  // Closed first: Windows removes no file that is still open.
+  void TearDown() override {
+    database_.reset();
+    fs::remove_all(dir_);
+  }
 
   HostCommandTable open() {
     database_ = Database::open(dir_ / "verimora.db").database;
