@@ -7,6 +7,7 @@ import baseConfig from './playwright.config';
 const root = import.meta.dirname;
 const prefix = process.env.WINEPREFIX ?? join(root, 'build-windows/wine-prefix');
 process.env.WINEPREFIX = prefix;
+process.env.WINEDEBUG ??= '-all';
 process.env.VERIMORA_SERVE ??= resolve(root, 'scripts/wine-serve');
 process.env.VERIMORA_WINE_PROFILE ??= join(prefix, 'drive_c/users/Ağaç Üzüm Şişe');
 process.env.VERIMORA_DATA_ROOT ??= join(process.env.VERIMORA_WINE_PROFILE, 'AppData/Local');

@@ -80,7 +80,7 @@ target_link_libraries(verimora_xlsxwriter PRIVATE ${VERIMORA_MINGW_ZLIB})
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsPostgres.cmake)
 
 # One self-contained program for each target: no MinGW runtime DLLs to ship beside it.
-add_link_options(-static -static-libgcc -static-libstdc++)
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0A00)
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion)
 
@@ -132,6 +132,20 @@ add_executable(verimora_pro_windows WIN32 host/src/launcher/windows_launcher.cpp
 target_link_libraries(verimora_pro_windows PRIVATE verimora_serve_lib verimora_embedded bcrypt)
 set_target_properties(verimora_pro_windows PROPERTIES OUTPUT_NAME "Verimora PRO")
 verimora_windows_resources(verimora_pro_windows "Verimora PRO.exe" "Verimora PRO")
+
+# The installer, with makensis from Debian's nsis: per user, the version from project().
+find_program(VERIMORA_MAKENSIS makensis REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(VERIMORA_INSTALLER ${CMAKE_BINARY_DIR}/Verimora-PRO-${PROJECT_VERSION}-kurulum.exe)
+add_custom_command(
+  OUTPUT ${VERIMORA_INSTALLER}
+  COMMAND ${VERIMORA_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION}
+          "-DPROGRAM=$<TARGET_FILE:verimora_pro_windows>" -DICON=${CMAKE_SOURCE_DIR}/host/resources/verimora.ico
+          -DOUTFILE=${VERIMORA_INSTALLER} ${CMAKE_SOURCE_DIR}/host/installer/verimora-pro.nsi
+  DEPENDS verimora_pro_windows ${CMAKE_SOURCE_DIR}/host/installer/verimora-pro.nsi
+          ${CMAKE_SOURCE_DIR}/host/resources/verimora.ico
+  COMMENT "Making the Windows installer"
+  VERBATIM)
+add_custom_target(verimora_installer ALL DEPENDS ${VERIMORA_INSTALLER})
 
 if(VERIMORA_BUILD_TESTS)
   string(SHA1 VERIMORA_PREFIX_KEY "${CMAKE_BINARY_DIR}")

@@ -1,11 +1,11 @@
 // "Verimora PRO.exe", the program a Windows user starts, under Wine: the page on a free loopback port
 // with a token for this run, shown in an Edge app window (a stand-in registered as msedge.exe that
 // records how it was started; the test's Chromium opens the address it was given), a second start
-// that brings that window forward, the end of the program with the window, and the default browser
-// when there is no Edge.
+// that brings that window forward, the end of the program with the window, the default browser
+// when there is no Edge, and the installer's silent install and uninstall.
 import { execFile, spawn, type ChildProcess } from 'node:child_process';
 import { once } from 'node:events';
-import { chmod, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
+import { access, chmod, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
@@ -34,8 +34,8 @@ function reg(...args: string[]): Promise<unknown> {
   return promisify(execFile)(wine, ['reg', ...args], { env: wineEnv });
 }
 
-function startProgram(dataDir: string, log: string): ChildProcess {
-  return spawn(wine, [program, '--data-dir', windowsPath(dataDir)], {
+function startProgram(dataDir: string | null, log: string, exe = program): ChildProcess {
+  return spawn(wine, dataDir === null ? [exe] : [exe, '--data-dir', windowsPath(dataDir)], {
     stdio: ['ignore', 'ignore', 'inherit'],
     env: { ...wineEnv, VERIMORA_STAND_IN_LOG: windowsPath(log) },
   });
@@ -156,5 +156,80 @@ test('without Edge the page opens in the default browser', async ({ page }) => {
     await reg('delete', wineBrowser, '/v', 'Browsers', '/f').catch(() => undefined);
     await rm(work, { recursive: true, force: true });
     await rm(dataDir, { recursive: true, force: true });
+  }
+});
+
+test('the installer puts the program and its shortcuts in place for this user, and its uninstaller keeps the data', async ({
+  page,
+}) => {
+  test.slow();
+  const profile = process.env.VERIMORA_WINE_PROFILE ?? '';
+  const version = /project\(verimora_pro VERSION (\d+\.\d+\.\d+)/.exec(
+    await readFile(join(root, 'CMakeLists.txt'), 'utf8'),
+  )?.[1];
+  const installer = join(root, `build-windows/Verimora-PRO-${version ?? ''}-kurulum.exe`);
+  const installed = join(profile, 'AppData/Local/Programs/Verimora PRO');
+  const installedProgram = join(installed, 'Verimora PRO.exe');
+  const shortcuts = [
+    join(profile, 'Masaüstü/Verimora PRO.lnk'),
+    join(profile, 'AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Verimora PRO.lnk'),
+  ];
+  const dataFolder = join(profile, 'AppData/Local/verimora-pro');
+  const uninstallKey = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VerimoraPRO';
+  const work = await mkdtemp(join(tmpdir(), 'verimora-installed-'));
+  const log = join(work, 'browser.log');
+  const exists = (path: string) =>
+    access(path).then(
+      () => true,
+      () => false,
+    );
+  await rm(dataFolder, { recursive: true, force: true });
+  await reg('add', appPath, '/ve', '/t', 'REG_SZ', '/d', windowsPath(standIn), '/f');
+  try {
+    await promisify(execFile)(wine, [installer, '/S'], { env: wineEnv });
+    expect(await exists(installedProgram)).toBe(true);
+    expect(await exists(join(installed, 'Kaldır.exe'))).toBe(true);
+    // Each shortcut names the installed program, which is there.
+    const target = Buffer.from(`${windowsPath(installedProgram)}`, 'utf16le');
+    for (const shortcut of shortcuts) {
+      expect((await readFile(shortcut)).includes(target), shortcut).toBe(true);
+    }
+    const listed = (
+      await promisify(execFile)(wine, ['reg', 'query', uninstallKey], { env: wineEnv })
+    ).stdout;
+    expect(listed).toMatch(new RegExp(`DisplayVersion\\s+REG_SZ\\s+${version ?? 'x'}`));
+
+    // The installed program starts on the user's own data folder and serves the page.
+    const running = startProgram(null, log, installedProgram);
+    const started = await waitForLine(
+      log,
+      /^started /,
+      'the installed program never started its browser',
+    );
+    expect(started).toContain(`"--user-data-dir=${windowsPath(dataFolder)}\\Edge"`);
+    await page.goto(/--app=(\S+)/.exec(started)?.[1] ?? '');
+    await expect(page.locator('html')).toHaveAttribute('data-startup-done', 'true');
+    await writeFile(`${log}.close`, '');
+    expect(await exitOf(running)).toBe(0);
+    expect(await readdir(dataFolder)).toContain('verimora.db');
+
+    // The uninstaller runs from a copy of itself, so its end is the program's files going.
+    await promisify(execFile)(wine, [join(installed, 'Kaldır.exe'), '/S'], { env: wineEnv });
+    await expect
+      .poll(() => exists(installedProgram), {
+        message: 'the uninstaller left the program',
+        timeout: 60_000,
+      })
+      .toBe(false);
+    await expect.poll(() => exists(shortcuts[0] ?? ''), { timeout: 60_000 }).toBe(false);
+    expect(await exists(shortcuts[1] ?? '')).toBe(false);
+    await expect(
+      promisify(execFile)(wine, ['reg', 'query', uninstallKey], { env: wineEnv }),
+    ).rejects.toThrow();
+    expect(await readdir(dataFolder)).toContain('verimora.db');
+  } finally {
+    await reg('delete', appPath, '/f').catch(() => undefined);
+    await rm(work, { recursive: true, force: true });
+    await rm(dataFolder, { recursive: true, force: true });
   }
 });
