@@ -190,7 +190,7 @@ test('the installer puts the program and its shortcuts in place for this user, a
     expect(await exists(installedProgram)).toBe(true);
     expect(await exists(join(installed, 'Kaldır.exe'))).toBe(true);
     // Each shortcut names the installed program, which is there.
-    const target = Buffer.from(`${windowsPath(installedProgram)}`, 'utf16le');
+    const target = Buffer.from(windowsPath(installedProgram), 'utf16le');
     for (const shortcut of shortcuts) {
       expect((await readFile(shortcut)).includes(target), shortcut).toBe(true);
     }
