@@ -169,6 +169,7 @@ if(VERIMORA_BUILD_TESTS)
     host/tests/record_values_test.cpp
     host/tests/safety_copy_test.cpp
     host/tests/scenario_commands_test.cpp
+    host/tests/secret_store_windows_test.cpp
     host/tests/turkish_order_test.cpp
     host/tests/test_main.cpp)
   target_link_libraries(verimora_core_tests PRIVATE verimora_embedded verimora_serve_lib verimora_sqlite gtest)
