@@ -8,7 +8,9 @@ import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 
 const repoRoot = resolve(import.meta.dirname, '../..');
-const serveBinary = process.env.VERIMORA_SERVE ?? join(repoRoot, 'build/verimora-serve');
+/** The Linux page server, whatever VERIMORA_SERVE names. */
+export const linuxServeBinary = join(repoRoot, 'build/verimora-serve');
+const serveBinary = process.env.VERIMORA_SERVE ?? linuxServeBinary;
 
 export interface RunningServe {
   readonly url: string;
@@ -18,9 +20,15 @@ export interface RunningServe {
 /** Starts verimora-serve on a free port and resolves with the address it prints first. */
 export async function startServe(
   dataDir: string,
-  extra: { args?: readonly string[]; env?: Readonly<Record<string, string>> } = {},
+  extra: {
+    args?: readonly string[];
+    env?: Readonly<Record<string, string>>;
+    /** Another server program than VERIMORA_SERVE names, e.g. the Linux one beside a Windows one. */
+    binary?: string;
+  } = {},
 ): Promise<RunningServe> {
-  const child = spawn(serveBinary, ['--port', '0', '--data-dir', dataDir, ...(extra.args ?? [])], {
+  const binary = extra.binary ?? serveBinary;
+  const child = spawn(binary, ['--port', '0', '--data-dir', dataDir, ...(extra.args ?? [])], {
     stdio: ['ignore', 'pipe', 'inherit'],
     env: { ...process.env, ...extra.env },
   });
@@ -29,10 +37,10 @@ export async function startServe(
   const url = await new Promise<string>((resolveUrl, reject) => {
     lines.once('line', resolveUrl);
     child.once('error', (error) => {
-      reject(new Error(`${serveBinary} could not start (build it first): ${error.message}`));
+      reject(new Error(`${binary} could not start (build it first): ${error.message}`));
     });
     child.once('exit', (code, signal) => {
-      reject(new Error(`${serveBinary} ended before printing its address (${code ?? signal})`));
+      reject(new Error(`${binary} ended before printing its address (${code ?? signal})`));
     });
   });
   if (!/^http:\/\/127\.0\.0\.1:[1-9]\d*\/$/.test(url)) {
