@@ -2,11 +2,13 @@
 // It writes what it is told and what happens to it, one line each, to the file that
 // VERIMORA_STAND_IN_LOG names, and shows a window of its own, as Edge's app window would:
 //   started <its command line>     at the start
+//   minimised, hidden               when the test has it so
 //   restored                        when its minimised window is brought back
 //   activated                       when its window comes to the front
 //   closing                         when it ends
-// The test steers it with files beside the log: "<log>.minimise" minimises the window (removed once
-// done), "<log>.close" closes it, which ends the process as closing Edge's last window does.
+// The test steers it with files beside the log, each removed once done: "<log>.minimise" minimises the
+// window, "<log>.hide" hides it (as a browser that lives on without a window), and "<log>.close"
+// closes it, which ends the process as closing Edge's last window does.
 
 #include <windows.h>
 
@@ -45,6 +47,10 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
         ShowWindow(window, SW_MINIMIZE);
         minimised = true;
         note(L"minimised");
+      } else if (exists(logFile + L".hide")) {
+        DeleteFileW((logFile + L".hide").c_str());
+        ShowWindow(window, SW_HIDE);
+        note(L"hidden");
       }
       return 0;
     case WM_SIZE:

@@ -25,6 +25,7 @@
 #include <bcrypt.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -97,8 +98,9 @@ std::optional<fs::path> installedEdge() {
   return std::nullopt;
 }
 
-// Brings the visible top-level window of process `pid` to the front, restored if minimised.
-void bringForward(DWORD pid) {
+// Brings the visible top-level window of process `pid` to the front, restored if minimised; false
+// when it has none.
+bool bringForward(DWORD pid) {
   struct Search {
     DWORD pid;
     HWND found = nullptr;
@@ -113,9 +115,10 @@ void bringForward(DWORD pid) {
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));
-  if (search.found == nullptr) return;
+  if (search.found == nullptr) return false;
   if (IsIconic(search.found)) ShowWindow(search.found, SW_RESTORE);
   SetForegroundWindow(search.found);
+  return true;
 }
 
 struct Handle {
@@ -137,6 +140,9 @@ std::optional<PROCESS_INFORMATION> startEdge(const fs::path& edge, const std::st
   std::wstring line = verimora::windowsCommandLine(
       {utf8Path(edge), "--app=" + address, "--user-data-dir=" + utf8Path(dataFolder / "Edge"), "--no-first-run",
        "--no-default-browser-check",
+       // Edge left running in the background after its window closed would keep this program, and
+       // its server, running with nothing to show.
+       "--disable-background-mode",
        "--window-size=" + std::to_string(window.width) + "," + std::to_string(window.height)});
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -219,12 +225,20 @@ int main(int argc, char** argv) {
 
     std::optional<PROCESS_INFORMATION> edge;
     if (const auto found = installedEdge()) edge = startEdge(*found, address, dataFolder);
+    const auto edgeStarted = std::chrono::steady_clock::now();
     const Handle stopPresenting(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::thread presenter([&] {
       const HANDLE events[2] = {present.value, stopPresenting.value};
       while (WaitForMultipleObjects(2, events, FALSE, INFINITE) == WAIT_OBJECT_0) {
         if (edge) {
-          bringForward(edge->dwProcessId);
+          // A browser without its window that is past its start (its window was closed while it
+          // lives on) is asked for a new one: Edge hands it to its running process on that profile.
+          const bool pastStart = std::chrono::steady_clock::now() - edgeStarted > std::chrono::seconds(10);
+          if (!bringForward(edge->dwProcessId) && pastStart) {
+            if (const auto found = installedEdge()) {
+              if (const auto again = startEdge(*found, address, dataFolder)) CloseHandle(again->hProcess);
+            }
+          }
         } else {
           verimora::openWithSystem(address);
         }

@@ -81,6 +81,7 @@ test('the page opens in an Edge app window with a token of its own, and a second
     expect(address).toMatch(/^http:\/\/127\.0\.0\.1:[1-9]\d*\/\?token=[0-9a-f]{48}$/);
     expect(started).toContain(`"--user-data-dir=${windowsPath(dataDir)}\\Edge"`);
     expect(started).toContain('--no-first-run');
+    expect(started).toContain('--disable-background-mode');
     const origin = new URL(address).origin;
 
     await page.goto(address);
@@ -110,6 +111,25 @@ test('the page opens in an Edge app window with a token of its own, and a second
     expect(await exitOf(second)).toBe(0);
     await waitForLine(log, /^restored$/, 'the second start did not bring the window forward');
     expect((await logLines(log)).filter((line) => line.startsWith('started '))).toHaveLength(1);
+
+    // A browser that lives on without its window, past its start, is asked for a new window. A
+    // start within its first seconds only looks for the window, so the test starts again until then.
+    await writeFile(`${log}.hide`, '');
+    await waitForLine(log, /^hidden$/, 'the stand-in never hid its window');
+    const startedLines = async () =>
+      (await logLines(log)).filter((line) => line.startsWith('started ')).length;
+    await expect
+      .poll(
+        async () => {
+          expect(await exitOf(startProgram(dataDir, log))).toBe(0);
+          return startedLines();
+        },
+        { message: 'a start never asked the windowless browser for a window', timeout: 60_000 },
+      )
+      .toBe(2);
+    expect((await logLines(log)).filter((line) => line.startsWith('started ')).at(-1)).toContain(
+      `--app=${address}`,
+    );
 
     // Closing the window ends the program, and its server with it.
     await writeFile(`${log}.close`, '');
