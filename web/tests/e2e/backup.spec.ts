@@ -3,7 +3,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import type { Page, TestInfo } from '@playwright/test';
 import { startFreshServe } from '../serve';
-import { expect, openApp, test, typeInto } from './serve.fixture';
+import { expect, invoke, openApp, test, typeInto } from './serve.fixture';
 
 // Shifts as the program saves them, from the backup cases the host and the page share.
 const sharedCases = resolve(import.meta.dirname, '../../../host/tests/data/backup_files.json');
@@ -17,18 +17,6 @@ const safetyCopySentence =
   'Geri yüklemeden önceki verileriniz güvenlik kopyası olarak saklandı; gerekirse oraya dönebilirsiniz.';
 // The backup notice's success colour (--color-backup-success).
 const successGreen = 'rgb(30, 112, 73)';
-
-/** Runs a host command through the page's own bridge. */
-function invoke(page: Page, name: string, args: object = {}): Promise<unknown> {
-  return page.evaluate(
-    ([command, values]) => {
-      const host = (window as { verimoraHost?: { invoke: (n: string, a: object) => unknown } })
-        .verimoraHost;
-      return host?.invoke(command, values);
-    },
-    [name, args] as const,
-  );
-}
 
 interface SavedShift {
   id: string;

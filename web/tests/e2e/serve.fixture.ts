@@ -33,6 +33,18 @@ export async function typeInto(page: Page, selector: string, text: string): Prom
   else await field.pressSequentially(text);
 }
 
+/** Runs a host command through the page's own bridge, as the page would. */
+export function invoke(page: Page, name: string, args: object = {}): Promise<unknown> {
+  return page.evaluate(
+    ([command, values]) => {
+      const host = (window as { verimoraHost?: { invoke: (n: string, a: object) => unknown } })
+        .verimoraHost;
+      return host?.invoke(command, values);
+    },
+    [name, args] as const,
+  );
+}
+
 /** What the page's kept values hold under `key`, read through the page's own bridge. */
 export function storedValue(page: Page, key: string): Promise<unknown> {
   return page.evaluate((storeKey) => {

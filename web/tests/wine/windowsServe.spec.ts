@@ -4,11 +4,11 @@
 // has Turkish letters and spaces (playwright.wine.config.ts).
 import { mkdir, mkdtemp, readFile, readdir, rm } from 'node:fs/promises';
 import { join } from 'node:path';
-import type { Page } from '@playwright/test';
 import { wholeChickenStartFigures } from '../publishedFigures';
 import { seedStore, startServe, stopServe } from '../serve';
 import {
   expect,
+  invoke,
   openApp,
   storedWholePrice,
   test,
@@ -20,18 +20,6 @@ import { publishedDay, saveShift, showMonth } from '../e2e/shifts';
 const profile = process.env.VERIMORA_WINE_PROFILE ?? '';
 const dataRoot = process.env.VERIMORA_DATA_ROOT ?? '';
 const windowsProfile = 'C:\\users\\Ağaç Üzüm Şişe';
-
-/** Runs a host command through the page's own bridge. */
-function invoke(page: Page, name: string, args: object = {}): Promise<unknown> {
-  return page.evaluate(
-    ([command, values]) => {
-      const host = (window as { verimoraHost?: { invoke: (n: string, a: object) => unknown } })
-        .verimoraHost;
-      return host?.invoke(command, values);
-    },
-    [name, args] as const,
-  );
-}
 
 test('the Windows server starts, names its version and serves the page without errors', async ({
   page,

@@ -4,10 +4,9 @@
 import { copyFile, mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import type { Page } from '@playwright/test';
 import { startPostgres, stopPostgres, type TestServer } from '../postgres';
 import { linuxServeBinary, seedStore, startServe, stopServe, type RunningServe } from '../serve';
-import { expect, openApp, test } from '../e2e/serve.fixture';
+import { expect, invoke, openApp, test } from '../e2e/serve.fixture';
 import { publishedDay, saveShift } from '../e2e/shifts';
 
 const profile = process.env.VERIMORA_WINE_PROFILE ?? '';
@@ -50,17 +49,6 @@ async function computer(windows: boolean): Promise<RunningServe> {
   running.push({ serve, folder });
   await seedStore(serve.url, 'preferences.onboardingHidden', true);
   return serve;
-}
-
-function invoke(page: Page, name: string, args: object = {}): Promise<unknown> {
-  return page.evaluate(
-    ([command, values]) => {
-      const host = (window as { verimoraHost?: { invoke: (n: string, a: object) => unknown } })
-        .verimoraHost;
-      return host?.invoke(command, values);
-    },
-    [name, args] as const,
-  );
 }
 
 test('a shift saved on Windows is read on Linux, and a Linux save is heard on Windows', async ({
