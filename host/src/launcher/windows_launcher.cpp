@@ -159,6 +159,7 @@ std::optional<PROCESS_INFORMATION> startEdge(const fs::path& edge, const std::st
 void showRunningConsole(const std::string& address) {
   if (AllocConsole()) {
     SetConsoleTitleW(kWindowTitle);
+    SetConsoleOutputCP(CP_UTF8);
     std::FILE* ignored = nullptr;
     freopen_s(&ignored, "CONOUT$", "w", stdout);
   }

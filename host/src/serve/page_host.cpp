@@ -65,12 +65,6 @@ PageHost::PageHost(const std::filesystem::path& dataFolder, const std::string& p
                                 .outbox = shared_ ? &shared_->records() : nullptr});
 }
 
-// The commands go first, then what they use, the database last.
-PageHost::~PageHost() {
-  commands_ = {};
-  shared_.reset();
-  backups_.reset();
-  database_.reset();
-}
+PageHost::~PageHost() = default;
 
 }  // namespace verimora

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 namespace verimora {
@@ -48,6 +49,7 @@ class PageHost {
   BackupDesk& backups() { return *backups_; }
 
  private:
+  // Ended in the reverse order: the commands first, then what they use, the folder's lock last.
   AppConfig config_;
   std::optional<DataFolderLock> folderLock_;
   std::unique_ptr<Database> database_;

@@ -21,14 +21,16 @@ std::mutex stopMutex;
 std::condition_variable stopArrived;
 bool stopRequested = false;
 
-BOOL WINAPI keepStopRequest(DWORD) {
-  {
-    const std::lock_guard lock(stopMutex);
-    stopRequested = true;
-  }
+BOOL WINAPI keepStopRequest(DWORD event) {
+  std::unique_lock lock(stopMutex);
+  stopRequested = true;
   stopArrived.notify_all();
-  // Answered at once: for a console closed, a log-off or a shut-down the system ends the process when
-  // the handler returns, so the wait below has a moment to stop the server first.
+  // For a console closed, a log-off or a shut-down the system ends the process as soon as this
+  // returns (or after its own few seconds' grace): never returning lets the program stop its server
+  // and end by itself within that grace.
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    stopArrived.wait(lock, [] { return false; });
+  }
   return TRUE;
 }
 
