@@ -26,7 +26,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -128,7 +127,7 @@ struct Handle {
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   ~Handle() {
-    if (value != nullptr) CloseHandle(value);
+    if (value != nullptr && value != INVALID_HANDLE_VALUE) CloseHandle(value);
   }
 };
 
@@ -156,17 +155,19 @@ std::optional<PROCESS_INFORMATION> startEdge(const fs::path& edge, const std::st
 }
 
 // Shown while the page is in the default browser: the one sign the program is running, and its way out.
+// Written as UTF-16, which every console shows whatever its code page and font.
 void showRunningConsole(const std::string& address) {
   if (AllocConsole()) {
     SetConsoleTitleW(kWindowTitle);
-    SetConsoleOutputCP(CP_UTF8);
-    std::FILE* ignored = nullptr;
-    freopen_s(&ignored, "CONOUT$", "w", stdout);
+    const std::wstring text = wide(
+        "Verimora PRO çalışıyor.\r\n\r\nSayfa varsayılan tarayıcıda açıldı. Kapandıysa Verimora PRO'yu yeniden "
+        "başlatın; sayfa yeniden açılır.\r\n\r\nVerimora PRO'yu kapatmak için bu pencereyi kapatın.\r\n");
+    const Handle console(CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    DWORD written = 0;
+    if (console.value != INVALID_HANDLE_VALUE) {
+      WriteConsoleW(console.value, text.c_str(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
   }
-  std::printf(
-      "Verimora PRO çalışıyor.\n\nSayfa varsayılan tarayıcıda açıldı. Kapandıysa Verimora PRO'yu yeniden başlatın; "
-      "sayfa yeniden açılır.\n\nVerimora PRO'yu kapatmak için bu pencereyi kapatın.\n");
-  std::fflush(stdout);
   std::cerr << "Verimora PRO: sayfa varsayılan tarayıcıda: " << address.substr(0, address.find('?')) << '\n';
 }
 

@@ -131,9 +131,15 @@ test('the page opens in an Edge app window with a token of its own, and a second
       `--app=${address}`,
     );
 
-    // Closing the window ends the program, and its server with it.
+    // Closing the window ends the program, and its server with it; the second browser closes too.
     await writeFile(`${log}.close`, '');
     expect(await exitOf(first)).toBe(0);
+    await expect
+      .poll(async () => (await logLines(log)).filter((line) => line === 'closing').length, {
+        message: 'a stand-in browser stayed open',
+        timeout: 60_000,
+      })
+      .toBe(2);
     await expect(fetch(`${origin}/`)).rejects.toThrow();
     expect(await readdir(dataDir)).toContain('verimora.db');
   } finally {
