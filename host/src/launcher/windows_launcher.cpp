@@ -227,7 +227,8 @@ int main(int argc, char** argv) {
 
     std::optional<PROCESS_INFORMATION> edge;
     if (const auto found = installedEdge()) edge = startEdge(*found, address, dataFolder);
-    const auto edgeStarted = std::chrono::steady_clock::now();
+    // When Edge was last asked for a window: a start within the ten seconds after only looks for it.
+    auto edgeStarted = std::chrono::steady_clock::now();
     const Handle stopPresenting(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     std::thread presenter([&] {
       const HANDLE events[2] = {present.value, stopPresenting.value};
@@ -239,6 +240,7 @@ int main(int argc, char** argv) {
           if (!bringForward(edge->dwProcessId) && pastStart) {
             if (const auto found = installedEdge()) {
               if (const auto again = startEdge(*found, address, dataFolder)) CloseHandle(again->hProcess);
+              edgeStarted = std::chrono::steady_clock::now();
             }
           }
         } else {
