@@ -159,6 +159,7 @@ if(VERIMORA_BUILD_TESTS)
     host/tests/backup_preview_test.cpp
     host/tests/backup_test.cpp
     host/tests/command_queue_test.cpp
+    host/tests/database_test.cpp
     host/tests/decimal_sum_test.cpp
     host/tests/file_system_test.cpp
     host/tests/host_commands_test.cpp
@@ -166,6 +167,7 @@ if(VERIMORA_BUILD_TESTS)
     host/tests/icon_group_test.cpp
     host/tests/page_assets_test.cpp
     host/tests/page_server_test.cpp
+    host/tests/record_commands_test.cpp
     host/tests/record_values_test.cpp
     host/tests/safety_copy_test.cpp
     host/tests/scenario_commands_test.cpp

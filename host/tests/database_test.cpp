@@ -1,16 +1,20 @@
 #include "storage/database.hpp"
 
 #include "bridge/host_commands.hpp"
+#include "platform/file_system.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
+// Tests that kill a writer, run the server as a child or take rights away use POSIX processes and users.
+#if !defined(_WIN32)
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -53,7 +57,7 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
 // Runs one statement straight on the file, bypassing Database, and returns the first column of the first row.
 std::string rawQuery(const fs::path& database, const std::string& sql) {
   sqlite3* raw = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_open_v2(platform::utf8Path(database).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   SqliteHandle handle(raw);
   sqlite3_stmt* statement = nullptr;
   EXPECT_EQ(sqlite3_prepare_v2(raw, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
@@ -68,7 +72,9 @@ std::string rawQuery(const fs::path& database, const std::string& sql) {
 // Runs statements straight on the file, bypassing Database.
 void rawExecute(const fs::path& database, const std::string& sql) {
   sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_open_v2(platform::utf8Path(database).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+      SQLITE_OK);
   SqliteHandle handle(raw);
   char* error = nullptr;
   ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << error;
@@ -77,7 +83,9 @@ void rawExecute(const fs::path& database, const std::string& sql) {
 // Commits `sql` in WAL mode and leaves its log behind unreplayed, as a program killed before a checkpoint does.
 void leaveLog(const fs::path& database, const std::string& sql) {
   sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_open_v2(platform::utf8Path(database).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+      SQLITE_OK);
   SqliteHandle handle(raw);
   char* error = nullptr;
   ASSERT_EQ(sqlite3_exec(raw, ("PRAGMA journal_mode = WAL;" + sql).c_str(), nullptr, nullptr, &error), SQLITE_OK)
@@ -163,7 +171,9 @@ TEST_F(DatabaseTest, ValuesRoundTripExactlyAndSurviveReopening) {
 
   EXPECT_EQ(rawQuery(path_, "PRAGMA user_version"), std::to_string(Database::kSchemaVersion));
   EXPECT_EQ(rawQuery(path_, "PRAGMA journal_mode"), "wal");
+#if !defined(_WIN32)  // on Windows the profile's own permissions apply
   EXPECT_EQ(fs::status(path_.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
 
   // A second migration would fail on the existing tables, so opening again proves none ran.
   auto reopened = Database::open(path_);
@@ -182,7 +192,9 @@ TEST_F(DatabaseTest, AVersionOneDatabaseMigratesAndItsRecordsListWithAnEmptySumm
   fs::create_directories(path_.parent_path());
   {
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(platform::utf8Path(path_).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        SQLITE_OK);
     SqliteHandle handle(raw);
     char* error = nullptr;
     ASSERT_EQ(sqlite3_exec(raw,
@@ -236,6 +248,7 @@ json largeValue(int version) {
   return {{"sürüm", version}, {"dolgu", std::string(3u * 1024u * 1024u, static_cast<char>('a' + version % 26))}};
 }
 
+#if !defined(_WIN32)  // writers killed mid-write: fork and kill
 // Forks a child that runs `work` with the write end of a pipe and never returns
 // to the test; the parent gets the read end.
 pid_t startChild(int& reportFd, const std::function<void(int reportFd)>& work) {
@@ -311,6 +324,8 @@ TEST_F(DatabaseTest, KilledWhileWritingRepeatedlyLeavesOneCompleteValue) {
   EXPECT_GE(version, committed);
   EXPECT_EQ(*value, largeValue(version));
 }
+
+#endif
 
 TEST_F(DatabaseTest, DamagedOrNewerDatabasesAreSetAsideUntouchedAndAFreshOneWorks) {
   const auto garbage = [](const fs::path& path) {
@@ -471,6 +486,7 @@ TEST_F(DatabaseTest, DamageAmongTheRecordsIsFoundAfterOpeningAndOnlyTheValuesMov
   EXPECT_EQ(table.dispatch("store_check", json::object()).result(), checked.result());
 }
 
+#if !defined(_WIN32)  // POSIX modes and another user
 TEST_F(DatabaseTest, AReadOnlyDatabaseIsRefusedAndLeftExactlyAsItWas) {
   Database::open(path_).database->put("standartlar", {{"alış", "95,50"}});
   const fs::path folder = path_.parent_path();
@@ -509,6 +525,8 @@ TEST_F(DatabaseTest, AReadOnlyDatabaseIsRefusedAndLeftExactlyAsItWas) {
   EXPECT_EQ(readBytes(path_), bytes);
   EXPECT_EQ(filesIn(folder), files);
 }
+
+#endif
 
 TEST_F(DatabaseTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed) {
   const fs::path other = dir_ / "başka" / "verimora.db";
@@ -599,12 +617,14 @@ TEST_F(DatabaseTest, ALogFileThatIsNotTheDatabasesOwnIsSetAsideAndNeverReplayed)
       << aside;
   EXPECT_TRUE(readBytes(aside) == logBytes) << "the log set aside differs from the one found";
   // The log is whole: beside a copy of its own database it gives back its 20 values.
-  fs::copy_file(aside, fs::path(other) += "-wal", fs::copy_options::overwrite_existing);
+  fs::remove(fs::path(other) += "-wal");
+  fs::copy_file(aside, fs::path(other) += "-wal");
   EXPECT_EQ(rawQuery(other, "SELECT count(*) FROM kv"), "20");
   opened.database->put("yeni", true);
   EXPECT_EQ(opened.database->get("yeni"), json(true));
 }
 
+#if !defined(_WIN32)  // another program held open by a forked child
 TEST_F(DatabaseTest, TheLiveLogOfAnotherProgramUsingTheDatabaseIsLeftToIt) {
   {
     const auto opened = Database::open(path_);
@@ -613,7 +633,8 @@ TEST_F(DatabaseTest, TheLiveLogOfAnotherProgramUsingTheDatabaseIsLeftToIt) {
   int reportFd = -1;
   const pid_t pid = startChild(reportFd, [this](int fd) {
     sqlite3* raw = nullptr;
-    if (sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(4);
+    if (sqlite3_open_v2(platform::utf8Path(path_).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      ::_exit(4);
     // Compacting without a checkpoint leaves a log that shrinks the file, which a leftover never does.
     if (sqlite3_exec(raw, "PRAGMA wal_autocheckpoint = 0; DELETE FROM kv WHERE key <> 'değer-0'; VACUUM;", nullptr,
                      nullptr, nullptr) != SQLITE_OK) {
@@ -634,6 +655,8 @@ TEST_F(DatabaseTest, TheLiveLogOfAnotherProgramUsingTheDatabaseIsLeftToIt) {
   killAndReap(pid);
 }
 
+#endif
+
 TEST_F(DatabaseTest, ItsOwnLogIsReplayedAfterACrash) {
   Database::open(path_).database->put("önce", 1);
   leaveLog(path_, "INSERT INTO kv VALUES ('sonra', '2', 't')");
@@ -644,6 +667,19 @@ TEST_F(DatabaseTest, ItsOwnLogIsReplayedAfterACrash) {
   EXPECT_EQ(opened.database->get("sonra"), json(2));
 }
 
+// A stop in the middle of an earlier opening can leave its copy of the file behind.
+TEST_F(DatabaseTest, ALeftoverCopyFromAnEarlierOpeningNeverStopsTheLogsReplay) {
+  Database::open(path_).database->put("önce", 1);
+  leaveLog(path_, "INSERT INTO kv VALUES ('sonra', '2', 't')");
+  const fs::path leftover = fs::path(path_) += ".before-opening";
+  writeBytes(leftover, "yarım kalmış kopya");
+  const auto opened = Database::open(path_);
+  EXPECT_FALSE(opened.report.recovered) << opened.report.reason;
+  EXPECT_EQ(opened.database->get("sonra"), json(2));
+  EXPECT_FALSE(fs::exists(leftover));
+}
+
+#if !defined(_WIN32)  // errno's words and a named pipe
 TEST_F(DatabaseTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing) {
   fs::create_directories(dir_);
   const struct {
@@ -681,6 +717,8 @@ TEST_F(DatabaseTest, NoUsableDatabaseThrowsWithTheSystemReasonAndTouchesNothing)
   EXPECT_TRUE(fs::is_directory(dir_ / "klasör" / "verimora.db" / "içerik"));
   EXPECT_TRUE(fs::is_fifo(dir_ / "boru" / "verimora.db"));
 }
+
+#endif
 
 TEST_F(DatabaseTest, StoreCommandsCheckTheirArguments) {
   const auto opened = Database::open(path_);
@@ -751,6 +789,7 @@ TEST_F(DatabaseTest, StoreCommandsCheckTheirArguments) {
   }
 }
 
+#if !defined(_WIN32)  // the server as a POSIX child
 // A running verimora-serve: its page address, and a clean stop.
 class ServeProcess {
  public:
@@ -816,6 +855,8 @@ TEST_F(DatabaseTest, AValuePutThroughTheServerSurvivesARestart) {
   EXPECT_EQ(status["result"]["recovered"], false);
   EXPECT_EQ(restarted.stop(), 0);
 }
+
+#endif
 
 TEST_F(DatabaseTest, EveryWriteGetsAVersionThatNoEarlierWriteHad) {
   auto opened = Database::open(path_);
@@ -998,6 +1039,7 @@ TEST_F(DatabaseTest, StoreCommandsTellVersionsAndAnswerAStaleWriteWithWhatIsStor
   EXPECT_EQ(makeHostCommands({}).dispatch("store_read", {{"key", "a"}}).error(), "Veri deposu açık değil");
 }
 
+#if !defined(_WIN32)  // the server as a POSIX child
 // Another program on the same file, as another computer sharing the database will be.
 TEST_F(DatabaseTest, TheServerAndAnotherWriterOfItsDatabaseNeverOverwriteEachOthersNewerValue) {
   ServeProcess serve(dir_);
@@ -1029,6 +1071,8 @@ TEST_F(DatabaseTest, TheServerAndAnotherWriterOfItsDatabaseNeverOverwriteEachOth
   EXPECT_EQ(stale.stored.value, std::optional<json>(json{{"whole", {{"weight", "2,600"}, {"buyPrice", "99"}}}}));
   EXPECT_EQ(serve.stop(), 0);
 }
+
+#endif
 
 }  // namespace
 }  // namespace verimora

@@ -1,15 +1,19 @@
 #include "records/record_commands.hpp"
 
 #include "bridge/host_commands.hpp"
+#include "platform/file_system.hpp"
 #include "storage/database.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+// The test of a save killed midway forks the writer.
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -59,7 +63,7 @@ json shift(const char* id, const char* date, const char* shiftName, json summary
 // Runs one statement straight on the file, bypassing Database; the first column of the first row.
 std::string rawQuery(const fs::path& database, const char* sql) {
   sqlite3* raw = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_open_v2(platform::utf8Path(database).c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   SqliteHandle handle(raw);
   sqlite3_stmt* statement = nullptr;
   EXPECT_EQ(sqlite3_prepare_v2(raw, sql, -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
@@ -74,7 +78,7 @@ std::string rawQuery(const fs::path& database, const char* sql) {
 // Writes one statement straight into the file, as another tool would.
 void rawExecute(const fs::path& database, const char* sql) {
   sqlite3* raw = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(database.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(platform::utf8Path(database).c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
   SqliteHandle handle(raw);
   char* error = nullptr;
   EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, &error), SQLITE_OK) << (error != nullptr ? error : "");
@@ -644,6 +648,7 @@ TEST_F(RecordCommandsTest, MalformedArgumentsAreRefusedWithTheirReasonAndChangeN
   }
 }
 
+#if !defined(_WIN32)  // the writer killed midway: fork and kill
 // Forks a child that runs `work` and never returns to the test; waits for it
 // and tells how it ended.
 int runChild(const std::function<void()>& work) {
@@ -705,6 +710,8 @@ TEST_F(RecordCommandsTest, AKillDuringASaveLeavesTheWholeRecordOrNone) {
   EXPECT_EQ(got.result()["payload"], large);
   EXPECT_EQ(got.result()["date"], "2026-11-11");
 }
+
+#endif
 
 }  // namespace
 }  // namespace verimora

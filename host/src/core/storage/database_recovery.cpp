@@ -242,8 +242,11 @@ LogFit logFit(const fs::path& path) {
 class FileCopy {
  public:
   explicit FileCopy(const fs::path& path) : path_(path), copy_(withSuffix(path, ".before-opening")) {
+    // One a stop cut short may lie there: removed first, since MinGW's copy_file refuses to overwrite
+    // ("File exists") even when asked to.
     std::error_code error;
-    fs::copy_file(path_, copy_, fs::copy_options::overwrite_existing, error);
+    fs::remove(copy_, error);
+    fs::copy_file(path_, copy_, error);
     if (error) {
       // A copy cut short, by a full disk above all, would only take the room that is missing.
       std::error_code ignored;
