@@ -75,6 +75,19 @@ test('the whole chicken page gives the published figures, and typed values survi
   }
 });
 
+test('a second server on the same data folder is refused while the first holds it, and after it ends starts', async () => {
+  const dataDir = await mkdtemp(join(dataRoot, 'verimora-held-'));
+  try {
+    const first = await startServe(dataDir);
+    await expect(startServe(dataDir)).rejects.toThrow(/ended before printing its address \(1\)/);
+    await stopServe(first);
+    const again = await startServe(dataDir);
+    await stopServe(again);
+  } finally {
+    await rm(dataDir, { recursive: true, force: true });
+  }
+});
+
 test('a saved shift is read back on the records page and in the monthly report, and exports', async ({
   page,
 }) => {
