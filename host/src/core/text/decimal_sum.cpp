@@ -15,7 +15,10 @@ constexpr int kMostDigits = 400;
 constexpr int kAdditionsBetweenCarries = 1'000'000'000 / 2;
 
 std::invalid_argument notADecimal(std::string_view text) {
-  return std::invalid_argument("\"" + std::string(text.substr(0, 40)) + "\" bir ondalık sayı değil");
+  // Appended to, not prefixed: GCC 12 warns wrongly about a literal put before a string (its -Wrestrict).
+  std::string message(1, '"');
+  message.append(text.substr(0, 40)).append("\" bir ondalık sayı değil");
+  return std::invalid_argument(message);
 }
 
 }  // namespace
