@@ -610,7 +610,7 @@ int lockWaiter(const PostgresConnection& watcher, const std::string& database, i
         "AND wait_event = 'advisory' AND pid <> $2::integer AND pid <> pg_backend_pid()",
         {database, std::to_string(besides)}, "waiting saves");
     if (rows.count() > 0) return static_cast<int>(rows.integer(0, 0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // between two looks at the condition
   }
   return 0;
 }
