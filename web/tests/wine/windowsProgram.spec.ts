@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { promisify } from 'node:util';
 import { expect, test } from '@playwright/test';
+import { dataRoot, profile, windowsPath } from './winePaths';
 
 test.describe.configure({ mode: 'serial' });
 
@@ -17,18 +18,9 @@ const root = resolve(import.meta.dirname, '../../..');
 const wine = '/usr/lib/wine/wine64';
 const program = join(root, 'build-windows/Verimora PRO.exe');
 const standIn = join(root, 'build-windows/tests/stand_in_browser.exe');
-const prefix = process.env.WINEPREFIX ?? '';
-const dataRoot = process.env.VERIMORA_DATA_ROOT ?? '';
 const appPath = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\msedge.exe';
 const wineBrowser = 'HKCU\\Software\\Wine\\WineBrowser';
 const wineEnv = { ...process.env, WINEDEBUG: '-all' };
-
-/** How Wine names a Linux path: under the prefix's C: drive as C:\…, elsewhere as Z:\…. */
-function windowsPath(path: string): string {
-  const driveC = join(prefix, 'drive_c');
-  const named = path.startsWith(`${driveC}/`) ? `C:${path.slice(driveC.length)}` : `Z:${path}`;
-  return named.replaceAll('/', '\\');
-}
 
 function reg(...args: string[]): Promise<unknown> {
   return promisify(execFile)(wine, ['reg', ...args], { env: wineEnv });
@@ -189,7 +181,6 @@ test('the installer puts the program and its shortcuts in place for this user, a
   page,
 }) => {
   test.slow();
-  const profile = process.env.VERIMORA_WINE_PROFILE ?? '';
   const version = /project\(verimora_pro VERSION (\d+\.\d+\.\d+)/.exec(
     await readFile(join(root, 'CMakeLists.txt'), 'utf8'),
   )?.[1];

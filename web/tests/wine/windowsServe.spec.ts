@@ -16,10 +16,7 @@ import {
   waitForStored,
 } from '../e2e/serve.fixture';
 import { publishedDay, saveShift, showMonth } from '../e2e/shifts';
-
-const profile = process.env.VERIMORA_WINE_PROFILE ?? '';
-const dataRoot = process.env.VERIMORA_DATA_ROOT ?? '';
-const windowsProfile = 'C:\\users\\Ağaç Üzüm Şişe';
+import { dataRoot, profile, windowsPath } from './winePaths';
 
 test('the Windows server starts, names its version and serves the page without errors', async ({
   page,
@@ -157,7 +154,7 @@ test('a backup downloaded into the Documents folder restores a deleted shift', a
   await page.click('#backupToastOpen');
   await expect(page.locator('#backupToastFile')).toHaveText(
     new RegExp(
-      `^Güvenlik kopyası: ${windowsProfile.replace(/\\/g, '\\\\')}\\\\AppData\\\\Local\\\\verimora-e2e-[^\\\\]+\\\\verimora-safety-[^\\\\]+$`,
+      `^Güvenlik kopyası: ${windowsPath(profile).replace(/\\/g, '\\\\')}\\\\AppData\\\\Local\\\\verimora-e2e-[^\\\\]+\\\\verimora-safety-[^\\\\]+$`,
     ),
   );
   const listed = (await invoke(page, 'records_list', {

@@ -8,12 +8,9 @@ import { startPostgres, stopPostgres, type TestServer } from '../postgres';
 import { linuxServeBinary, seedStore, startServe, stopServe, type RunningServe } from '../serve';
 import { expect, invoke, openApp, test } from '../e2e/serve.fixture';
 import { publishedDay, saveShift } from '../e2e/shifts';
+import { dataRoot, profile, windowsPath } from './winePaths';
 
-const profile = process.env.VERIMORA_WINE_PROFILE ?? '';
-const dataRoot = process.env.VERIMORA_DATA_ROOT ?? '';
 const certificates = join(profile, 'Belgeler', 'Verimora PRO Sertifikaları');
-const windowsCa =
-  'C:\\users\\Ağaç Üzüm Şişe\\Belgeler\\Verimora PRO Sertifikaları\\kök sertifika.crt';
 
 let postgres: TestServer | null = null;
 const running: { serve: RunningServe; folder: string }[] = [];
@@ -37,7 +34,7 @@ async function computer(windows: boolean): Promise<RunningServe> {
   const server = postgres;
   if (server === null) throw new Error('the shared server starts before the first test');
   const folder = await mkdtemp(join(windows ? dataRoot : tmpdir(), 'verimora-shared-'));
-  const ca = windows ? windowsCa : server.caFile;
+  const ca = windows ? windowsPath(join(certificates, 'kök sertifika.crt')) : server.caFile;
   const address =
     `postgresql://${server.user}@${server.host}:${server.port}/${server.database}` +
     `?sslmode=verify-full&sslrootcert=${encodeURIComponent(ca)}`;
