@@ -225,8 +225,9 @@ int main(int argc, char** argv) {
     std::thread serving([&server] { server.run(); });
     const std::string address = server.origin() + "/?token=" + *token;
 
+    const auto edgeProgram = installedEdge();
     std::optional<PROCESS_INFORMATION> edge;
-    if (const auto found = installedEdge()) edge = startEdge(*found, address, dataFolder);
+    if (edgeProgram) edge = startEdge(*edgeProgram, address, dataFolder);
     // When Edge was last asked for a window: a start within the ten seconds after only looks for it.
     auto edgeStarted = std::chrono::steady_clock::now();
     const Handle stopPresenting(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -238,10 +239,8 @@ int main(int argc, char** argv) {
           // lives on) is asked for a new one: Edge hands it to its running process on that profile.
           const bool pastStart = std::chrono::steady_clock::now() - edgeStarted > std::chrono::seconds(10);
           if (!bringForward(edge->dwProcessId) && pastStart) {
-            if (const auto found = installedEdge()) {
-              if (const auto again = startEdge(*found, address, dataFolder)) CloseHandle(again->hProcess);
-              edgeStarted = std::chrono::steady_clock::now();
-            }
+            if (const auto again = startEdge(*edgeProgram, address, dataFolder)) CloseHandle(again->hProcess);
+            edgeStarted = std::chrono::steady_clock::now();
           }
         } else {
           verimora::openWithSystem(address);
@@ -249,6 +248,7 @@ int main(int argc, char** argv) {
       }
     });
 
+    int status = 0;
     if (edge) {
       const Handle browser(edge->hProcess);
       WaitForSingleObject(browser.value, INFINITE);
@@ -256,6 +256,7 @@ int main(int argc, char** argv) {
       const auto opened = verimora::openWithSystem(address);
       if (!opened.ok()) {
         failStart("sayfa tarayıcıda açılamadı: " + opened.error);
+        status = 1;
       } else {
         showRunningConsole(address);
         verimora::platform::waitForStopRequest();
@@ -265,7 +266,7 @@ int main(int argc, char** argv) {
     presenter.join();
     server.stop();
     serving.join();
-    return 0;
+    return status;
   } catch (const std::exception& e) {
     failStart(e.what());
     return 1;
